@@ -1,0 +1,262 @@
+#include "platform/text_file.h"
+
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <random>
+
+namespace rs {
+
+std::optional<std::string> ConvertEncoding(std::string_view in, const char* from, const char* to) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out;
+  out.resize(in.size() * 4 + 16);
+  char* inPtr = const_cast<char*>(in.data());
+  size_t inLeft = in.size();
+  char* outPtr = out.data();
+  size_t outLeft = out.size();
+  bool ok = true;
+  while (inLeft > 0) {
+    size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    if (r == static_cast<size_t>(-1)) {
+      if (errno == E2BIG) {
+        size_t used = out.size() - outLeft;
+        out.resize(out.size() * 2);
+        outPtr = out.data() + used;
+        outLeft = out.size() - used;
+        continue;
+      }
+      ok = false;
+      break;
+    }
+  }
+  if (ok) {
+    // Flush any shift state.
+    size_t r = iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+    if (r == static_cast<size_t>(-1)) ok = false;
+  }
+  iconv_close(cd);
+  if (!ok) return std::nullopt;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+bool IsValidUtf8(std::string_view s) {
+  size_t i = 0;
+  const size_t n = s.size();
+  while (i < n) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int len;
+    uint32_t cp;
+    if ((c & 0xE0) == 0xC0) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + len > n) return false;
+    for (int k = 1; k < len; ++k) {
+      unsigned char cc = static_cast<unsigned char>(s[i + k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+        cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string Gb18030ToUtf8(std::string_view bytes) {
+  if (auto r = ConvertEncoding(bytes, "GB18030", "UTF-8")) return *r;
+  // Undecodable bytes: keep the ASCII, drop the rest rather than fail the read.
+  std::string out;
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) < 0x80) out += c;
+  return out;
+}
+
+std::string Utf8ToGb18030(std::string_view utf8) {
+  // GB18030 covers all of Unicode, so this only fails on malformed UTF-8.
+  if (auto r = ConvertEncoding(utf8, "UTF-8", "GB18030")) return *r;
+  return std::string(utf8);
+}
+
+std::string DecodeText(std::string_view bytes) {
+  if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+      static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
+    bytes.remove_prefix(3);
+  if (IsValidUtf8(bytes)) return std::string(bytes);
+  return Gb18030ToUtf8(bytes);
+}
+
+std::optional<std::string> ReadFileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return data;
+}
+
+std::optional<std::string> ReadTextFile(const fs::path& path) {
+  auto bytes = ReadFileBytes(path);
+  if (!bytes) return std::nullopt;
+  return DecodeText(*bytes);
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      lines.emplace_back(text.substr(start, i - start));
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  if (start < text.size()) lines.emplace_back(text.substr(start));
+  return lines;
+}
+
+std::vector<std::string> ReadTextLines(const fs::path& path) {
+  auto text = ReadTextFile(path);
+  if (!text) return {};
+  return SplitLines(*text);
+}
+
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t w = ::write(fd, p, left);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    left -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+void SetError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const fs::path& path, std::string_view bytes, std::string* error) {
+  fs::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  std::random_device rd;
+  fs::path tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
+    tmp = folder / (".~" + path.filename().string() + "." + std::to_string(rd() % 1000000) + ".tmp");
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    SetError(error, "无法写入文件：" + PathToUtf8(path) + "（" + std::strerror(errno) + "）");
+    return false;
+  }
+  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  int savedErrno = errno;
+  if (::close(fd) != 0) ok = false;
+  if (ok) {
+    // Keep the permissions of the file being replaced.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) ::chmod(tmp.c_str(), st.st_mode & 07777);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+      savedErrno = errno;
+      ok = false;
+    }
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    SetError(error, "无法写入文件：" + PathToUtf8(path) + "（" + std::strerror(savedErrno) + "）");
+  }
+  return ok;
+}
+
+bool WriteTextLines(const fs::path& path, const std::vector<std::string>& lines, std::string* error) {
+  std::string text;
+  for (const auto& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+  return WriteFileAtomic(path, Utf8ToGb18030(text), error);
+}
+
+bool AppendTextLine(const fs::path& path, std::string_view utf8Line, std::string* error) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    SetError(error, "无法写入文件：" + PathToUtf8(path) + "（" + std::strerror(errno) + "）");
+    return false;
+  }
+  // A file whose last line lacks its line end gets one first, so lines never merge.
+  struct stat st;
+  std::string prefix;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    int rfd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (rfd >= 0) {
+      char last = '\n';
+      if (::pread(rfd, &last, 1, st.st_size - 1) == 1 && last != '\n' && last != '\r') prefix = "\r\n";
+      ::close(rfd);
+    }
+  }
+  std::string bytes = prefix + Utf8ToGb18030(utf8Line) + "\r\n";
+  bool ok = WriteAll(fd, bytes);
+  int savedErrno = errno;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) SetError(error, "无法写入文件：" + PathToUtf8(path) + "（" + std::strerror(savedErrno) + "）");
+  return ok;
+}
+
+bool EnsureFile(const fs::path& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+FileIdentity IdentifyFile(const fs::path& path) {
+  FileIdentity id;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return id;
+  id.exists = true;
+  id.size = static_cast<std::uintmax_t>(st.st_size);
+  id.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  id.inode = st.st_ino;
+  id.device = st.st_dev;
+  return id;
+}
+
+fs::path UniqueFileName(const fs::path& folder, std::string_view stem, std::string_view ext) {
+  fs::path candidate = folder / PathFromUtf8(std::string(stem) + std::string(ext));
+  std::error_code ec;
+  for (int n = 1; fs::exists(candidate, ec); ++n)
+    candidate = folder / PathFromUtf8(std::string(stem) + "(" + std::to_string(n) + ")" + std::string(ext));
+  return candidate;
+}
+
+}  // namespace rs

@@ -1,0 +1,70 @@
+#pragma once
+// Text and binary file access shared by every layer.
+//
+// Reading accepts UTF-8 (with or without BOM) and GB18030, detected per file,
+// and always returns UTF-8. Writing encodes to GB18030 with CR LF line ends.
+// Whole-file saves go through a temporary file in the same folder and a rename,
+// so a failure leaves the old file untouched.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rs {
+
+namespace fs = std::filesystem;
+
+// Converts between encodings with iconv. Characters that the target cannot
+// hold make the conversion fail (nullopt).
+std::optional<std::string> ConvertEncoding(std::string_view in, const char* from, const char* to);
+std::string Gb18030ToUtf8(std::string_view bytes);
+std::string Utf8ToGb18030(std::string_view utf8);
+// True when the bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view bytes);
+// Decodes file bytes: strips a UTF-8 BOM, keeps valid UTF-8, else reads GB18030.
+std::string DecodeText(std::string_view bytes);
+
+// Reads a whole file as bytes; nullopt when it cannot be opened.
+std::optional<std::string> ReadFileBytes(const fs::path& path);
+// Reads a text file and returns its UTF-8 text; nullopt when it cannot be opened.
+std::optional<std::string> ReadTextFile(const fs::path& path);
+// Splits text into lines at CR LF, LF or CR; a final line end adds no empty line.
+std::vector<std::string> SplitLines(std::string_view text);
+// Lines of a text file (empty when the file is missing).
+std::vector<std::string> ReadTextLines(const fs::path& path);
+
+// Writes bytes atomically (temporary file in the same folder, flush, rename).
+// On failure the old file stays and the error text is returned in *error.
+bool WriteFileAtomic(const fs::path& path, std::string_view bytes, std::string* error = nullptr);
+// Writes UTF-8 lines as GB18030, each ended by CR LF, atomically.
+bool WriteTextLines(const fs::path& path, const std::vector<std::string>& lines,
+                    std::string* error = nullptr);
+// Appends one line (GB18030, CR LF) in a single write so it is never half written.
+bool AppendTextLine(const fs::path& path, std::string_view utf8Line, std::string* error = nullptr);
+// Creates an empty file when none exists; true when the file exists afterwards.
+bool EnsureFile(const fs::path& path);
+
+// Identity of a file on disk, used to key caches of parsed tables.
+struct FileIdentity {
+  bool exists = false;
+  std::uintmax_t size = 0;
+  std::int64_t mtimeNs = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t device = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+FileIdentity IdentifyFile(const fs::path& path);
+
+// A path from a UTF-8 string and back (std::filesystem on Linux is byte based).
+inline fs::path PathFromUtf8(std::string_view s) { return fs::path(std::u8string(s.begin(), s.end())); }
+inline std::string PathToUtf8(const fs::path& p) {
+  auto u = p.u8string();
+  return std::string(u.begin(), u.end());
+}
+
+// A name in `folder` that does not exist yet: stem + ext, else stem + "(1)" + ext, ...
+fs::path UniqueFileName(const fs::path& folder, std::string_view stem, std::string_view ext);
+
+}  // namespace rs
