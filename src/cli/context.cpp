@@ -1,0 +1,95 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "cli/cli.h"
+#include "core/formats.h"
+#include "core/tables.h"
+
+namespace rs::cli {
+
+std::map<std::string, Command>& Commands() {
+  static std::map<std::string, Command> commands;
+  return commands;
+}
+
+std::optional<std::string> Context::TakeOption(const std::string& name) {
+  auto it = std::find(args.begin(), args.end(), name);
+  if (it == args.end()) return std::nullopt;
+  if (it + 1 == args.end()) throw CliError{"选项 " + name + " 缺少参数"};
+  std::string v = *(it + 1);
+  args.erase(it, it + 2);
+  return v;
+}
+
+bool Context::TakeFlag(const std::string& name) {
+  auto it = std::find(args.begin(), args.end(), name);
+  if (it == args.end()) return false;
+  args.erase(it);
+  return true;
+}
+
+std::string Context::TakePositional(const std::string& what) {
+  for (auto it = args.begin(); it != args.end(); ++it) {
+    const std::string& a = *it;
+    if (a.size() > 2 && a[0] == '-' && a[1] == '-') continue;
+    std::string v = a;
+    args.erase(it);
+    return v;
+  }
+  throw CliError{"缺少参数：" + what};
+}
+
+double Context::Number(const std::string& text, const std::string& what) {
+  auto v = ParseNumberStrict(text);
+  if (!v) throw CliError{what + "不是数字：" + text};
+  return *v;
+}
+
+void Context::NoMoreArguments() const {
+  if (!args.empty()) throw CliError{"多余的参数：" + args.front()};
+}
+
+void Context::RequireProject() {
+  if (project.empty()) throw CliError{"请用 -p 选择一个项目！"};
+  // Selection messages go to standard error; a failed selection is an error.
+  if (!ws.SelectProject(project, msgs)) throw CliError{"无法选择项目：" + project};
+  mxk.StakeCoordinates(0, 0, 0);
+  mxk.DesignElevation(0);
+}
+
+void Context::CheckTable(const char* fileName, int fields) const {
+  std::string problem = CheckTableFile(ws.ParamFile(fileName), fields);
+  if (!problem.empty()) throw CliError{"参数文件有误：" + problem};
+}
+
+std::string JsonString(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string JsonNumber(double v) {
+  if (!std::isfinite(v)) return "null";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.17g", v);
+  return buf;
+}
+
+}  // namespace rs::cli

@@ -1,0 +1,139 @@
+// Commands over the project workspace and the geometry core.
+#include <cstdio>
+
+#include "cli/cli.h"
+#include "core/formats.h"
+#include "project/sample.h"
+
+namespace rs::cli {
+namespace {
+
+void Print(const std::string& s) { std::fputs((s + "\n").c_str(), stdout); }
+
+int Projects(Context& c) {
+  c.NoMoreArguments();
+  auto names = c.ws.ReadProjectList();
+  if (c.json) {
+    std::string out = "[";
+    for (size_t i = 0; i < names.size(); ++i) out += (i ? "," : "") + JsonString(names[i]);
+    Print(out + "]");
+  } else {
+    for (const auto& n : names) Print(n);
+  }
+  return kExitOk;
+}
+
+int New(Context& c) {
+  std::string name = c.TakePositional("项目名称");
+  bool sample = c.TakeFlag("--sample");
+  c.NoMoreArguments();
+  if (!c.ws.CreateProject(name, c.msgs)) return kExitError;
+  if (sample) {
+    std::string error;
+    if (!CopySampleInto(c.ws, &error)) throw CliError{error};
+  }
+  return kExitOk;
+}
+
+int Delete(Context& c) {
+  std::string name = c.TakePositional("项目名称");
+  c.NoMoreArguments();
+  if (!c.ws.SelectProject(name, c.msgs)) return kExitError;
+  return c.ws.DeleteProject(c.msgs) ? kExitOk : kExitError;
+}
+
+int Range(Context& c) {
+  c.NoMoreArguments();
+  c.CheckTable(kAlignmentFile, 7);
+  c.CheckTable(kProfileFile, 3);
+  c.RequireProject();
+  const auto& m = c.mxk;
+  if (c.json) {
+    Print("{\"alignment\":[" + JsonNumber(m.AlignmentStartStation) + "," + JsonNumber(m.AlignmentEndStation) +
+          "],\"profile\":[" + JsonNumber(m.ProfileStartStation) + "," + JsonNumber(m.ProfileEndStation) + "]}");
+  } else {
+    const std::string& p = c.ws.StationPrefix;
+    Print("平:" + FormatStationSigned(m.AlignmentStartStation, p) + "～" + FormatStationSigned(m.AlignmentEndStation, p));
+    Print("竖:" + FormatStationSigned(m.ProfileStartStation, p) + "～" + FormatStationSigned(m.ProfileEndStation, p));
+  }
+  return kExitOk;
+}
+
+int Point(Context& c) {
+  double station = Context::Number(c.TakePositional("桩号"), "桩号");
+  auto offsetText = c.TakeOption("--offset");
+  auto angleText = c.TakeOption("--angle");
+  c.NoMoreArguments();
+  double offset = offsetText ? Context::Number(*offsetText, "偏距") : 0;
+  double angle = angleText ? Context::Number(*angleText, "夹角") : 90;
+  c.CheckTable(kAlignmentFile, 7);
+  c.RequireProject();
+  auto& m = c.mxk;
+  m.StakeCoordinates(station, offset, angle);
+  if (c.json) {
+    const auto& r = m.StakeRecord;
+    Print("{\"status\":" + std::to_string(m.AlignmentStatus) + ",\"text\":[" + JsonString(m.StakeText[1]) + "," +
+          JsonString(m.StakeText[2]) + "," + JsonString(m.StakeText[3]) + "],\"stake\":[" + JsonNumber(r.x) + "," +
+          JsonNumber(r.y) + "],\"centre\":[" + JsonNumber(m.CentreRecord.x) + "," + JsonNumber(m.CentreRecord.y) +
+          "],\"tangent\":{\"rad\":" + JsonNumber(r.azimuthRad) + ",\"deg\":" + JsonNumber(r.azimuthDeg) +
+          ",\"dms\":" + JsonNumber(r.azimuthDms) + ",\"text\":" + JsonString(r.azimuthText) + "}}");
+  } else {
+    Print(m.StakeText[1] + "\t" + m.StakeText[2] + "\t" + m.StakeText[3]);
+  }
+  return m.AlignmentStatus == 0 ? kExitOk : kExitOutOfRange;
+}
+
+int Elevation(Context& c) {
+  double station = Context::Number(c.TakePositional("桩号"), "桩号");
+  auto offsetText = c.TakeOption("--offset");
+  c.NoMoreArguments();
+  c.CheckTable(kProfileFile, 3);
+  if (offsetText) {
+    for (const char* f : {kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile}) c.CheckTable(f, 4);
+  }
+  c.RequireProject();
+  auto& m = c.mxk;
+  std::string text = offsetText ? m.EdgeElevation(station, Context::Number(*offsetText, "偏距"))
+                                 : m.DesignElevation(station);
+  if (c.json) {
+    Print("{\"text\":" + JsonString(text) + ",\"profile_status\":" + std::to_string(m.ProfileStatus) +
+          ",\"section_status\":" + std::to_string(m.SectionStatus) + "}");
+  } else {
+    Print(text);
+  }
+  return m.ProfileStatus == 0 ? kExitOk : kExitOutOfRange;
+}
+
+int Inverse(Context& c) {
+  double x = Context::Number(c.TakePositional("X"), "X");
+  double y = Context::Number(c.TakePositional("Y"), "Y");
+  c.NoMoreArguments();
+  c.CheckTable(kAlignmentFile, 7);
+  c.CheckTable(kProfileFile, 3);
+  c.RequireProject();
+  auto& m = c.mxk;
+  m.InverseStation(x, y);
+  const auto& r = m.StationRecord;
+  if (c.json) {
+    Print("{\"station\":" + JsonString(r[0]) + ",\"offset\":" + JsonString(r[1]) + ",\"elevation\":" +
+          JsonString(r[2]) + "}");
+  } else {
+    Print(r[0] + "\t" + r[1] + "\t" + r[2]);
+  }
+  return (r[0] == "0" && r[1] == "0" && r[2] == "0") ? kExitOutOfRange : kExitOk;
+}
+
+const bool registered = [] {
+  auto& m = Commands();
+  m["projects"] = Projects;
+  m["new"] = New;
+  m["delete"] = Delete;
+  m["range"] = Range;
+  m["point"] = Point;
+  m["elevation"] = Elevation;
+  m["inverse"] = Inverse;
+  return true;
+}();
+
+}  // namespace
+}  // namespace rs::cli

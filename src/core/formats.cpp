@@ -1,0 +1,398 @@
+#include "core/formats.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/messages.h"
+
+namespace rs {
+
+double Int(double x) { return std::floor(x); }
+
+double TextToNumber(std::string_view text) {
+  // Collect the leading number without blanks, then convert it once.
+  char buf[128];
+  size_t n = 0;
+  size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+  };
+  skipBlanks();
+  if (i + 1 < text.size() && text[i] == '&' && (text[i + 1] == 'H' || text[i + 1] == 'h' ||
+                                                 text[i + 1] == 'O' || text[i + 1] == 'o')) {
+    const int base = (text[i + 1] == 'H' || text[i + 1] == 'h') ? 16 : 8;
+    i += 2;
+    double value = 0;
+    for (; i < text.size(); ++i) {
+      char c = text[i];
+      if (c == ' ' || c == '\t' || c == '\n') continue;
+      int d;
+      if (c >= '0' && c <= '9') d = c - '0';
+      else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+      else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+      else break;
+      if (d >= base) break;
+      value = value * base + d;
+    }
+    return value;
+  }
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  bool point = false;
+  bool digits = false;
+  for (; i < text.size() && n < sizeof(buf) - 8; ++i) {
+    char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\n') continue;
+    if (c >= '0' && c <= '9') {
+      buf[n++] = c;
+      digits = true;
+    } else if (c == '.' && !point) {
+      buf[n++] = c;
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return 0;
+  // Optional exponent: E or D, optional sign, digits.
+  skipBlanks();
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    size_t j = i + 1;
+    char expBuf[16];
+    size_t e = 0;
+    expBuf[e++] = 'e';
+    while (j < text.size() && (text[j] == ' ' || text[j] == '\t' || text[j] == '\n')) ++j;
+    if (j < text.size() && (text[j] == '+' || text[j] == '-')) expBuf[e++] = text[j++];
+    bool expDigits = false;
+    for (; j < text.size() && e < sizeof(expBuf) - 1; ++j) {
+      char c = text[j];
+      if (c == ' ' || c == '\t' || c == '\n') continue;
+      if (c < '0' || c > '9') break;
+      expBuf[e++] = c;
+      expDigits = true;
+    }
+    if (expDigits) {
+      std::memcpy(buf + n, expBuf, e);
+      n += e;
+    }
+  }
+  double value = 0;
+  auto r = std::from_chars(buf, buf + n, value, std::chars_format::general);
+  if (r.ec != std::errc()) return 0;
+  return negative ? -value : value;
+}
+
+std::optional<double> ParseNumberStrict(std::string_view s) {
+  size_t b = s.find_first_not_of(" \t");
+  if (b == std::string_view::npos) return std::nullopt;
+  s = s.substr(b, s.find_last_not_of(" \t") - b + 1);
+  size_t i = 0;
+  if (s[i] == '+' || s[i] == '-') ++i;
+  bool digits = false, point = false;
+  for (; i < s.size(); ++i) {
+    if (s[i] >= '0' && s[i] <= '9') digits = true;
+    else if (s[i] == '.' && !point) point = true;
+    else break;
+  }
+  if (!digits) return std::nullopt;
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    bool expDigits = false;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, expDigits = true;
+    if (!expDigits) return std::nullopt;
+  }
+  if (i != s.size()) return std::nullopt;
+  double v = TextToNumber(s);
+  if (!std::isfinite(v) || (v == 0 && s.find_first_of("123456789") != std::string_view::npos &&
+                            s.find_first_of("eE") != std::string_view::npos))
+    return std::nullopt;  // out of the range of a double
+  return v;
+}
+
+namespace {
+
+// Drops the sign of a text that shows only zeros ("-0.000" -> "0.000").
+std::string DropNegativeZero(std::string s) {
+  if (!s.empty() && s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
+// Pads the integer part of an unsigned decimal text to `intDigits` digits.
+std::string PadInteger(std::string s, int intDigits) {
+  size_t dot = s.find('.');
+  size_t intLen = dot == std::string::npos ? s.size() : dot;
+  if (static_cast<int>(intLen) < intDigits) s.insert(0, static_cast<size_t>(intDigits) - intLen, '0');
+  return s;
+}
+
+// Rounds an unsigned decimal text to `decimals` decimals, half away from zero.
+std::string RoundDecimalText(std::string_view s, int decimals) {
+  size_t dot = s.find('.');
+  std::string ip(dot == std::string_view::npos ? s : s.substr(0, dot));
+  std::string fp(dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1));
+  bool up = static_cast<int>(fp.size()) > decimals && fp[static_cast<size_t>(decimals)] >= '5';
+  fp.resize(static_cast<size_t>(decimals), '0');
+  std::string digits = ip + fp;
+  if (up) {
+    int k = static_cast<int>(digits.size()) - 1;
+    while (k >= 0 && digits[static_cast<size_t>(k)] == '9') digits[static_cast<size_t>(k--)] = '0';
+    if (k < 0) digits.insert(0, "1");
+    else ++digits[static_cast<size_t>(k)];
+  }
+  size_t intLen = digits.size() - static_cast<size_t>(decimals);
+  std::string out = digits.substr(0, intLen);
+  if (out.empty()) out = "0";
+  if (decimals > 0) out += "." + digits.substr(intLen);
+  return out;
+}
+
+}  // namespace
+
+double RoundHalfEven(double v, int decimals) {
+  if (!std::isfinite(v)) return v;
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  double r = 0;
+  std::from_chars(buf, buf + std::strlen(buf), r);
+  return r == 0 ? 0.0 : r;
+}
+
+std::string FormatPattern(double v, int intDigits, int decimals) {
+  if (!std::isfinite(v)) return "0";
+  const double a = std::fabs(v);
+  char shortest[400];
+  auto r = std::to_chars(shortest, shortest + sizeof shortest, a, std::chars_format::fixed);
+  std::string_view s(shortest, static_cast<size_t>(r.ptr - shortest));
+  size_t dot = s.find('.');
+  size_t fracLen = dot == std::string_view::npos ? 0 : s.size() - dot - 1;
+  std::string body;
+  if (static_cast<int>(fracLen) <= decimals + 1) {
+    // The shortest text holds the value exactly as typed: round it decimally.
+    body = RoundDecimalText(s, decimals);
+  } else {
+    // No tie is possible at this position: correct rounding of the exact value.
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, a);
+    body = buf;
+  }
+  body = PadInteger(body, intDigits);
+  return DropNegativeZero((v < 0 ? "-" : "") + body);
+}
+
+std::string FormatFixed(double v, int decimals, Messages* msgs) {
+  if (decimals < 0 || decimals > 6) {
+    if (msgs) msgs->Show({"保留位数及格式参数只能是0，1，2，3，4，5，6！", "提示", MsgIcon::Information, MsgButtons::Ok});
+    return {};
+  }
+  if (!std::isfinite(v)) v = 0;
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  return DropNegativeZero(buf);
+}
+
+std::string FormatGeneral(double v) {
+  if (!std::isfinite(v) || v == 0) return "0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15G", v);
+  return buf;
+}
+
+DmsParts SplitDms(double v) {
+  DmsParts p;
+  if (!std::isfinite(v)) return p;
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed);
+  std::string_view s(buf, static_cast<size_t>(r.ptr - buf));
+  size_t dot = s.find('.');
+  std::string_view ip = dot == std::string_view::npos ? s : s.substr(0, dot);
+  std::string frac(dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1));
+  if (frac.size() > 17) frac.resize(17);  // beyond what a double carries
+  if (frac.size() < 4) frac.resize(4, '0');
+  const size_t k = frac.size();
+  std::uint64_t f = 0;
+  for (char c : frac) f = f * 10 + static_cast<std::uint64_t>(c - '0');
+  std::uint64_t scale = 1;
+  for (size_t i = 0; i < k; ++i) scale *= 10;
+  double whole = 0;
+  std::from_chars(ip.data(), ip.data() + ip.size(), whole);
+  if (v < 0) {
+    // Int() is the floor, so a negative angle's fraction is counted up from below.
+    if (f != 0) {
+      whole = -whole - 1;
+      f = scale - f;
+    } else {
+      whole = -whole;
+    }
+  }
+  const std::uint64_t minuteScale = scale / 100;
+  p.degrees = whole;
+  p.minutes = static_cast<int>(f / minuteScale);
+  p.seconds = static_cast<double>(f % minuteScale) / static_cast<double>(minuteScale / 100);
+  return p;
+}
+
+namespace {
+
+std::string AngleText(double degrees, int minutes, double seconds) {
+  return FormatPattern(degrees, 3, 0) + "°" + FormatPattern(minutes, 2, 0) + "′" +
+         FormatPattern(seconds, 2, 2) + "″";
+}
+
+// Minutes and rounded seconds of decimal degrees. Seconds that round to 60
+// stay 60 (no carry). The minute is taken with a guard of 1e-9 minute so that
+// binary noise (30.2 stored as 30.19999999999999929) does not lose a minute.
+void SplitDegrees(double d, double& whole, int& minutes, double& seconds) {
+  whole = Int(d);
+  double f60 = 60.0 * (d - whole);
+  double mm = Int(f60 + 1e-9);
+  seconds = RoundHalfEven(60.0 * (f60 - mm), 2);
+  if (seconds < 0) seconds = 0;
+  minutes = static_cast<int>(mm);
+}
+
+}  // namespace
+
+std::string DmsToText(double dms) {
+  DmsParts p = SplitDms(dms);
+  return AngleText(p.degrees, p.minutes, RoundHalfEven(p.seconds, 2));
+}
+
+double DmsToRadians(double dms) {
+  if (dms == Int(dms)) return kPi * dms / 180.0;
+  DmsParts p = SplitDms(dms);
+  double degrees = p.degrees + p.minutes / 60.0 + p.seconds / 3600.0;
+  return kPi * degrees / 180.0;
+}
+
+double DegreesToDms(double degrees) {
+  double whole, seconds;
+  int minutes;
+  SplitDegrees(degrees, whole, minutes, seconds);
+  return whole + minutes / 100.0 + seconds / 10000.0;
+}
+
+std::string DegreesToText(double degrees) {
+  double whole, seconds;
+  int minutes;
+  SplitDegrees(degrees, whole, minutes, seconds);
+  return AngleText(whole, minutes, seconds);
+}
+
+double RadiansToDms(double radians) { return DegreesToDms(180.0 * radians / kPi); }
+std::string RadiansToText(double radians) { return DegreesToText(180.0 * radians / kPi); }
+
+std::string TextToDms(std::string_view text) {
+  return FormatFixed(TextToNumber(StationDigits(text)) / 10000.0, 6);
+}
+
+AngleValue ConvertAngle(double value, int mode, Messages* msgs) {
+  AngleValue r;
+  r.ok = true;
+  switch (mode) {
+    case 0: r.isText = true; r.text = DmsToText(value); break;
+    case 1: r.number = DmsToRadians(value); break;
+    case 2: r.number = DegreesToDms(value); break;
+    case 3: r.isText = true; r.text = DegreesToText(value); break;
+    case 4: r.number = RadiansToDms(value); break;
+    case 5: r.isText = true; r.text = TextToDms(FormatGeneral(value)); break;
+    case 6: r.isText = true; r.text = RadiansToText(value); break;
+    default:
+      r.ok = false;
+      r.isText = true;
+      if (msgs)
+        msgs->Show({"输出参数只能是0，1，2，3，4，5！0代表D.MS角转换°′″，1代表D.MS角转换弧度制，2代表角度转换D.MS格式，"
+                    "3代表角度转换°′″格式，4代表弧度转换D.MS格式，5代表°′″转换D.MS格式，6代表弧度转换°′″格式",
+                    "提示", MsgIcon::Information, MsgButtons::Ok});
+  }
+  return r;
+}
+
+AngleValue ConvertAngle(std::string_view value, int mode, Messages* msgs) {
+  if (mode == 5) {
+    AngleValue r;
+    r.ok = r.isText = true;
+    r.text = TextToDms(value);
+    return r;
+  }
+  return ConvertAngle(TextToNumber(value), mode, msgs);
+}
+
+namespace {
+std::string StationText(double s, std::string_view prefix, bool wholeWithoutDecimals) {
+  double a = s < 0 ? -s : s;
+  std::string out = s < 0 ? "-" : "";
+  out += prefix;
+  double km = Int(a / 1000.0);
+  double m = a - 1000.0 * km;
+  char kmText[64];
+  std::snprintf(kmText, sizeof kmText, "%.0f", km);
+  out += kmText;
+  out += "+";
+  out += (wholeWithoutDecimals && a == Int(a)) ? FormatPattern(m, 3, 0) : FormatPattern(m, 3, 3);
+  return out;
+}
+}  // namespace
+
+std::string FormatStation(double station, std::string_view prefix) { return StationText(station, prefix, false); }
+std::string FormatStation(std::string_view station, std::string_view prefix) {
+  return StationText(TextToNumber(station), prefix, false);
+}
+std::string FormatStationSigned(double station, std::string_view prefix) {
+  return StationText(station, prefix, true);
+}
+std::string FormatStationSigned(std::string_view station, std::string_view prefix) {
+  return StationText(TextToNumber(station), prefix, true);
+}
+
+std::string StationDigits(std::string_view text) {
+  std::string out;
+  for (char c : text)
+    if (c >= 45 && c <= 57) out += c;
+  return out;
+}
+
+double ArcSin(double x) {
+  if (x >= -1 && x < -0.5) return -std::atan(std::sqrt(1 - x * x) / x) - 2 * std::atan(1.0);
+  if (x >= -0.5 && x <= 0.5) return std::atan(x / std::sqrt(1 - x * x));
+  if (x > 0.5 && x <= 1) return 2 * std::atan(1.0) - std::atan(std::sqrt(1 - x * x) / x);
+  return 0;
+}
+
+double NormalizeRadians(double a) {
+  if (a >= kTwoPi) return a - kTwoPi;
+  if (a < 0) return a + kTwoPi;
+  return a;
+}
+
+double NormalizeDegrees(double a) {
+  if (a >= 360) return a - 360;
+  if (a < 0) return a + 360;
+  return a;
+}
+
+double PolarCoordinate(double x0, double y0, double d, double az, int selector, Messages* msgs) {
+  if (selector == 1) return x0 + d * std::cos(az);
+  if (selector == 2) return y0 + d * std::sin(az);
+  if (msgs) msgs->Show({"选择参数I只能是1或2，1代表X坐标，2代表Y坐标！", "提示", MsgIcon::Information, MsgButtons::Ok});
+  return 0;
+}
+
+namespace {
+bool IsDigitOrPoint(int key) { return (key >= '0' && key <= '9') || key == '.'; }
+}  // namespace
+
+int KeySigned(int key) {
+  return (IsDigitOrPoint(key) || key == '+' || key == '-' || key == kKeyBackspace || key == kKeyEnter) ? key : 0;
+}
+int KeyUnsigned(int key) {
+  return (IsDigitOrPoint(key) || key == kKeyBackspace || key == kKeyEnter) ? key : 0;
+}
+int KeyDigits(int key) { return KeyUnsigned(key); }
+
+}  // namespace rs

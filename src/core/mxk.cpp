@@ -1,0 +1,330 @@
+#include "core/mxk.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "core/mxk_caches.h"
+#include "platform/messages.h"
+#include "project/workspace.h"
+
+namespace rs {
+
+double StakeRecordT::Cell(int i) const {
+  switch (i) {
+    case 1: return x;
+    case 2: return y;
+    case 3: return azimuthRad;
+    case 4: return azimuthDeg;
+    case 5: return azimuthDms;
+    case 6: return TextToNumber(azimuthText);
+  }
+  return 0;
+}
+
+double InverseRecordT::Cell(int i) const {
+  switch (i) {
+    case 1: return distance;
+    case 2: return azimuthRad;
+    case 3: return azimuthDeg;
+    case 4: return azimuthDms;
+    case 5: return TextToNumber(azimuthText);
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Table caches: a table is parsed again only when its file changed.
+
+namespace {
+
+// Files written within this window may share a coarse timestamp with an
+// earlier version, so their bytes are compared instead of trusting the identity.
+constexpr std::int64_t kFreshWindowNs = 2'000'000'000;
+
+std::int64_t NowNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+bool FileCache::Refresh(const fs::path& file) {
+  FileIdentity id = IdentifyFile(file);
+  const bool samePath = valid && file == path;
+  if (samePath && id == identity && id.exists && NowNs() - id.mtimeNs > kFreshWindowNs) return false;
+  std::string data;
+  if (id.exists) {
+    if (auto b = ReadFileBytes(file)) data = std::move(*b);
+  }
+  const bool changed = !samePath || data != bytes || id.exists != identity.exists;
+  path = file;
+  identity = id;
+  bytes = std::move(data);
+  valid = true;
+  if (changed) ++version;
+  return changed;
+}
+
+Mxk::Mxk(Workspace& workspace, Messages& messages)
+    : workspace_(workspace), messages_(messages), caches_(std::make_unique<Caches>()) {}
+Mxk::~Mxk() = default;
+
+const std::vector<LineElement>& Mxk::AlignmentTable() {
+  auto& c = caches_->alignment;
+  fs::path file = workspace_.ParamFile(kAlignmentFile);
+  std::error_code ec;
+  // A missing alignment file is created empty (when the project folder exists).
+  if (!fs::exists(file, ec) && !workspace_.CurrentProject.empty()) EnsureFile(file);
+  if (c.file.Refresh(file)) {
+    c.rows.clear();
+    for (const auto& r : ReadNumberRows(file, 7)) c.rows.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6]});
+    c.samples.clear();
+    c.sampled = false;
+  }
+  return c.rows;
+}
+
+// ---------------------------------------------------------------------------
+// Line-element geometry
+
+ElementResult ComputeElementPoint(const LineElement& e, double station, double offset, double rightAngleDms) {
+  ElementResult r;
+  const double rho = DmsToRadians(rightAngleDms);
+  const double theta0 = DmsToRadians(e.azimuth);
+  const double k1 = e.r1 == 0 ? 0.0 : 1.0 / e.r1;
+  const double k2 = e.r2 == 0 ? 0.0 : 1.0 / e.r2;
+  const double length = std::fabs(e.k1 - e.k0);
+  // A zero-length element gives its start point and start azimuth.
+  const double s = length == 0 ? 0.0 : std::fabs(station - e.k0);
+  const double c = length == 0 ? 0.0 : (k2 - k1) / length / 2.0;
+  const double thetaS = theta0 + k1 * s + c * s * s;
+  double x, y;
+  if (e.r1 == 0 && e.r2 == 0) {
+    x = e.x0 + s * std::cos(theta0);
+    y = e.y0 + s * std::sin(theta0);
+  } else if (e.r1 == e.r2) {
+    const double R = e.r1;
+    x = e.x0 + R * std::cos(theta0 + kHalfPi) + R * std::cos(theta0 - kHalfPi + s / R);
+    y = e.y0 + R * std::sin(theta0 + kHalfPi) + R * std::sin(theta0 - kHalfPi + s / R);
+  } else {
+    // Composite Simpson rule over 2n parts of [0, s].
+    double nd = 10.0 * Int(s / 10.0) + 10.0;
+    nd = std::clamp(nd, 20.0, 1000000.0);
+    const long n = static_cast<long>(nd);
+    const double h = s / (2.0 * nd);
+    double oddC = 0, oddS = 0, evenC = 0, evenS = 0;
+    for (long i = 1; i < 2 * n; ++i) {
+      const double t = static_cast<double>(i) * h;
+      const double th = theta0 + k1 * t + c * t * t;
+      if (i & 1) {
+        oddC += std::cos(th);
+        oddS += std::sin(th);
+      } else {
+        evenC += std::cos(th);
+        evenS += std::sin(th);
+      }
+    }
+    const double w = s / (6.0 * nd);
+    x = e.x0 + w * (std::cos(theta0) + 4.0 * oddC + 2.0 * evenC + std::cos(thetaS));
+    y = e.y0 + w * (std::sin(theta0) + 4.0 * oddS + 2.0 * evenS + std::sin(thetaS));
+  }
+  r.centreX = x;
+  r.centreY = y;
+  r.stakeX = x + offset * std::cos(thetaS + rho);
+  r.stakeY = y + offset * std::sin(thetaS + rho);
+  // Degrees in [0, 360); within 1.38e-6 below a whole degree counts as that degree.
+  double a = 180.0 * thetaS / kPi - 360.0 * Int(thetaS / kPi / 2.0);
+  if (a - Int(a) + 1.38e-6 >= 1.0) a = Int(a) + 1.0;
+  r.tangentDeg = a;
+  r.tangentRad = a * kPi / 180.0;
+  return r;
+}
+
+void Mxk::ElementPoint(double station, double offset, double rightAngleDms, const LineElement& e) {
+  ElementResult r = ComputeElementPoint(e, station, offset, rightAngleDms);
+  CentreRecord.x = r.centreX;
+  CentreRecord.y = r.centreY;
+  StakeRecord.x = r.stakeX;
+  StakeRecord.y = r.stakeY;
+  StakeRecord.azimuthRad = r.tangentRad;
+  StakeRecord.azimuthDeg = r.tangentDeg;
+  StakeRecord.azimuthDms = DegreesToDms(r.tangentDeg);
+  StakeRecord.azimuthText = DegreesToText(r.tangentDeg);
+}
+
+void Mxk::ElementPoint(double station, double offset, double rightAngleDms, double k0, double k1, double x0,
+                       double y0, double azimuthDms, double r1, double r2) {
+  ElementPoint(station, offset, rightAngleDms, LineElement{k0, k1, x0, y0, azimuthDms, r1, r2});
+}
+
+void Mxk::PointInverse(double x1, double y1, double x2, double y2) {
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double dist = std::sqrt(dx * dx + dy * dy);
+  double alpha;
+  if (dx == 0 && dy == 0) alpha = 0;
+  else if (dx == 0) alpha = dy > 0 ? kHalfPi : kThreeHalfPi;
+  else if (dy == 0) alpha = dx > 0 ? 0.0 : kPi;
+  else {
+    const double a0 = std::fabs(std::atan(dy / dx));
+    if (dx > 0 && dy > 0) alpha = a0;
+    else if (dx < 0 && dy > 0) alpha = kPi - a0;
+    else if (dx < 0 && dy < 0) alpha = kPi + a0;
+    else alpha = kTwoPi - a0;
+  }
+  double d = 180.0 * alpha / kPi;
+  if (d - Int(d) + 1.38e-6 >= 1.0) d = Int(d) + 1.0;
+  InverseRecord.distance = dist;
+  InverseRecord.azimuthRad = alpha;
+  InverseRecord.azimuthDeg = d;
+  InverseRecord.azimuthDms = DegreesToDms(d);
+  InverseRecord.azimuthText = DegreesToText(d);
+}
+
+double Mxk::SolveSpiralRadius(double r, double a, double l, int selector) {
+  if (r == 0) r = 1e45;
+  const double a2 = a * a;
+  if (selector == 1) return r * a2 / (a2 + std::fabs(r * l));
+  if (selector == 2) {
+    const double den = a2 - std::fabs(r * l);
+    if (den == 0) return 0;
+    const double result = r * a2 / den;
+    return std::fabs(result) > 1000000 ? 0 : result;
+  }
+  messages_.Show({"输出项只能是1，2！1代表求小半径，2代表求大半径！", kDefaultTitle, MsgIcon::Information, MsgButtons::Ok});
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Horizontal alignment
+
+void Mxk::StakeCoordinates(double station, double offset, double rightAngleDms) {
+  const auto& rows = AlignmentTable();
+  auto outOfRange = [&] {
+    StakeText[1] = StakeText[2] = StakeText[3] = kAlignmentOutOfRange;
+    AlignmentStatus = 1;
+  };
+  if (rows.empty()) {
+    AlignmentStartStation = AlignmentEndStation = 0;
+    outOfRange();
+    messages_.Show({"错误提示：请检查您的平曲线参数，坐标计算至少需要一条线元参数！", "提示", MsgIcon::Information,
+                    MsgButtons::Ok});
+    return;
+  }
+  AlignmentStartStation = rows.front().k0;
+  AlignmentEndStation = rows.back().k1;
+  AlignmentStatus = 0;
+  if (station < AlignmentStartStation || station > AlignmentEndStation) return outOfRange();
+  const LineElement* found = nullptr;
+  for (const auto& e : rows) {
+    if (e.k0 <= station && station <= e.k1) {
+      found = &e;
+      break;
+    }
+  }
+  // A station in a gap of a badly ordered table has no element.
+  if (!found) return outOfRange();
+  ElementPoint(station, offset, rightAngleDms, *found);
+  StakeText[1] = FormatFixed(StakeRecord.x, 4);
+  StakeText[2] = FormatFixed(StakeRecord.y, 4);
+  StakeText[3] = StakeRecord.azimuthText;
+}
+
+const std::vector<AlignmentSample>& Mxk::AlignmentSamples() {
+  AlignmentTable();
+  auto& c = caches_->alignment;
+  if (c.sampled) return c.samples;
+  c.samples.clear();
+  for (size_t i = 0; i < c.rows.size(); ++i) {
+    const auto& e = c.rows[i];
+    const double length = e.k1 - e.k0;
+    if (!(length >= 0)) continue;
+    const int pieces = std::max(1, static_cast<int>(std::ceil(length / kSampleStep)));
+    for (int j = 0; j <= pieces; ++j) {
+      const double k = e.k0 + length * j / pieces;
+      ElementResult r = ComputeElementPoint(e, k, 0, 90);
+      c.samples.push_back({k, r.centreX, r.centreY});
+    }
+  }
+  c.sampled = true;
+  return c.samples;
+}
+
+void Mxk::InverseStation(double x, double y) {
+  const auto& rows = AlignmentTable();
+  if (rows.empty()) {
+    StakeCoordinates(0, 0, 0);  // shows the empty-table message once
+    StationRecord = {"0", "0", "0"};
+    return;
+  }
+  AlignmentStartStation = rows.front().k0;
+  AlignmentEndStation = rows.back().k1;
+
+  // Starting stations: the local minima of the distance to the sampled centre
+  // line, nearest first. Each can lead to a different foot point.
+  const auto& samples = AlignmentSamples();
+  std::vector<std::pair<double, double>> starts;  // (distance squared, station)
+  auto d2 = [&](size_t i) {
+    const double dx = samples[i].x - x, dy = samples[i].y - y;
+    return dx * dx + dy * dy;
+  };
+  const size_t n = samples.size();
+  double prev = d2(0), cur = prev;
+  for (size_t i = 0; i < n; ++i) {
+    const double next = i + 1 < n ? d2(i + 1) : INFINITY;
+    if (cur <= prev && cur <= next) starts.push_back({cur, samples[i].station});
+    prev = cur;
+    cur = next;
+  }
+  std::sort(starts.begin(), starts.end());
+
+  bool found = false;
+  double bestK = 0, bestE = 0;
+  int bestPasses = 0;
+  int tried = 0;
+  for (const auto& [dist2, startStation] : starts) {
+    // A start farther than the best foot point found cannot give a smaller offset.
+    if (found && std::sqrt(dist2) > std::fabs(bestE) + 2 * kSampleStep) break;
+    if (++tried > kMaxInverseStarts) break;
+    double K = startStation, e = 0;
+    int passes = 0;
+    while (passes < kMaxInversePasses) {
+      ++passes;
+      StakeCoordinates(K, 0, 90);
+      PointInverse(TextToNumber(StakeText[1]), TextToNumber(StakeText[2]), x, y);
+      const double theta = StakeRecord.azimuthRad;
+      const double delta = InverseRecord.distance * std::cos(InverseRecord.azimuthRad - theta);
+      e = InverseRecord.distance * std::sin(InverseRecord.azimuthRad - theta);
+      K += delta;
+      if (K < AlignmentStartStation) {
+        K = AlignmentStartStation;
+        break;
+      }
+      if (K > AlignmentEndStation) {
+        K = AlignmentEndStation;
+        break;
+      }
+      if (std::fabs(delta) <= 0.0001) break;
+    }
+    StakeCoordinates(K, e, 90);
+    const bool verified = AlignmentStatus == 0 && std::fabs(TextToNumber(StakeText[1]) - x) < 0.01 &&
+                          std::fabs(TextToNumber(StakeText[2]) - y) < 0.01;
+    if (verified && (!found || std::fabs(e) < std::fabs(bestE))) {
+      found = true;
+      bestK = K;
+      bestE = e;
+      bestPasses = passes;
+    }
+  }
+  if (!found) {
+    StationRecord = {"0", "0", "0"};
+    return;
+  }
+  StakeCoordinates(bestK, bestE, 90);  // leave the records describing the answer
+  InversePasses = bestPasses;
+  StationRecord[0] = FormatFixed(bestK, 3);
+  StationRecord[1] = FormatFixed(bestE, 3);
+  StationRecord[2] = DesignElevation(bestK);
+}
+
+}  // namespace rs

@@ -1,0 +1,145 @@
+#pragma once
+// The geometry core: line-element geometry, the horizontal alignment lookup,
+// the inverse station search, the vertical profile and the cross-section.
+//
+// Results are left in named records that the caller reads right after its own
+// call; a failed call leaves some of them unchanged, and callers rely on that.
+// One instance belongs to the running program; tests make their own.
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/formats.h"
+#include "core/tables.h"
+#include "platform/text_file.h"
+
+namespace rs {
+
+class Messages;
+class Workspace;
+
+inline constexpr const char* kAlignmentFile = "平曲线参数.txt";
+inline constexpr const char* kProfileFile = "竖曲线参数.txt";
+inline constexpr const char* kLeftWidthFile = "左宽.txt";
+inline constexpr const char* kRightWidthFile = "右宽.txt";
+inline constexpr const char* kLeftSlopeFile = "左横.txt";
+inline constexpr const char* kRightSlopeFile = "右横.txt";
+inline constexpr const char* kAlignmentOutOfRange = "平曲线超限！";
+inline constexpr const char* kProfileOutOfRange = "竖曲线超限！";
+inline constexpr const char* kEdgeMark = "边高";
+// An offset of exactly this size asks for the whole section of one side.
+inline constexpr double SideQueryOffset = 100.001;
+
+// The point of one element: a pure computation, no module state.
+struct ElementResult {
+  double centreX = 0, centreY = 0;  // centre-line point
+  double stakeX = 0, stakeY = 0;    // stake laid off at offset and right angle
+  double tangentRad = 0;            // forward tangent azimuth, radians (after the whole-degree guard)
+  double tangentDeg = 0;            // degrees in [0, 360]
+};
+ElementResult ComputeElementPoint(const LineElement& e, double station, double offset, double rightAngleDms);
+
+// Tangent azimuth in every notation, as StakeRecord cells 3 to 6 hold it.
+struct StakeRecordT {
+  double x = 0;             // cell 1: stake X
+  double y = 0;             // cell 2: stake Y
+  double azimuthRad = 0;    // cell 3: tangent azimuth, radians
+  double azimuthDeg = 0;    // cell 4: degrees
+  double azimuthDms = 0;    // cell 5: D.MMSS
+  std::string azimuthText;  // cell 6: °′″ text
+  double Cell(int i) const;
+};
+
+struct CentreRecordT {
+  double x = 0;  // cell 1
+  double y = 0;  // cell 2
+};
+
+struct InverseRecordT {
+  double distance = 0;      // cell 1
+  double azimuthRad = 0;    // cell 2
+  double azimuthDeg = 0;    // cell 3
+  double azimuthDms = 0;    // cell 4
+  std::string azimuthText;  // cell 5
+  double Cell(int i) const;
+};
+
+class Mxk {
+ public:
+  Mxk(Workspace& workspace, Messages& messages);
+  ~Mxk();
+  Mxk(const Mxk&) = delete;
+  Mxk& operator=(const Mxk&) = delete;
+
+  // ---- Line-element geometry ----
+  // Centre point, stake and tangent of one element; fills CentreRecord and StakeRecord.
+  void ElementPoint(double station, double offset, double rightAngleDms, double k0, double k1, double x0,
+                    double y0, double azimuthDms, double r1, double r2);
+  void ElementPoint(double station, double offset, double rightAngleDms, const LineElement& e);
+  // Distance and azimuth from point 1 to point 2; fills InverseRecord.
+  void PointInverse(double x1, double y1, double x2, double y2);
+  // The other end radius of a spiral (selector 1 smaller, 2 larger radius).
+  double SolveSpiralRadius(double r, double a, double l, int selector);
+
+  // ---- Horizontal alignment ----
+  // Stake at a station, offset and right angle on the current project's alignment.
+  void StakeCoordinates(double station, double offset, double rightAngleDms);
+  // Station, offset and centre elevation of a measured point; fills StationRecord.
+  void InverseStation(double x, double y);
+
+  // ---- Vertical profile and cross-section ----
+  // Centre-line design elevation, four decimals, or "竖曲线超限！".
+  std::string DesignElevation(double station);
+  double VcParabola(double station, double pviStation, double pviElevation, double radius, double gradeIn,
+                    double gradeOut);
+  double VcCircle(double station, double pviStation, double pviElevation, double radius, double gradeIn,
+                  double gradeOut);
+  // Elevation of a point at a signed offset, "边高…" beyond the edge, or the centre elevation.
+  std::string EdgeElevation(double station, double offset);
+
+  // ---- Results and module state ----
+  CentreRecordT CentreRecord;
+  StakeRecordT StakeRecord;
+  InverseRecordT InverseRecord;
+  std::array<std::string, 4> StakeText;     // cells 1..3: X, Y (4 decimals), azimuth text
+  std::array<std::string, 3> StationRecord;  // cells 0..2: station, offset, elevation texts
+  double AlignmentStartStation = 0;
+  double AlignmentEndStation = 0;
+  int AlignmentStatus = 0;  // 0 found, 1 out of range or empty table
+
+  double ProfileStartStation = 0;
+  double ProfileEndStation = 0;
+  int ProfileStatus = 0;  // 0, or 2 when the result is "竖曲线超限！"
+  double VcTangentLength = 0;
+  double VcTangentIn = 0;
+  double VcTangentOut = 0;
+
+  std::array<double, 11> SectionRecord{};  // see EdgeElevation
+  int SectionStatus = 0;                   // 3 when a width or slope table is unusable
+
+  double CommonStartStation = 0;  // overlap of alignment and profile ranges
+  double CommonEndStation = 0;
+
+  // Passes made by the last InverseStation iteration that was accepted (diagnostics).
+  int InversePasses = 0;
+
+  // The current project's alignment table, as the next computation will use it.
+  const std::vector<LineElement>& AlignmentTable();
+  const std::vector<ProfilePoint>& ProfileTable();
+  Workspace& workspace() { return workspace_; }
+  Messages& messages() { return messages_; }
+
+ private:
+  friend struct MxkTestAccess;
+  struct Caches;
+  // Centre-line points every few metres, for the inverse station's start search.
+  const std::vector<struct AlignmentSample>& AlignmentSamples();
+  const std::vector<WidthRow>& SideTable(int which);
+  Workspace& workspace_;
+  Messages& messages_;
+  std::unique_ptr<Caches> caches_;
+};
+
+}  // namespace rs

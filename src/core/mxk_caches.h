@@ -1,0 +1,54 @@
+#pragma once
+// Parsed parameter tables of the geometry core, kept until their file changes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/mxk.h"
+
+namespace rs {
+
+// The bytes and identity of one file; Refresh tells whether the content changed.
+struct FileCache {
+  fs::path path;
+  FileIdentity identity;
+  std::string bytes;
+  bool valid = false;
+  std::uint64_t version = 0;
+  bool Refresh(const fs::path& file);
+};
+
+struct AlignmentSample {
+  double station, x, y;
+};
+
+inline constexpr double kSampleStep = 5.0;  // metres between centre-line samples
+inline constexpr int kMaxInversePasses = 100;
+inline constexpr int kMaxInverseStarts = 8;
+
+struct AlignmentCache {
+  FileCache file;
+  std::vector<LineElement> rows;
+  std::vector<AlignmentSample> samples;
+  bool sampled = false;
+};
+
+// The working table of the profile: entries k = 1 .. N-1 (index 0 unused).
+struct ProfileCache {
+  FileCache file;
+  std::vector<ProfilePoint> rows;
+  std::vector<double> radius, gradeIn, gradeOut, tangent, curveStart;
+};
+
+struct SideCache {
+  FileCache file;
+  std::vector<WidthRow> rows;
+};
+
+struct Mxk::Caches {
+  AlignmentCache alignment;
+  ProfileCache profile;
+  SideCache sides[4];  // left width, right width, left slope, right slope
+};
+
+}  // namespace rs

@@ -1,0 +1,78 @@
+// Cross-section: band widths and cross-slopes of each side, interpolated
+// along the route, and the elevation of a point at an offset.
+#include <cmath>
+
+#include "core/mxk.h"
+#include "core/mxk_caches.h"
+#include "project/workspace.h"
+
+namespace rs {
+
+namespace {
+constexpr const char* kSideFiles[4] = {kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile};
+
+// Linear interpolation in the first interval that holds the station; false
+// when the station lies outside the table.
+bool Interpolate(const std::vector<WidthRow>& rows, double station, double out[3]) {
+  for (size_t j = 0; j + 1 < rows.size(); ++j) {
+    const auto& a = rows[j];
+    const auto& b = rows[j + 1];
+    if (a.station <= station && station <= b.station) {
+      const double ds = b.station - a.station;
+      for (int n = 0; n < 3; ++n) out[n] = ds == 0 ? 0.0 : a.band[n] + (station - a.station) * (b.band[n] - a.band[n]) / ds;
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+const std::vector<WidthRow>& Mxk::SideTable(int which) {
+  auto& c = caches_->sides[which];
+  fs::path file = workspace_.ParamFile(kSideFiles[which]);
+  if (c.file.Refresh(file)) {
+    c.rows.clear();
+    for (const auto& r : ReadNumberRows(file, 4)) c.rows.push_back({r[0], {r[1], r[2], r[3]}});
+  }
+  return c.rows;
+}
+
+std::string Mxk::EdgeElevation(double station, double offset) {
+  const bool left = offset < 0;
+  auto centre = [&] { return TextToNumber(DesignElevation(station)); };
+  const auto& widths = SideTable(left ? 0 : 1);
+  SectionStatus = 0;
+  if (widths.size() < 2) {
+    SectionStatus = 3;
+    return FormatGeneral(centre());
+  }
+  if (station < widths.front().station || station > widths.back().station) return FormatGeneral(centre());
+  const auto& slopes = SideTable(left ? 2 : 3);
+  SectionStatus = 0;
+  if (slopes.size() < 2) {
+    SectionStatus = 3;
+    return FormatGeneral(centre());
+  }
+  if (station < slopes.front().station || station > slopes.back().station) return FormatGeneral(centre());
+  double w[3], s[3];
+  Interpolate(widths, station, w);
+  Interpolate(slopes, station, s);
+  const double h = centre();
+  auto& r = SectionRecord;
+  r[0] = h;
+  r[1] = w[0], r[2] = w[1], r[3] = w[2];
+  r[4] = s[0], r[5] = s[1], r[6] = s[2];
+  r[7] = h + 0.01 * w[0] * s[0];
+  r[8] = r[7] + 0.01 * w[1] * s[1];
+  r[9] = r[8] + 0.01 * w[2] * s[2];
+  r[10] = w[0] + w[1] + w[2];
+  if (std::fabs(offset) == SideQueryOffset) return FormatGeneral(h);
+  const double d = std::fabs(offset);
+  const double e1 = 0.01 * w[0] * s[0], e2 = 0.01 * w[1] * s[1];
+  if (d < w[0]) return FormatFixed(h + 0.01 * d * s[0], 4);
+  if (d < w[0] + w[1]) return FormatFixed(h + e1 + 0.01 * (d - w[0]) * s[1], 4);
+  if (d <= w[0] + w[1] + w[2]) return FormatFixed(h + e1 + e2 + 0.01 * (d - w[0] - w[1]) * s[2], 4);
+  return std::string(kEdgeMark) + FormatFixed(h + e1 + e2 + 0.01 * w[2] * s[2], 4);
+}
+
+}  // namespace rs

@@ -1,0 +1,17 @@
+# Turns the files of data/sample/ into a C++ source holding their bytes.
+# Called with -DSAMPLE_DIR=... -DOUTPUT=...
+file(GLOB files RELATIVE ${SAMPLE_DIR} ${SAMPLE_DIR}/*.txt)
+list(SORT files)
+set(body "// Generated from data/sample; do not edit.\n#include \"project/sample.h\"\nnamespace rs {\nnamespace {\n")
+set(table "")
+set(i 0)
+foreach(f ${files})
+  file(READ ${SAMPLE_DIR}/${f} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(APPEND body "const char kFile${i}[] = {${bytes}};\n")
+  string(APPEND table "    {\"${f}\", std::string(kFile${i}, sizeof(kFile${i}))},\n")
+  math(EXPR i "${i}+1")
+endforeach()
+string(APPEND body "}  // namespace\nconst std::vector<SampleFile>& SampleProjectFiles() {\n  static const std::vector<SampleFile> files = {\n${table}  };\n  return files;\n}\n}  // namespace rs\n")
+file(WRITE ${OUTPUT}.tmp "${body}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUTPUT}.tmp ${OUTPUT})

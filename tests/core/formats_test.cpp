@@ -1,0 +1,138 @@
+#include "core/formats.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "platform/messages.h"
+
+namespace rs {
+namespace {
+
+TEST(TextToNumber, LeadingNumberParse) {
+  struct Case { const char* text; double value; } cases[] = {
+      {"", 0}, {"abc", 0}, {".", 0}, {"1.5e2", 150}, {"12.5m", 12.5}, {"K12+300", 0}, {"034.50", 34.5},
+      {"1 234.5", 1234.5}, {"  -7.25", -7.25}, {"+3", 3}, {"2D3", 2000}, {"1.5e", 1.5}, {"&H1F", 31},
+      {"&O17", 15}, {"1.2.3", 1.2}, {"-0.5", -0.5}, {"\t4\n2", 42}, {"1e999", 0},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(TextToNumber(c.text), c.value) << c.text;
+}
+
+// Minutes and seconds are the digits typed, whatever the binary value of the double.
+TEST(ConvertAngle, DmsDigitsAreReadAsTyped) {
+  struct Case { double dms; const char* text; double degrees; } cases[] = {
+      {1.13, "001°13′00.00″", 1 + 13 / 60.0},
+      {45.3, "045°30′00.00″", 45.5},
+      {359.5959, "359°59′59.00″", 359 + 59 / 60.0 + 59 / 3600.0},
+      {12.345678, "012°34′56.78″", 12 + 34 / 60.0 + 56.78 / 3600.0},
+      {0.3, "000°30′00.00″", 0.5},
+      {12.3456, "012°34′56.00″", 12 + 34 / 60.0 + 56 / 3600.0},
+      {2.07, "002°07′00.00″", 2 + 7 / 60.0},
+      {10.59, "010°59′00.00″", 10 + 59 / 60.0},
+      {89.599995, "089°59′99.95″", 89 + 59 / 60.0 + 99.95 / 3600.0},  // no check of minutes/seconds below 60
+      {100.0001, "100°00′01.00″", 100 + 1 / 3600.0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ConvertAngle(c.dms, 0).text, c.text) << c.dms;
+    EXPECT_NEAR(ConvertAngle(c.dms, 1).number, kPi * c.degrees / 180.0, 1e-14) << c.dms;
+  }
+  // Every whole-minute angle gives whole minutes and zero seconds.
+  for (int m = 0; m < 60; ++m) {
+    double dms = 37 + m / 100.0;
+    auto parts = SplitDms(dms);
+    EXPECT_EQ(parts.minutes, m);
+    EXPECT_EQ(parts.seconds, 0.0) << dms;
+  }
+}
+
+TEST(ConvertAngle, ModesAndRoundTrips) {
+  EXPECT_DOUBLE_EQ(ConvertAngle(12.5, 2).number, 12.3);
+  EXPECT_EQ(ConvertAngle(12.5, 3).text, "012°30′00.00″");
+  EXPECT_DOUBLE_EQ(ConvertAngle(10.999999, 2).number, 10.596);  // seconds round to 60, no carry
+  EXPECT_EQ(ConvertAngle(10.999999, 3).text, "010°59′60.00″");
+  EXPECT_EQ(ConvertAngle(30.2, 3).text, "030°12′00.00″");  // 30.2 is stored below 30.2
+  EXPECT_EQ(ConvertAngle("012°34′56.78″", 5).text, "12.345678");
+  EXPECT_EQ(ConvertAngle("012°34′05.00″", 5).text, "12.340500");
+  EXPECT_EQ(ConvertAngle(kPi, 6).text, "180°00′00.00″");
+  for (double dms : {12.3456, 0.0001, 45.3, 1.13, 359.5959, 123.4507, 270.0}) {
+    double back = ConvertAngle(ConvertAngle(dms, 1).number, 4).number;
+    EXPECT_NEAR(back, dms, 1e-12) << dms;
+    EXPECT_EQ(ConvertAngle(back, 0).text, ConvertAngle(dms, 0).text);
+  }
+}
+
+TEST(ConvertAngle, BadModeShowsMessageAndGivesEmptyText) {
+  RecordingMessages msgs;
+  AngleValue r = ConvertAngle(1.0, 7, &msgs);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.Text(), "");
+  ASSERT_EQ(msgs.shown.size(), 1u);
+  EXPECT_EQ(msgs.shown[0].title, "提示");
+  EXPECT_EQ(msgs.shown[0].text.rfind("输出参数只能是0，1，2，3，4，5！", 0), 0u);
+}
+
+TEST(Formats, FixedStationAndDigits) {
+  RecordingMessages msgs;
+  EXPECT_EQ(FormatFixed(2.5, 0), "2");
+  EXPECT_EQ(FormatFixed(0.125, 2), "0.12");
+  EXPECT_EQ(FormatFixed(-0.5, 3), "-0.500");
+  EXPECT_EQ(FormatFixed(-0.00001, 3), "0.000");
+  EXPECT_EQ(FormatFixed(3456789.1234, 4), "3456789.1234");
+  EXPECT_EQ(FormatFixed(1.0, 7, &msgs), "");
+  EXPECT_EQ(msgs.Texts(), (std::vector<std::string>{"保留位数及格式参数只能是0，1，2，3，4，5，6！"}));
+
+  EXPECT_EQ(FormatPattern(5, 3, 0), "005");
+  EXPECT_EQ(FormatPattern(5.5, 2, 2), "05.50");
+  EXPECT_EQ(FormatPattern(1234, 3, 0), "1234");
+  EXPECT_EQ(FormatPattern(0.125, 1, 2), "0.13");  // half away from zero
+  EXPECT_EQ(FormatPattern(-2.5, 1, 0), "-3");
+
+  struct S { double v; const char* prefix; const char* plain; const char* signedText; } st[] = {
+      {12345.678, "K", "K12+345.678", "K12+345.678"}, {-12.5, "K", "-K0+012.500", "-K0+012.500"},
+      {0, "K", "K0+000.000", "K0+000"},               {999.9996, "K", "K0+1000.000", "K0+1000.000"},
+      {1000, "K", "K1+000.000", "K1+000"},            {1000.25, "DK", "DK1+000.250", "DK1+000.250"},
+      {12300, "K", "K12+300.000", "K12+300"},         {-300, "K", "-K0+300.000", "-K0+300"},
+  };
+  for (const auto& c : st) {
+    EXPECT_EQ(FormatStation(c.v, c.prefix), c.plain) << c.v;
+    EXPECT_EQ(FormatStationSigned(c.v, c.prefix), c.signedText) << c.v;
+  }
+  EXPECT_EQ(FormatStation(std::string_view("12345.678"), "K"), "K12+345.678");
+  EXPECT_EQ(StationDigits("K1+020.5"), "1020.5");
+  EXPECT_EQ(StationDigits("-K0+300"), "-0300");
+  EXPECT_EQ(FormatGeneral(1234.5), "1234.5");
+  EXPECT_EQ(FormatGeneral(-450), "-450");
+  EXPECT_EQ(FormatGeneral(0.1 + 0.2), "0.3");
+  EXPECT_EQ(FormatGeneral(1e20), "1E+20");
+}
+
+TEST(Formats, SmallHelpers) {
+  EXPECT_DOUBLE_EQ(ArcSin(1), 2 * std::atan(1.0));
+  EXPECT_DOUBLE_EQ(ArcSin(-1), -2 * std::atan(1.0));
+  EXPECT_NEAR(ArcSin(0.7), std::asin(0.7), 1e-15);
+  EXPECT_NEAR(ArcSin(-0.7), std::asin(-0.7), 1e-15);
+  EXPECT_NEAR(ArcSin(0.3), std::asin(0.3), 1e-15);
+  EXPECT_EQ(ArcSin(1.5), 0);
+  EXPECT_EQ(SignOf(-3), -1);
+  EXPECT_EQ(SignOf(0), 0);
+  EXPECT_DOUBLE_EQ(NormalizeRadians(-1), kTwoPi - 1);
+  EXPECT_DOUBLE_EQ(NormalizeRadians(kTwoPi), 0);
+  EXPECT_DOUBLE_EQ(NormalizeDegrees(725), 365);  // only one turn
+  RecordingMessages msgs;
+  EXPECT_DOUBLE_EQ(PolarCoordinate(10, 20, 5, kHalfPi, 2), 25);
+  EXPECT_NEAR(PolarCoordinate(10, 20, 5, kHalfPi, 1), 10, 1e-12);
+  EXPECT_EQ(PolarCoordinate(10, 20, 5, 0, 3, &msgs), 0);
+  EXPECT_EQ(msgs.Texts(), (std::vector<std::string>{"选择参数I只能是1或2，1代表X坐标，2代表Y坐标！"}));
+  for (int k : {int('0'), int('9'), int('.'), 8, 13}) {
+    EXPECT_EQ(KeySigned(k), k);
+    EXPECT_EQ(KeyUnsigned(k), k);
+    EXPECT_EQ(KeyDigits(k), k);
+  }
+  EXPECT_EQ(KeySigned('-'), '-');
+  EXPECT_EQ(KeySigned('+'), '+');
+  for (int k : {int('-'), int('+'), int('a'), int(' '), int('e')}) EXPECT_EQ(KeyUnsigned(k), 0);
+  EXPECT_EQ(KeySigned('x'), 0);
+}
+
+}  // namespace
+}  // namespace rs
