@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   auto rows = ChainElements(0, 2856432.1250, 438215.6470, 52.183045, specs);
   std::vector<ProfilePoint> profile = {
       {0, 125.0, 0},        {650, 131.5, 12000},  {1500, 124.7, 8000},  {2300, 133.5, 15000},
-      {3200, 128.1, 10000}, {4100, 136.2, 20000}, {4900, 134.6, 0},
+      {3200, 128.1, 10000}, {3800, 133.5, 20000}, {4400, 130.5, 15000}, {4900, 132.0, 0},
   };
   // Widths: a widened right side through the first curve, a climbing lane on the left.
   std::vector<WidthRow> rightWidth = {

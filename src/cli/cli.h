@@ -40,10 +40,14 @@ struct Context {
   static double Number(const std::string& text, const std::string& what);
   // Fails on arguments nobody took.
   void NoMoreArguments() const;
-  // Selects -p PROJECT as the main window does; throws when it cannot.
-  void RequireProject();
-  // Fails with a clear message when a parameter file has malformed lines.
-  void CheckTable(const char* fileName, int fields) const;
+  // Selects -p PROJECT as the main window does, after checking that the named
+  // parameter files (file name, fields per line) hold no malformed lines;
+  // throws a clear error when it cannot.
+  struct Table {
+    const char* file;
+    int fields;
+  };
+  void RequireProject(std::initializer_list<Table> tables = {});
 };
 
 using Command = std::function<int(Context&)>;

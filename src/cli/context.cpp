@@ -50,17 +50,16 @@ void Context::NoMoreArguments() const {
   if (!args.empty()) throw CliError{"多余的参数：" + args.front()};
 }
 
-void Context::RequireProject() {
+void Context::RequireProject(std::initializer_list<Table> tables) {
   if (project.empty()) throw CliError{"请用 -p 选择一个项目！"};
   // Selection messages go to standard error; a failed selection is an error.
   if (!ws.SelectProject(project, msgs)) throw CliError{"无法选择项目：" + project};
+  for (const auto& t : tables) {
+    std::string problem = CheckTableFile(ws.ParamFile(t.file), t.fields);
+    if (!problem.empty()) throw CliError{"参数文件有误：" + problem};
+  }
   mxk.StakeCoordinates(0, 0, 0);
   mxk.DesignElevation(0);
-}
-
-void Context::CheckTable(const char* fileName, int fields) const {
-  std::string problem = CheckTableFile(ws.ParamFile(fileName), fields);
-  if (!problem.empty()) throw CliError{"参数文件有误：" + problem};
 }
 
 std::string JsonString(const std::string& s) {

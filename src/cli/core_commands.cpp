@@ -44,9 +44,7 @@ int Delete(Context& c) {
 
 int Range(Context& c) {
   c.NoMoreArguments();
-  c.CheckTable(kAlignmentFile, 7);
-  c.CheckTable(kProfileFile, 3);
-  c.RequireProject();
+  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}});
   const auto& m = c.mxk;
   if (c.json) {
     Print("{\"alignment\":[" + JsonNumber(m.AlignmentStartStation) + "," + JsonNumber(m.AlignmentEndStation) +
@@ -66,8 +64,7 @@ int Point(Context& c) {
   c.NoMoreArguments();
   double offset = offsetText ? Context::Number(*offsetText, "偏距") : 0;
   double angle = angleText ? Context::Number(*angleText, "夹角") : 90;
-  c.CheckTable(kAlignmentFile, 7);
-  c.RequireProject();
+  c.RequireProject({{kAlignmentFile, 7}});
   auto& m = c.mxk;
   m.StakeCoordinates(station, offset, angle);
   if (c.json) {
@@ -87,11 +84,11 @@ int Elevation(Context& c) {
   double station = Context::Number(c.TakePositional("桩号"), "桩号");
   auto offsetText = c.TakeOption("--offset");
   c.NoMoreArguments();
-  c.CheckTable(kProfileFile, 3);
-  if (offsetText) {
-    for (const char* f : {kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile}) c.CheckTable(f, 4);
-  }
-  c.RequireProject();
+  if (offsetText)
+    c.RequireProject({{kProfileFile, 3}, {kLeftWidthFile, 4}, {kRightWidthFile, 4}, {kLeftSlopeFile, 4},
+                      {kRightSlopeFile, 4}});
+  else
+    c.RequireProject({{kProfileFile, 3}});
   auto& m = c.mxk;
   std::string text = offsetText ? m.EdgeElevation(station, Context::Number(*offsetText, "偏距"))
                                  : m.DesignElevation(station);
@@ -108,9 +105,7 @@ int Inverse(Context& c) {
   double x = Context::Number(c.TakePositional("X"), "X");
   double y = Context::Number(c.TakePositional("Y"), "Y");
   c.NoMoreArguments();
-  c.CheckTable(kAlignmentFile, 7);
-  c.CheckTable(kProfileFile, 3);
-  c.RequireProject();
+  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}});
   auto& m = c.mxk;
   m.InverseStation(x, y);
   const auto& r = m.StationRecord;
