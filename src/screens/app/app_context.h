@@ -1,0 +1,39 @@
+#pragma once
+// What the running program hands to every screen: the workspace, the geometry
+// core, the message boxes and the desktop.
+#include <memory>
+
+#include "core/mxk.h"
+#include "platform/desktop.h"
+#include "platform/messages.h"
+#include "project/workspace.h"
+
+class QWidget;
+
+namespace rs {
+
+// Message boxes with the exact text, title, icon and buttons.
+class QtMessages : public Messages {
+ public:
+  MsgAnswer Show(const Message& message) override;
+};
+
+// Opens folders and files with the desktop's default program.
+class QtDesktop : public Desktop {
+ public:
+  bool OpenFolder(const std::filesystem::path& folder) override;
+  bool OpenFile(const std::filesystem::path& file) override;
+};
+
+struct AppContext {
+  // Tests pass recording messages and desktop; the program the Qt ones.
+  AppContext(std::unique_ptr<Messages> messages, std::unique_ptr<Desktop> desktop)
+      : msgs(std::move(messages)), desktop(std::move(desktop)), mxk(ws, *msgs) {}
+  Workspace ws;
+  std::unique_ptr<Messages> msgs;
+  std::unique_ptr<Desktop> desktop;
+  Mxk mxk;
+  Messages& messages() { return *msgs; }
+};
+
+}  // namespace rs
