@@ -34,6 +34,7 @@ inline constexpr std::uint64_t kMaxFileBytes = 256ull << 20;   // the file itsel
 inline constexpr std::uint64_t kMaxPartBytes = 128ull << 20;   // one unpacked XML part
 inline constexpr std::uint64_t kMaxTotalBytes = 384ull << 20;  // all unpacked parts
 inline constexpr std::size_t kMaxCells = 4'000'000;            // stored cells of a workbook
+inline constexpr std::size_t kMaxMerges = 65535;               // merged ranges of a sheet (XLSX writer's limit)
 
 // Why a reader gave up; the public functions turn it into the message.
 struct ReadError {
@@ -65,7 +66,8 @@ struct SheetAccess {
     col.width = width;
     col.format = ws.Intern(format);
   }
-  static void AddMerge(Worksheet& ws, const CellRect& rect) { ws.AddMerge(rect); }
+  // A merged range known to overlap none of the sheet's others.
+  static void AppendMerge(Worksheet& ws, const CellRect& rect) { ws.merges_.push_back(rect); }
   static const std::vector<std::unique_ptr<Worksheet>>& Sheets(const Workbook& book) { return book.sheets_; }
   static void SetPath(Workbook& book, std::filesystem::path path) { book.path_ = std::move(path); }
 

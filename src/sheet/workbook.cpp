@@ -303,7 +303,7 @@ void Worksheet::SetCellValue(const CellRect& rect, const CellValue& value) {
 void Worksheet::AddMerge(const CellRect& rect) {
   if (rect.firstRow == rect.lastRow && rect.firstColumn == rect.lastColumn) return;
   std::erase_if(merges_, [&](const CellRect& m) { return m.Intersects(rect); });
-  merges_.push_back(rect);
+  if (merges_.size() < sheet::kMaxMerges) merges_.push_back(rect);
 }
 
 // ---------------------------------------------------------------- range

@@ -7,7 +7,9 @@
 #include <unistd.h>
 #include <xlsxwriter.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "platform/text_file.h"
@@ -73,7 +75,7 @@ class FormatCache {
     if (!f.numberFormat.empty()) format_set_num_format(fmt, f.numberFormat.c_str());
     if (f.fontSize != 11) format_set_font_size(fmt, f.fontSize);
     if (f.fontColor >= 0)  // 0 means "unset" to libxlsxwriter; black has its own value
-      format_set_font_color(fmt, f.fontColor == 0 ? LXW_COLOR_BLACK : static_cast<lxw_color_t>(f.fontColor));
+      format_set_font_color(fmt, f.fontColor == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : static_cast<lxw_color_t>(f.fontColor));
     if (f.bold) format_set_bold(fmt);
     if (f.borders & kBorderLeft) format_set_left(fmt, LXW_BORDER_THIN);
     if (f.borders & kBorderRight) format_set_right(fmt, LXW_BORDER_THIN);
@@ -100,19 +102,29 @@ class FormatCache {
 };
 
 // XML 1.0 cannot hold most control characters; the spreadsheet keeps them
-// in its files as "_xHHHH_", which libxlsxwriter does not do for every kind
-// of string, so they are written that way here.
+// in its files as "_xHHHH_" (and a literal "_xHHHH_" with its "_" as
+// "_x005F_"), which libxlsxwriter does not do, so it is done here.
+bool IsHexEscapeAt(const std::string& s, std::size_t i) {
+  if (i + 7 > s.size() || s[i] != '_' || s[i + 1] != 'x' || s[i + 6] != '_') return false;
+  for (std::size_t k = i + 2; k < i + 6; ++k)
+    if (!std::isxdigit(static_cast<unsigned char>(s[k]))) return false;
+  return true;
+}
+
 std::string EscapeControls(const std::string& s) {
+  static const char* hex = "0123456789ABCDEF";
   std::string out;
   out.reserve(s.size());
-  for (char ch : s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char ch = s[i];
     const auto u = static_cast<unsigned char>(ch);
     if (u < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') {
-      static const char* hex = "0123456789ABCDEF";
       out += "_x00";
       out += hex[u >> 4];
       out += hex[u & 15];
       out += '_';
+    } else if (IsHexEscapeAt(s, i)) {
+      out += "_x005F_";
     } else {
       out += ch;
     }
@@ -169,14 +181,35 @@ bool WriteXlsxBytes(const Workbook& book, std::string* out, std::string* error) 
                                  sheetFmt),
             sheet.Name(), 0, 0);
 
-    // Merges first: libxlsxwriter fills a merged range with blanks in the
-    // format given, and the cells written after it replace them.
-    for (const CellRect& m : sheet.Merges())
-      check(worksheet_merge_range(ws, static_cast<lxw_row_t>(m.firstRow - 1),
-                                  static_cast<lxw_col_t>(m.firstColumn - 1), static_cast<lxw_row_t>(m.lastRow - 1),
-                                  static_cast<lxw_col_t>(m.lastColumn - 1), "",
-                                  formats.Get(sheet.Format(m.firstRow, m.firstColumn))),
-            sheet.Name(), m.firstRow, m.firstColumn);
+    // Merged ranges. libxlsxwriter's merge call also fills the range with
+    // blank cells, one by one; cells are written below with their own
+    // formats, so that fill carries no format, and ranges too large for it
+    // (possible in files from outside) go into its list of ranges directly.
+    if (sheet.Merges().size() > kMaxMerges) {
+      workbook_close(wb);
+      return fail("工作表“" + sheet.Name() + "”的合并区域过多");
+    }
+    for (const CellRect& m : sheet.Merges()) {
+      const double area = double(m.lastRow - m.firstRow + 1) * double(m.lastColumn - m.firstColumn + 1);
+      if (area <= 1e6) {
+        check(worksheet_merge_range(ws, static_cast<lxw_row_t>(m.firstRow - 1),
+                                    static_cast<lxw_col_t>(m.firstColumn - 1), static_cast<lxw_row_t>(m.lastRow - 1),
+                                    static_cast<lxw_col_t>(m.lastColumn - 1), "", nullptr),
+              sheet.Name(), m.firstRow, m.firstColumn);
+        continue;
+      }
+      auto* range = static_cast<lxw_merged_range*>(std::calloc(1, sizeof(lxw_merged_range)));
+      if (!range) {
+        workbook_close(wb);
+        return fail("内存不足");
+      }
+      range->first_row = static_cast<lxw_row_t>(m.firstRow - 1);
+      range->last_row = static_cast<lxw_row_t>(m.lastRow - 1);
+      range->first_col = static_cast<lxw_col_t>(m.firstColumn - 1);
+      range->last_col = static_cast<lxw_col_t>(m.lastColumn - 1);
+      STAILQ_INSERT_TAIL(ws->merged_ranges, range, list_pointers);
+      ++ws->merged_range_count;
+    }
 
     SheetAccess::ForEachCell(sheet, [&](int r, int c, const CellValue& v, const CellFormat& f) {
       const auto row = static_cast<lxw_row_t>(r - 1);
