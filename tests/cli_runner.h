@@ -1,6 +1,7 @@
 #pragma once
 // Runs routestake-cli and captures its output and exit status.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -22,7 +23,10 @@ inline std::string ShellQuote(const std::string& s) {
 }
 
 inline CliResult RunCli(const std::vector<std::string>& args) {
-  std::string errFile = std::string(std::tmpnam(nullptr));
+  char errName[] = "/tmp/rs-cli-err-XXXXXX";
+  int fd = mkstemp(errName);
+  if (fd >= 0) close(fd);
+  std::string errFile = errName;
   std::string cmd = ShellQuote(std::string(RS_BINARY_DIR) + "/bin/routestake-cli");
   for (const auto& a : args) cmd += " " + ShellQuote(a);
   cmd += " 2>" + ShellQuote(errFile);

@@ -49,9 +49,11 @@ std::int64_t NowNs() {
 
 }  // namespace
 
-bool FileCache::Refresh(const fs::path& file) {
-  FileIdentity id = IdentifyFile(file);
+bool FileCache::Refresh(const fs::path& file, std::uint64_t batch) {
   const bool samePath = valid && file == path;
+  if (batch != 0 && samePath && checkedInBatch == batch) return false;
+  checkedInBatch = batch;
+  FileIdentity id = IdentifyFile(file);
   if (samePath && id == identity && id.exists && NowNs() - id.mtimeNs > kFreshWindowNs) return false;
   std::string data;
   if (id.exists) {
@@ -70,13 +72,26 @@ Mxk::Mxk(Workspace& workspace, Messages& messages)
     : workspace_(workspace), messages_(messages), caches_(std::make_unique<Caches>()) {}
 Mxk::~Mxk() = default;
 
+Mxk::BatchScope::BatchScope(Mxk& mxk) : mxk_(mxk) {
+  auto& c = *mxk_.caches_;
+  if (c.batchDepth++ == 0) c.batch = ++c.batchCount;
+}
+
+Mxk::BatchScope::~BatchScope() {
+  auto& c = *mxk_.caches_;
+  if (--c.batchDepth == 0) c.batch = 0;
+}
+
 const std::vector<LineElement>& Mxk::AlignmentTable() {
   auto& c = caches_->alignment;
   fs::path file = workspace_.ParamFile(kAlignmentFile);
-  std::error_code ec;
+  bool changed = c.file.Refresh(file, caches_->batch);
   // A missing alignment file is created empty (when the project folder exists).
-  if (!fs::exists(file, ec) && !workspace_.CurrentProject.empty()) EnsureFile(file);
-  if (c.file.Refresh(file)) {
+  if (!c.file.identity.exists && !workspace_.CurrentProject.empty() && EnsureFile(file)) {
+    c.file.checkedInBatch = 0;
+    changed = c.file.Refresh(file, caches_->batch) || changed;
+  }
+  if (changed) {
     c.rows.clear();
     for (const auto& r : ReadNumberRows(file, 7)) c.rows.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6]});
     c.samples.clear();
@@ -251,6 +266,7 @@ const std::vector<AlignmentSample>& Mxk::AlignmentSamples() {
 }
 
 void Mxk::InverseStation(double x, double y) {
+  BatchScope scope(*this);
   const auto& rows = AlignmentTable();
   if (rows.empty()) {
     StakeCoordinates(0, 0, 0);  // shows the empty-table message once

@@ -125,6 +125,20 @@ class Mxk {
   // Passes made by the last InverseStation iteration that was accepted (diagnostics).
   int InversePasses = 0;
 
+  // While a scope lives, each parameter file is checked for changes once
+  // rather than on every call: a batch is one computation over one state of
+  // the tables. Scopes nest.
+  class BatchScope {
+   public:
+    explicit BatchScope(Mxk& mxk);
+    ~BatchScope();
+    BatchScope(const BatchScope&) = delete;
+    BatchScope& operator=(const BatchScope&) = delete;
+
+   private:
+    Mxk& mxk_;
+  };
+
   // The current project's alignment table, as the next computation will use it.
   const std::vector<LineElement>& AlignmentTable();
   const std::vector<ProfilePoint>& ProfileTable();

@@ -15,7 +15,9 @@ struct FileCache {
   std::string bytes;
   bool valid = false;
   std::uint64_t version = 0;
-  bool Refresh(const fs::path& file);
+  std::uint64_t checkedInBatch = 0;  // batch number of the last check
+  // `batch` is non-zero while a batch runs: the file is then checked once per batch.
+  bool Refresh(const fs::path& file, std::uint64_t batch);
 };
 
 struct AlignmentSample {
@@ -46,6 +48,9 @@ struct SideCache {
 };
 
 struct Mxk::Caches {
+  std::uint64_t batch = 0;       // current batch number, 0 outside batches
+  std::uint64_t batchCount = 0;  // batches begun so far
+  int batchDepth = 0;
   AlignmentCache alignment;
   ProfileCache profile;
   SideCache sides[4];  // left width, right width, left slope, right slope

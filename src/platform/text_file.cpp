@@ -259,4 +259,12 @@ fs::path UniqueFileName(const fs::path& folder, std::string_view stem, std::stri
   return candidate;
 }
 
+fs::path CountedFileName(const fs::path& folder, std::string_view prefix, std::string_view suffix) {
+  std::error_code ec;
+  for (long n = 1;; ++n) {
+    fs::path candidate = folder / PathFromUtf8(std::string(prefix) + std::to_string(n) + std::string(suffix));
+    if (!fs::exists(candidate, ec) && !fs::is_symlink(candidate, ec)) return candidate;
+  }
+}
+
 }  // namespace rs

@@ -66,5 +66,8 @@ inline std::string PathToUtf8(const fs::path& p) {
 
 // A name in `folder` that does not exist yet: stem + ext, else stem + "(1)" + ext, ...
 fs::path UniqueFileName(const fs::path& folder, std::string_view stem, std::string_view ext);
+// The first of prefix + "1" + suffix, prefix + "2" + suffix, ... that does not
+// exist in `folder` (the counter rule of batch result files).
+fs::path CountedFileName(const fs::path& folder, std::string_view prefix, std::string_view suffix);
 
 }  // namespace rs

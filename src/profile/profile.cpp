@@ -11,7 +11,7 @@ namespace rs {
 const std::vector<ProfilePoint>& Mxk::ProfileTable() {
   auto& c = caches_->profile;
   fs::path file = workspace_.ParamFile(kProfileFile);
-  if (!c.file.Refresh(file)) return c.rows;
+  if (!c.file.Refresh(file, caches_->batch)) return c.rows;
   c.rows.clear();
   for (const auto& r : ReadNumberRows(file, 3)) c.rows.push_back({r[0], r[1], r[2]});
   const size_t n = c.rows.size();

@@ -30,7 +30,7 @@ bool Interpolate(const std::vector<WidthRow>& rows, double station, double out[3
 const std::vector<WidthRow>& Mxk::SideTable(int which) {
   auto& c = caches_->sides[which];
   fs::path file = workspace_.ParamFile(kSideFiles[which]);
-  if (c.file.Refresh(file)) {
+  if (c.file.Refresh(file, caches_->batch)) {
     c.rows.clear();
     for (const auto& r : ReadNumberRows(file, 4)) c.rows.push_back({r[0], {r[1], r[2], r[3]}});
   }

@@ -119,7 +119,9 @@ TEST_F(WorkspaceTest, SampleProjectDescribesAFullRoute) {
     if (rows[i].r1 < 0 || rows[i].r2 < 0) ++left;
     if (rows[i].r1 > 0 || rows[i].r2 > 0) ++right;
     if (rows[i].r1 != 0 && rows[i].r2 != 0 && rows[i].r1 != rows[i].r2) ++egg;
-    if (i > 0) EXPECT_EQ(rows[i].k0, rows[i - 1].k1);
+    if (i > 0) {
+      EXPECT_EQ(rows[i].k0, rows[i - 1].k1);
+    }
   }
   EXPECT_GT(left, 0);
   EXPECT_GT(right, 0);

@@ -1,0 +1,109 @@
+// Batch commands of the stake-out, inverse and subgrade screens.
+#include <cstdio>
+
+#include "cli/cli.h"
+#include "core/formats.h"
+#include "platform/text_file.h"
+#include "stakeout/inverse_batch.h"
+#include "stakeout/stake_batch.h"
+#include "stakeout/subgrade.h"
+
+namespace rs::cli {
+namespace {
+
+void PrintPath(const std::filesystem::path& p) { std::printf("%s\n", PathToUtf8(p).c_str()); }
+
+StationRun TakeRun(Context& c) {
+  auto from = c.TakeOption("--from"), to = c.TakeOption("--to"), step = c.TakeOption("--step");
+  if (!from || !to || !step) throw CliError{"需要 --from、--to 和 --step"};
+  return {Context::Number(*from, "起点桩号"), Context::Number(*to, "终点桩号"), Context::Number(*step, "桩号间距")};
+}
+
+int StakeBatch(Context& c) {
+  StakeBatchInput in;
+  in.run = TakeRun(c);
+  if (auto o = c.TakeOption("--offset")) in.offset = Context::Number(*o, "边距");
+  std::string mode = c.TakeOption("--mode").value_or("coord");
+  if (mode == "coord") in.mode = StakeMode::Coordinates;
+  else if (mode == "elev") in.mode = StakeMode::Elevation;
+  else if (mode == "3d") in.mode = StakeMode::ThreeD;
+  else throw CliError{"--mode 只能是 coord、elev 或 3d"};
+  in.edgeElevation = !c.TakeFlag("--centre-elevation");
+  c.NoMoreArguments();
+  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}, {kLeftWidthFile, 4}, {kRightWidthFile, 4},
+                    {kLeftSlopeFile, 4}, {kRightSlopeFile, 4}});
+  auto r = RunStakeBatch(c.mxk, c.msgs, in);
+  if (!r.written) return kExitError;
+  PrintPath(r.file);
+  return r.completed ? kExitOk : kExitOutOfRange;
+}
+
+int InverseBatch(Context& c) {
+  std::string file = c.TakePositional("测量数据文件");
+  int decimals = 3;
+  if (auto d = c.TakeOption("--decimals")) decimals = InverseDecimals(*d);
+  c.NoMoreArguments();
+  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}});
+  auto pf = ReadPointFile(PathFromUtf8(file));
+  if (!pf.ok) throw CliError{"无法读取文件：" + file};
+  auto r = RunInverseBatch(c.mxk, c.msgs, pf.points, decimals);
+  if (!r.written) return kExitError;
+  PrintPath(r.file);
+  return kExitOk;
+}
+
+// The batch fields of the subgrade screen from --from/--to/--step/--thickness/--offsets.
+SubgradeBatchInput TakeSubgradeInput(Context& c, bool withOffsets) {
+  SubgradeBatchInput in;
+  auto from = c.TakeOption("--from"), to = c.TakeOption("--to"), step = c.TakeOption("--step");
+  if (!from || !to || !step) throw CliError{"需要 --from、--to 和 --step"};
+  in.from = *from;
+  in.to = *to;
+  in.step = *step;
+  Context::Number(in.from, "起点桩号");
+  Context::Number(in.to, "终点桩号");
+  Context::Number(in.step, "桩号间距");
+  if (auto t = c.TakeOption("--thickness")) in.thickness = Context::Number(*t, "结构层厚");
+  in.offsets = DefaultSubgradeOffsets();
+  if (withOffsets) {
+    if (auto list = c.TakeOption("--offsets")) {
+      std::vector<std::string> items;
+      size_t start = 0;
+      while (true) {
+        size_t comma = list->find(',', start);
+        items.push_back(list->substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+      if (items.size() != 9) throw CliError{"--offsets 需要9个偏距（可留空），按左宽4…右宽4的顺序"};
+      for (size_t i = 0; i < 9; ++i)
+        in.offsets[i] = items[i].find_first_not_of(" ") == std::string::npos
+                            ? std::nullopt
+                            : std::optional<double>(Context::Number(items[i], "偏距"));
+    }
+  }
+  return in;
+}
+
+int SubgradeBatch(Context& c, bool sectionPoints) {
+  SubgradeBatchInput in = TakeSubgradeInput(c, !sectionPoints);
+  c.NoMoreArguments();
+  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}, {kLeftWidthFile, 4}, {kRightWidthFile, 4},
+                    {kLeftSlopeFile, 4}, {kRightSlopeFile, 4}});
+  auto r = sectionPoints ? RunSectionPointsBatch(c.mxk, c.msgs, in) : RunSubgradeBatch(c.mxk, c.msgs, in);
+  if (!r.written) return kExitError;
+  PrintPath(r.file);
+  return r.completed ? kExitOk : kExitOutOfRange;
+}
+
+const bool registered = [] {
+  auto& m = Commands();
+  m["stake-batch"] = StakeBatch;
+  m["inverse-batch"] = InverseBatch;
+  m["subgrade-batch"] = [](Context& c) { return SubgradeBatch(c, false); };
+  m["section-points"] = [](Context& c) { return SubgradeBatch(c, true); };
+  return true;
+}();
+
+}  // namespace
+}  // namespace rs::cli

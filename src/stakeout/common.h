@@ -1,0 +1,38 @@
+#pragma once
+// Pieces shared by the stake-out, inverse and subgrade batches.
+#include <functional>
+#include <string>
+
+namespace rs {
+
+class Mxk;
+class Messages;
+
+// A run of stations from `from` to `to` by `step` (negative steps run downward).
+struct StationRun {
+  double from = 0, to = 0, step = 0;
+};
+// Empty when the run can be walked; else the message to show (a zero step or
+// one pointing away from the end would never finish).
+std::string RunProblem(const StationRun& run);
+// Number of stations: Int((to - from) / step) + 1, guarded against binary noise.
+int RunCount(const StationRun& run);
+// Station i (0-based) of the run, computed without accumulating the step.
+inline double RunStation(const StationRun& run, int i) { return run.from + i * run.step; }
+
+// Common range of alignment and profile after a range-only call of each.
+void SetCommonRange(Mxk& mxk);
+// The range label of the stake-out screens. `signedFirst`: the first three
+// forms use FormatStationSigned (stake-out screen) or FormatStation (subgrade).
+std::string RangeLabel(const Mxk& mxk, const std::string& prefix, bool signedFirst);
+// Next multiple of 10 at or above x (unchanged when already one) / 10 * Int(x / 10).
+double CeilTen(double x);
+double FloorTen(double x);
+
+// A number as a result row writes it: a blank (or "-") before and one blank after.
+std::string PrintNumber(double v);
+
+// Progress of a batch: rows done, rows in all, the station just computed.
+using ProgressFn = std::function<void(int done, int total, double station)>;
+
+}  // namespace rs

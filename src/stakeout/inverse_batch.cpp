@@ -1,0 +1,109 @@
+#include "stakeout/inverse_batch.h"
+
+#include <cmath>
+
+#include "core/formats.h"
+#include "core/mxk.h"
+#include "core/tables.h"
+#include "platform/messages.h"
+#include "platform/text_file.h"
+#include "project/workspace.h"
+
+namespace rs {
+
+MeasuredPoint ParsePointLine(const std::string& line) {
+  MeasuredPoint p;
+  std::vector<std::string> f;
+  size_t start = 0;
+  while (true) {
+    size_t comma = line.find(',', start);
+    f.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  p.name = f[0];
+  if (f.size() > 2) p.y = TextToNumber(f[2]);
+  if (f.size() > 3) p.x = TextToNumber(f[3]);
+  if (f.size() > 4) p.z = TextToNumber(f[4]);
+  return p;
+}
+
+PointFile ReadPointFile(const std::filesystem::path& path) {
+  PointFile pf;
+  auto text = ReadTextFile(path);
+  if (!text) return pf;
+  pf.ok = true;
+  for (auto& line : SplitLines(*text)) {
+    if (line.find_first_not_of(" \t") == std::string::npos) continue;
+    pf.points.push_back(ParsePointLine(line));
+    pf.lines.push_back(std::move(line));
+  }
+  return pf;
+}
+
+bool IsPointFileName(const std::string& name) {
+  auto ends = [&](const std::string& e) {
+    return name.size() >= e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0;
+  };
+  return ends("dat") || ends("txt");
+}
+
+int InverseDecimals(const std::string& fieldText) {
+  // The field holds one character; anything after the first is cut by the screen.
+  std::string first = fieldText.empty() ? std::string() : fieldText.substr(0, 1);
+  return static_cast<int>(RoundHalfEven(TextToNumber(first), 0));
+}
+
+InverseResult InvertPoint(Mxk& m, double x, double y, int d) {
+  m.InverseStation(x, y);
+  InverseResult r;
+  Messages& msgs = m.messages();
+  r.station = FormatStation(RoundHalfEven(TextToNumber(m.StationRecord[0]), d), m.workspace().StationPrefix);
+  r.offset = FormatFixed(TextToNumber(m.StationRecord[1]), d, &msgs);
+  r.elevation = m.StationRecord[2];
+  return r;
+}
+
+InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<MeasuredPoint>& points, int d,
+                                   const ProgressFn& progress) {
+  InverseBatchResult res;
+  if (d < 0 || d > 6) {
+    // One message for the whole batch rather than one per point.
+    FormatFixed(0, d, &msgs);
+    res.error = "保留位数及格式参数只能是0，1，2，3，4，5，6！";
+    return res;
+  }
+  const Workspace& ws = m.workspace();
+  res.file = CountedFileName(ws.ResultFolder(), "批量反算", ".csv");
+  Mxk::BatchScope scope(m);
+  std::string out = "序号,点号,实测X,实测Y,实测Z,桩号,边距,设计中线高程,偏距,高差,\r\n";
+  out.reserve(points.size() * 120 + out.size());
+  const int n = static_cast<int>(points.size());
+  for (int i = 0; i < n; ++i) {
+    const auto& p = points[static_cast<size_t>(i)];
+    InverseResult r = InvertPoint(m, p.x, p.y, d);
+    const double design = TextToNumber(r.elevation);
+    const bool outsideProfile = r.elevation == kProfileOutOfRange;
+    out += PrintNumber(i + 1);
+    out += ',';
+    out += p.name;
+    out += ',';
+    out += FormatFixed(p.x, 4) + ',' + FormatFixed(p.y, 4) + ',' + FormatFixed(p.z, 4) + ',';
+    out += r.station + ',' + r.offset + ',' + r.elevation + ',' + r.offset + ',';
+    // Without a design elevation there is no height difference to give.
+    if (!outsideProfile) out += FormatFixed(p.z - design, d);
+    out += ",\r\n";
+    ++res.rows;
+    if (progress) progress(i + 1, n, TextToNumber(m.StationRecord[0]));
+  }
+  std::string error;
+  if (!WriteFileAtomic(res.file, Utf8ToGb18030(out), &error)) {
+    msgs.Error(error);
+    res.error = error;
+    return res;
+  }
+  res.written = true;
+  return res;
+}
+
+}  // namespace rs

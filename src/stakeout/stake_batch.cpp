@@ -1,0 +1,113 @@
+#include "stakeout/stake_batch.h"
+
+#include "core/formats.h"
+#include "core/mxk.h"
+#include "platform/messages.h"
+#include "platform/text_file.h"
+#include "project/workspace.h"
+
+namespace rs {
+
+StakePointResult ComputeStakePoint(Mxk& m, StakeMode mode, double k, double d, double rho, bool edge) {
+  StakePointResult r;
+  auto elevation = [&] { return edge ? m.EdgeElevation(k, d) : m.DesignElevation(k); };
+  switch (mode) {
+    case StakeMode::Coordinates:
+      m.StakeCoordinates(k, d, rho);
+      r.x = m.StakeText[1];
+      r.y = m.StakeText[2];
+      r.azimuth = m.StakeText[3];
+      break;
+    case StakeMode::Elevation:
+      r.z = elevation();
+      break;
+    case StakeMode::ThreeD:
+      m.StakeCoordinates(k, d, rho);
+      r.x = m.StakeText[1];
+      r.y = m.StakeText[2];
+      r.azimuth = m.StakeText[3];
+      r.z = elevation();
+      break;
+  }
+  return r;
+}
+
+StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in, const ProgressFn& progress) {
+  StakeBatchResult res;
+  if (std::string problem = RunProblem(in.run); !problem.empty()) {
+    msgs.Error(problem);
+    res.error = problem;
+    return res;
+  }
+  const Workspace& ws = m.workspace();
+  const int n = RunCount(in.run);
+  res.total = n;
+  res.file = CountedFileName(ws.ResultFolder(), "批量坐标",
+                             " [" + FormatGeneral(in.run.from) + "--" + FormatGeneral(in.run.to) + "].csv");
+  Mxk::BatchScope scope(m);
+  std::string out;
+  out.reserve(static_cast<size_t>(n) * 96 + 64);
+  switch (in.mode) {
+    case StakeMode::Coordinates: out += " 序号, 桩号, 边距, X坐标, Y坐标, 方位角,\r\n"; break;
+    case StakeMode::Elevation: out += " 序号, 桩号K, 边距D, 高程H,\r\n"; break;
+    case StakeMode::ThreeD: out += " 序号, 桩号, 边距, X坐标, Y坐标, Z高程, 方位角,\r\n"; break;
+  }
+  const std::string& prefix = ws.StationPrefix;
+  const std::string offsetText = FormatFixed(in.offset, 3);
+  // The elevation field: a number, or the out-of-range text where the profile
+  // has no elevation (never a silent 0).
+  auto elevationField = [&](double k) {
+    std::string text = in.edgeElevation ? m.EdgeElevation(k, in.offset) : m.DesignElevation(k);
+    if (m.ProfileStatus == 2) return std::string(kProfileOutOfRange);
+    return PrintNumber(TextToNumber(text));
+  };
+  res.completed = true;
+  for (int i = 0; i < n; ++i) {
+    const double k = RunStation(in.run, i);
+    if (in.mode != StakeMode::Elevation) {
+      m.StakeCoordinates(k, in.offset, 90);
+      if (m.AlignmentStatus == 1) {
+        res.completed = false;
+        break;
+      }
+    }
+    res.lastStation = k;
+    out += PrintNumber(i + 1);
+    out += ',';
+    out += FormatStation(k, prefix);
+    out += ',';
+    out += offsetText;
+    out += ',';
+    if (in.mode == StakeMode::Elevation) {
+      out += elevationField(k);
+      out += ",\r\n";
+    } else {
+      out += m.StakeText[1];
+      out += ',';
+      out += m.StakeText[2];
+      out += ',';
+      if (in.mode == StakeMode::ThreeD) {
+        out += elevationField(k);
+        out += ',';
+      }
+      out += m.StakeText[3];
+      out += ",\r\n";
+    }
+    ++res.rows;
+    if (progress) progress(i + 1, n, k);
+    if (in.mode == StakeMode::Elevation && m.ProfileStatus == 2) {
+      res.completed = false;
+      break;
+    }
+  }
+  std::string error;
+  if (!WriteFileAtomic(res.file, Utf8ToGb18030(out), &error)) {
+    msgs.Error(error);
+    res.error = error;
+    return res;
+  }
+  res.written = true;
+  return res;
+}
+
+}  // namespace rs

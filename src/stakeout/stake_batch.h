@@ -1,0 +1,41 @@
+#pragma once
+// Stake-out in plan and elevation: one station, or a run of stations written
+// to a CSV file in the project's result folder.
+#include <filesystem>
+#include <string>
+
+#include "stakeout/common.h"
+
+namespace rs {
+
+enum class StakeMode { Coordinates = 1, Elevation = 2, ThreeD = 3 };
+
+// The four result texts of the single computation (X, Y, Z, tangent azimuth);
+// texts a mode does not compute stay empty.
+struct StakePointResult {
+  std::string x, y, z, azimuth;
+};
+StakePointResult ComputeStakePoint(Mxk& mxk, StakeMode mode, double station, double offset, double rightAngleDms,
+                                   bool edgeElevation);
+
+struct StakeBatchInput {
+  StationRun run;
+  double offset = 0;
+  StakeMode mode = StakeMode::Coordinates;
+  bool edgeElevation = true;  // elevation at the offset instead of the centre line
+};
+
+struct StakeBatchResult {
+  bool written = false;         // a file was written
+  std::filesystem::path file;
+  int total = 0;                // n
+  int rows = 0;                 // rows written
+  bool completed = false;       // false when a station out of range ended the run
+  double lastStation = 0;       // last station computed
+  std::string error;            // refused input or a failed write (already shown)
+};
+
+// Runs the batch; refused input and write failures go through `msgs`.
+StakeBatchResult RunStakeBatch(Mxk& mxk, Messages& msgs, const StakeBatchInput& in, const ProgressFn& progress = {});
+
+}  // namespace rs

@@ -1,0 +1,173 @@
+#include "stakeout/subgrade.h"
+
+#include "core/formats.h"
+#include "core/mxk.h"
+#include "platform/messages.h"
+#include "platform/text_file.h"
+#include "project/workspace.h"
+
+namespace rs {
+
+namespace {
+
+std::string Width(double v) { return FormatGeneral(RoundHalfEven(v, 3)); }
+
+// The number an elevation text carries; "边高…" texts give the edge elevation.
+double ElevationNumber(const std::string& text) {
+  const std::string mark = kEdgeMark;
+  if (text.compare(0, mark.size(), mark) == 0) return TextToNumber(text.substr(mark.size()));
+  return TextToNumber(text);
+}
+
+// Checks the batch fields; the one message of the screen for all faults.
+bool ReadRun(Messages& msgs, const SubgradeBatchInput& in, StationRun& run, std::string& error) {
+  run = {TextToNumber(in.from), TextToNumber(in.to), TextToNumber(in.step)};
+  if (in.from.empty() || in.to.empty() || run.step <= 0 || !(run.to > run.from)) {
+    error = "缺少起终点桩号和桩间距数据，请重新输入！";
+    msgs.Error(error);
+    return false;
+  }
+  return true;
+}
+
+std::string FileSuffix(const StationRun& run) {
+  return " [" + FormatGeneral(run.from) + "--" + FormatGeneral(run.to) + "].csv";
+}
+
+// X and Y of the point at a signed offset square to the tangent of the last
+// centre-line computation.
+void OffsetPoint(const Mxk& m, double d, std::string& x, std::string& y) {
+  const double x0 = m.StakeRecord.x, y0 = m.StakeRecord.y, th = m.StakeRecord.azimuthRad + kHalfPi;
+  x = FormatFixed(PolarCoordinate(x0, y0, d, th, 1), 4);
+  y = FormatFixed(PolarCoordinate(x0, y0, d, th, 2), 4);
+}
+
+bool Finish(Messages& msgs, const std::string& out, SubgradeBatchResult& res) {
+  std::string error;
+  if (!WriteFileAtomic(res.file, Utf8ToGb18030(out), &error)) {
+    msgs.Error(error);
+    res.error = error;
+    return false;
+  }
+  res.written = true;
+  return true;
+}
+
+}  // namespace
+
+std::array<std::optional<double>, 9> DefaultSubgradeOffsets() {
+  return {-13.0, -12.25, -6.0, -1.0, std::nullopt, std::nullopt, std::nullopt, 12.25, 13.0};
+}
+
+SectionView ComputeSectionView(Mxk& m, double s) {
+  SectionView v;
+  v.station = FormatStation(s, m.workspace().StationPrefix);
+  v.centre = FormatFixed(TextToNumber(m.EdgeElevation(s, -SideQueryOffset)), 3);
+  const auto& r = m.SectionRecord;
+  v.leftEdges = {FormatFixed(r[9], 3), FormatFixed(r[8], 3), FormatFixed(r[7], 3)};
+  v.leftSlope2 = FormatFixed(r[5], 2) + "%";
+  v.leftWidths = {Width(r[3]), Width(r[2]), Width(r[1])};
+  v.leftTotal = Width(r[10]);
+  v.centre = FormatFixed(TextToNumber(m.EdgeElevation(s, SideQueryOffset)), 3);
+  v.rightEdges = {FormatFixed(r[7], 3), FormatFixed(r[8], 3), FormatFixed(r[9], 3)};
+  v.rightSlope2 = FormatFixed(r[5], 2) + "%";
+  v.rightWidths = {Width(r[1]), Width(r[2]), Width(r[3])};
+  v.rightTotal = Width(r[10]);
+  return v;
+}
+
+SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatchInput& in,
+                                     const ProgressFn& progress) {
+  SubgradeBatchResult res;
+  StationRun run;
+  if (!ReadRun(msgs, in, run, res.error)) return res;
+  const Workspace& ws = m.workspace();
+  res.file = CountedFileName(ws.ResultFolder(), "路基批量", FileSuffix(run));
+  Mxk::BatchScope scope(m);
+  std::string out = "序号,桩号,";
+  for (const auto& d : in.offsets)
+    if (d) out += FormatFixed(*d, 3) + ",X,Y,Z,";
+  out += "\r\n";
+  const int n = RunCount(run);
+  res.total = n;
+  res.completed = true;
+  std::string x, y;
+  for (int i = 0; i < n; ++i) {
+    const double s = RunStation(run, i);
+    m.StakeCoordinates(s, 0, 90);
+    if (m.AlignmentStatus == 1) {
+      res.completed = false;
+      break;
+    }
+    // The centre point and tangent, kept before EdgeElevation runs.
+    const double x0 = m.StakeRecord.x, y0 = m.StakeRecord.y, th = m.StakeRecord.azimuthRad + kHalfPi;
+    out += PrintNumber(i + 1) + "," + FormatStation(s, ws.StationPrefix) + ",";
+    for (const auto& d : in.offsets) {
+      if (!d) continue;
+      x = FormatFixed(PolarCoordinate(x0, y0, *d, th, 1), 4);
+      y = FormatFixed(PolarCoordinate(x0, y0, *d, th, 2), 4);
+      const double z = ElevationNumber(m.EdgeElevation(s, *d)) - in.thickness;
+      out += "," + x + "," + y + ", " + FormatFixed(z, 4) + ", ";
+    }
+    out += "\r\n";
+    ++res.rows;
+    if (progress) progress(i + 1, n, s);
+  }
+  Finish(msgs, out, res);
+  return res;
+}
+
+SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const SubgradeBatchInput& in,
+                                          const ProgressFn& progress) {
+  SubgradeBatchResult res;
+  StationRun run;
+  if (!ReadRun(msgs, in, run, res.error)) return res;
+  const Workspace& ws = m.workspace();
+  res.file = CountedFileName(ws.ResultFolder(), "断面变化点批量", FileSuffix(run));
+  Mxk::BatchScope scope(m);
+  std::string out = "序号,桩号,";
+  for (int k = 0; k < 7; ++k) out += "偏距,X,Y,Z,";
+  out += "\r\n";
+  const int n = RunCount(run);
+  res.total = n;
+  res.completed = true;
+  std::string x, y;
+  for (int i = 0; i < n; ++i) {
+    const double s = RunStation(run, i);
+    const auto& r = m.SectionRecord;
+    m.EdgeElevation(s, -SideQueryOffset);
+    if (m.SectionStatus == 3) {
+      res.completed = false;
+      break;
+    }
+    const double h = r[0];
+    const double left[3][2] = {{-r[10], r[9]}, {-(r[1] + r[2]), r[8]}, {-r[1], r[7]}};
+    m.EdgeElevation(s, SideQueryOffset);
+    if (m.SectionStatus == 3) {
+      res.completed = false;
+      break;
+    }
+    const double right[3][2] = {{r[1], r[7]}, {r[1] + r[2], r[8]}, {r[10], r[9]}};
+    // A station outside the alignment has no coordinates: the batch ends there.
+    m.StakeCoordinates(s, 0, 90);
+    if (m.AlignmentStatus == 1) {
+      res.completed = false;
+      break;
+    }
+    out += PrintNumber(i + 1) + "," + FormatStation(s, ws.StationPrefix) + ",";
+    auto point = [&](double d, double z) {
+      OffsetPoint(m, d, x, y);
+      out += FormatFixed(d, 3) + "," + x + "," + y + ", " + FormatFixed(z - in.thickness, 4) + ", ";
+    };
+    for (const auto& p : left) point(p[0], p[1]);
+    point(0, h);
+    for (const auto& p : right) point(p[0], p[1]);
+    out += "\r\n";
+    ++res.rows;
+    if (progress) progress(i + 1, n, s);
+  }
+  Finish(msgs, out, res);
+  return res;
+}
+
+}  // namespace rs

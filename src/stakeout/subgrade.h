@@ -1,0 +1,54 @@
+#pragma once
+// Subgrade stakes: the cross-section at one station, the stake batch at
+// chosen offsets and the batch of section-change points.
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "stakeout/common.h"
+
+namespace rs {
+
+// The section display of one station: texts of the labels of the sketch.
+struct SectionView {
+  std::string station;                       // PK
+  std::string centre;                        // BZ4
+  std::array<std::string, 3> leftEdges;      // BZ1..BZ3: outer edges of band 3, 2, 1
+  std::array<std::string, 3> rightEdges;     // BZ5..BZ7: outer edges of band 1, 2, 3
+  std::string leftSlope2, rightSlope2;       // BI1, BI2
+  std::array<std::string, 3> leftWidths;     // BL1..BL3: band 3, 2, 1
+  std::string leftTotal;                     // BL4
+  std::array<std::string, 3> rightWidths;    // BL5..BL7: band 1, 2, 3
+  std::string rightTotal;                    // BL8
+};
+SectionView ComputeSectionView(Mxk& mxk, double station);
+
+// Inputs of both batches. An offset without a value is left out of the file.
+struct SubgradeBatchInput {
+  std::string from, to, step;  // field texts: empty start or end is refused
+  double thickness = 0;
+  // LZ4, LZ3, LZ2, LZ1, LZY, LY1, LY2, LY3, LY4 in screen order.
+  std::array<std::optional<double>, 9> offsets;
+};
+
+struct SubgradeBatchResult {
+  bool written = false;
+  std::filesystem::path file;
+  int total = 0;
+  int rows = 0;
+  bool completed = false;
+  std::string error;
+};
+
+// Centre and edge stakes at the chosen offsets ("路基批量…csv").
+SubgradeBatchResult RunSubgradeBatch(Mxk& mxk, Messages& msgs, const SubgradeBatchInput& in,
+                                     const ProgressFn& progress = {});
+// The seven section-change points of every station ("断面变化点批量…csv").
+SubgradeBatchResult RunSectionPointsBatch(Mxk& mxk, Messages& msgs, const SubgradeBatchInput& in,
+                                          const ProgressFn& progress = {});
+
+// The default offsets of the screen: -13, -12.25, -6, -1, -, -, -, 12.25, 13.
+std::array<std::optional<double>, 9> DefaultSubgradeOffsets();
+
+}  // namespace rs

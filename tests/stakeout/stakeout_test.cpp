@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "core/mxk.h"
+#include "core_fixture.h"
+#include "platform/text_file.h"
+#include "stakeout/common.h"
+#include "stakeout/inverse_batch.h"
+#include "stakeout/stake_batch.h"
+#include "stakeout/subgrade.h"
+
+namespace rs {
+namespace {
+
+std::vector<std::string> FileLines(const std::filesystem::path& p) { return ReadTextLines(p); }
+
+// A straight east from (1000, 2000) over 0..1000, a flat profile 50..900 at
+// 100 m, and 3.75/0.75/1.5 m bands at -2/-2/-4 % on both sides.
+struct Batches : ::testing::Test, test::ProjectFixture {
+  Batches() {
+    WriteParam(kAlignmentFile, {"0,1000,1000,2000,90,0,0"});
+    WriteParam(kProfileFile, {"50,100,0", "900,100,0"});
+    for (const char* f : {kLeftWidthFile, kRightWidthFile}) WriteParam(f, {"0,3.75,0.75,1.5", "1000,3.75,0.75,1.5"});
+    for (const char* f : {kLeftSlopeFile, kRightSlopeFile}) WriteParam(f, {"0,-2,-2,-4", "1000,-2,-2,-4"});
+    mxk.StakeCoordinates(0, 0, 0);
+    mxk.DesignElevation(0);
+    SetCommonRange(mxk);
+  }
+};
+
+TEST(Runs, CountsStationsAndRefusesEndlessRuns) {
+  struct Case { StationRun run; int n; bool ok; } cases[] = {
+      {{100, 135, 10}, 4, true}, {{0, 25, 10}, 3, true}, {{0, 1, 0.1}, 11, true}, {{135, 100, -10}, 4, true},
+      {{100, 100, 10}, 1, true}, {{0, 10, 0}, 0, false}, {{0, 10, -1}, 0, false}, {{10, 0, 1}, 0, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunCount(c.run), c.n) << c.run.from << " " << c.run.to << " " << c.run.step;
+    EXPECT_EQ(RunProblem(c.run).empty(), c.ok);
+  }
+  EXPECT_DOUBLE_EQ(RunStation({0, 1, 0.1}, 10), 1.0);
+  EXPECT_EQ(CeilTen(123.4), 130);
+  EXPECT_EQ(CeilTen(50), 50);
+  EXPECT_EQ(FloorTen(1234.5), 1230);
+  EXPECT_EQ(PrintNumber(1), " 1 ");
+  EXPECT_EQ(PrintNumber(-2.5), "-2.5 ");
+}
+
+TEST_F(Batches, RangeLabels) {
+  EXPECT_EQ(RangeLabel(mxk, "DK", true), "【平竖：DK0+050～DK0+900】");
+  WriteParam(kProfileFile, {});
+  mxk.DesignElevation(0);
+  SetCommonRange(mxk);
+  EXPECT_EQ(RangeLabel(mxk, "DK", true), "【平：K0+000～K1+000】");
+  EXPECT_EQ(RangeLabel(mxk, "DK", false), "【平：K0+000.000～K1+000.000】");
+  EXPECT_EQ(mxk.CommonEndStation, 0);
+}
+
+TEST_F(Batches, StakeBatchFilesAndStops) {
+  StakeBatchInput in{{100, 135, 10}, 3.75, StakeMode::ThreeD, true};
+  auto r = RunStakeBatch(mxk, msgs, in);
+  ASSERT_TRUE(r.written);
+  EXPECT_EQ(r.file.filename(), PathFromUtf8("批量坐标1 [100--135].csv"));
+  EXPECT_EQ(r.rows, 4);
+  EXPECT_TRUE(r.completed);
+  auto lines = FileLines(r.file);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], " 序号, 桩号, 边距, X坐标, Y坐标, Z高程, 方位角,");
+  EXPECT_EQ(lines[1], " 1 ,K0+100.000,3.750,996.2500,2100.0000, 99.925 ,090°00′00.00″,");
+  EXPECT_EQ(lines[4], " 4 ,K0+130.000,3.750,996.2500,2130.0000, 99.925 ,090°00′00.00″,");
+  // The bytes are GB18030 with CR LF.
+  auto bytes = *ReadFileBytes(r.file);
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+  EXPECT_EQ(DecodeText(bytes).find("序号"), 1u);
+
+  // A second run of the same range gets the next counter.
+  EXPECT_EQ(RunStakeBatch(mxk, msgs, in).file.filename(), PathFromUtf8("批量坐标2 [100--135].csv"));
+
+  // Beyond the alignment end: rows up to the last valid station, then stop.
+  in = {{980, 1030, 10}, 0, StakeMode::Coordinates, false};
+  r = RunStakeBatch(mxk, msgs, in);
+  EXPECT_FALSE(r.completed);
+  EXPECT_EQ(r.rows, 3);
+  EXPECT_EQ(r.lastStation, 1000);
+  EXPECT_EQ(FileLines(r.file).back(), " 3 ,K1+000.000,0.000,1000.0000,3000.0000,090°00′00.00″,");
+
+  // Elevation only: the first station beyond the profile is written with the
+  // out-of-range text, then the batch stops.
+  in = {{880, 950, 10}, 0, StakeMode::Elevation, false};
+  r = RunStakeBatch(mxk, msgs, in);
+  lines = FileLines(r.file);
+  EXPECT_EQ(lines[0], " 序号, 桩号K, 边距D, 高程H,");
+  EXPECT_EQ(lines[1], " 1 ,K0+880.000,0.000, 100 ,");
+  EXPECT_EQ(lines.back(), " 4 ,K0+910.000,0.000,竖曲线超限！,");
+  EXPECT_FALSE(r.completed);
+
+  // A zero step is refused with a message, nothing written.
+  msgs.Clear();
+  r = RunStakeBatch(mxk, msgs, {{0, 100, 0}, 0, StakeMode::Coordinates, false});
+  EXPECT_FALSE(r.written);
+  EXPECT_EQ(msgs.shown.size(), 1u);
+}
+
+TEST_F(Batches, SingleStakeOutTexts) {
+  auto r = ComputeStakePoint(mxk, StakeMode::ThreeD, 100, -5, 90, true);
+  EXPECT_EQ(r.x, "1005.0000");
+  EXPECT_EQ(r.y, "2100.0000");
+  EXPECT_EQ(r.z, "99.8900");
+  EXPECT_EQ(r.azimuth, "090°00′00.00″");
+  r = ComputeStakePoint(mxk, StakeMode::Elevation, 100, -5, 90, false);
+  EXPECT_EQ(r.z, "100.0000");
+  EXPECT_TRUE(r.x.empty());
+  r = ComputeStakePoint(mxk, StakeMode::Coordinates, 2000, 0, 90, false);
+  EXPECT_EQ(r.x, "平曲线超限！");
+}
+
+TEST_F(Batches, InverseFileAndBatch) {
+  EXPECT_EQ(InverseDecimals("25"), 2);
+  EXPECT_EQ(InverseDecimals(""), 0);
+  auto p = ParsePointLine("1,,512345.678,3456789.123,102.5");
+  EXPECT_EQ(p.name, "1");
+  EXPECT_DOUBLE_EQ(p.x, 3456789.123);
+  EXPECT_DOUBLE_EQ(p.y, 512345.678);
+  EXPECT_DOUBLE_EQ(p.z, 102.5);
+  p = ParsePointLine("P7,ctl,2105");
+  EXPECT_EQ(p.name, "P7");
+  EXPECT_EQ(p.x, 0);
+  EXPECT_TRUE(IsPointFileName("a.dat"));
+  EXPECT_FALSE(IsPointFileName("a.csv"));
+
+  auto file = ws.ProjectFolder(ws.CurrentProject) / "pts.dat";
+  WriteTextLines(file, {"A1,,2100,1003,100.5", "A2,code,2040.25,994.5,99.8", "", "A3,,2950,1000,101", "A4,,9000,9000,0"});
+  auto pf = ReadPointFile(file);
+  ASSERT_EQ(pf.points.size(), 4u);
+  auto r = RunInverseBatch(mxk, msgs, pf.points, 3);
+  ASSERT_TRUE(r.written);
+  EXPECT_EQ(r.file.filename(), PathFromUtf8("批量反算1.csv"));
+  auto lines = FileLines(r.file);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "序号,点号,实测X,实测Y,实测Z,桩号,边距,设计中线高程,偏距,高差,");
+  EXPECT_EQ(lines[1], " 1 ,A1,1003.0000,2100.0000,100.5000,K0+100.000,-3.000,100.0000,-3.000,0.500,");
+  EXPECT_EQ(lines[2], " 2 ,A2,994.5000,2040.2500,99.8000,K0+040.250,5.500,竖曲线超限！,5.500,,");
+  EXPECT_EQ(lines[4], " 4 ,A4,9000.0000,9000.0000,0.0000,K0+000.000,0.000,0,0.000,0.000,");
+  for (const auto& l : lines) EXPECT_EQ(std::count(l.begin(), l.end(), ','), 10) << l;
+  EXPECT_EQ(RunInverseBatch(mxk, msgs, pf.points, 3).file.filename(), PathFromUtf8("批量反算2.csv"));
+  auto one = InvertPoint(mxk, 1003, 2100.12345, 2);
+  EXPECT_EQ(one.station, "K0+100.120");
+  EXPECT_EQ(one.offset, "-3.00");
+}
+
+TEST_F(Batches, SubgradeBatches) {
+  SubgradeBatchInput in;
+  in.from = "0";
+  in.to = "25";
+  in.step = "10";
+  in.thickness = 0.5;
+  in.offsets = {-13.0, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                std::nullopt, std::nullopt, std::nullopt, 13.0};
+  WriteParam(kProfileFile, {"0,100,0", "900,100,0"});
+  auto r = RunSubgradeBatch(mxk, msgs, in);
+  ASSERT_TRUE(r.written);
+  EXPECT_EQ(r.file.filename(), PathFromUtf8("路基批量1 [0--25].csv"));
+  auto lines = FileLines(r.file);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "序号,桩号,-13.000,X,Y,Z,13.000,X,Y,Z,");
+  // -13 lies beyond the 6 m section: the edge elevation, less the thickness.
+  EXPECT_EQ(lines[1], " 1 ,K0+000.000,,1013.0000,2000.0000, 99.3500, ,987.0000,2000.0000, 99.3500, ");
+  EXPECT_EQ(lines[0].size() - lines[0].find("-13"), std::string("-13.000,X,Y,Z,13.000,X,Y,Z,").size());
+
+  r = RunSectionPointsBatch(mxk, msgs, in);
+  lines = FileLines(r.file);
+  EXPECT_EQ(r.file.filename(), PathFromUtf8("断面变化点批量1 [0--25].csv"));
+  EXPECT_EQ(lines[1].rfind(" 1 ,K0+000.000,-6.000,1006.0000,2000.0000, 99.3500, -4.500,1004.5000,", 0), 0u) << lines[1];
+  EXPECT_NE(lines[1].find("0.000,1000.0000,2000.0000, 99.5000, "), std::string::npos);
+
+  msgs.Clear();
+  in.step = "0";
+  EXPECT_FALSE(RunSubgradeBatch(mxk, msgs, in).written);
+  in.step = "-10";
+  EXPECT_FALSE(RunSectionPointsBatch(mxk, msgs, in).written);
+  EXPECT_EQ(msgs.Texts(), std::vector<std::string>(2, "缺少起终点桩号和桩间距数据，请重新输入！"));
+
+  auto v = ComputeSectionView(mxk, 123.4);
+  EXPECT_EQ(v.station, "K0+123.400");
+  EXPECT_EQ(v.centre, "100.000");
+  EXPECT_EQ(v.leftEdges[0], "99.850");
+  EXPECT_EQ(v.rightEdges[0], "99.925");
+  EXPECT_EQ(v.leftWidths[0], "1.5");
+  EXPECT_EQ(v.rightTotal, "6");
+  EXPECT_EQ(v.leftSlope2, "-2.00%");
+}
+
+}  // namespace
+}  // namespace rs
