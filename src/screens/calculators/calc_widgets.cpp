@@ -1,0 +1,48 @@
+#include "screens/calculators/calc_widgets.h"
+
+namespace rs::calc {
+
+QLineEdit* MakeField(QWidget* parent, const QString& name, KeyFilterFn filter, bool readOnly) {
+  auto* e = new QLineEdit(parent);
+  e->setObjectName(name);
+  if (filter) InstallKeyFilter(e, filter);
+  e->setReadOnly(readOnly);
+  e->setMinimumWidth(120);
+  return e;
+}
+
+QLineEdit* AddField(QGridLayout* grid, int row, int col, const QString& name, const QString& label,
+                    KeyFilterFn filter, bool readOnly) {
+  QWidget* parent = grid->parentWidget();
+  auto* l = new QLabel(label, parent);
+  auto* e = MakeField(parent, name, filter, readOnly);
+  l->setBuddy(e);
+  grid->addWidget(l, row, col);
+  grid->addWidget(e, row, col + 1);
+  return e;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, const QString& name) {
+  auto* l = new QLabel(text, parent);
+  if (!name.isEmpty()) l->setObjectName(name);
+  return l;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QLabel* MakeHeading(QWidget* parent, const QString& text) {
+  auto* l = new QLabel(text, parent);
+  QFont f = l->font();
+  f.setPointSizeF(f.pointSizeF() * 1.4);
+  f.setBold(true);
+  l->setFont(f);
+  l->setAlignment(Qt::AlignCenter);
+  return l;
+}
+
+}  // namespace rs::calc

@@ -1,0 +1,118 @@
+// 曲参: clothoid parameters of complete, incomplete and egg-shaped spirals,
+// recomputed on every change of an input box.
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "calculators/spiral_params.h"
+#include "core/formats.h"
+#include "screens/app/app_context.h"
+#include "screens/app/screen_registry.h"
+#include "screens/calculators/calc_widgets.h"
+
+namespace rs {
+namespace {
+
+using calc::AddField;
+using calc::Q;
+using calc::S;
+
+class SpiralParamScreen : public QWidget {
+ public:
+  explicit SpiralParamScreen(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName("曲参");
+    setWindowTitle("线路放样-缓和曲线参数计算");
+    auto* top = new QVBoxLayout(this);
+
+    auto* box1 = new QGroupBox("完整缓和曲线参数计算", this);
+    auto* g1 = new QGridLayout(box1);
+    t_[1] = AddField(g1, 0, 0, "Text1", "曲线半径R：", KeyUnsigned);
+    t_[2] = AddField(g1, 0, 2, "Text2", "完整曲线长Lo：", KeyUnsigned);
+    t_[3] = AddField(g1, 0, 4, "Text3", "曲线参数A：");
+    t_[4] = AddField(g1, 1, 0, "Text4", "曲线参数A：", KeyUnsigned);
+    t_[5] = AddField(g1, 1, 2, "Text5", "完整曲线长Lo：", KeyUnsigned);
+    t_[6] = AddField(g1, 1, 4, "Text6", "曲线半径R：");
+    t_[7] = AddField(g1, 2, 0, "Text7", "曲线参数A：", KeyUnsigned);
+    t_[8] = AddField(g1, 2, 2, "Text8", "曲 线 半径R ：", KeyUnsigned);
+    t_[9] = AddField(g1, 2, 4, "Text9", "完整曲线长：");
+    top->addWidget(box1);
+
+    auto* box2 = new QGroupBox("不完整缓和曲线参数计算", this);
+    auto* g2 = new QGridLayout(box2);
+    t_[10] = AddField(g2, 0, 0, "Text10", "半径R1(小)：", KeyUnsigned);
+    t_[11] = AddField(g2, 0, 2, "Text11", "半径R2(大)：", KeyUnsigned);
+    t_[12] = AddField(g2, 0, 4, "Text12", "曲线长度Ls：", KeyUnsigned);
+    t_[13] = AddField(g2, 1, 0, "Text13", "曲线参数A：");
+    t_[14] = AddField(g2, 1, 2, "Text14", "完整曲线长Lo：");
+    top->addWidget(box2);
+
+    auto* box3 = new QGroupBox("不完整缓和曲线(卵形)反算", this);
+    auto* g3 = new QGridLayout(box3);
+    t_[15] = AddField(g3, 0, 0, "Text15", "圆 曲 线  半  径 R：", KeyUnsigned);
+    t_[16] = AddField(g3, 1, 0, "Text16", "第一缓和曲线参数A1：", KeyUnsigned);
+    t_[17] = AddField(g3, 1, 2, "Text17", "第一缓和曲线长度L1：", KeyUnsigned);
+    t_[18] = AddField(g3, 2, 0, "Text18", "第一缓和起点半径R1：");
+    t_[19] = AddField(g3, 2, 2, "Text19", "第一缓和起点半径R2：");
+    t_[20] = AddField(g3, 3, 0, "Text20", "第二缓和曲线参数A2：", KeyUnsigned);
+    t_[21] = AddField(g3, 3, 2, "Text21", "第二缓和曲线长度L2：", KeyUnsigned);
+    t_[22] = AddField(g3, 4, 0, "Text22", "第二缓和终点半径R1：");
+    t_[23] = AddField(g3, 4, 2, "Text23", "第二缓和终点半径R2：", KeySigned);
+    top->addWidget(box3);
+
+    auto* buttons = new QHBoxLayout;
+    auto* defaults = calc::MakeButton(this, "Command7", "默认数据(&S)");
+    auto* quit = calc::MakeButton(this, "Command6", "退出(&Q)");
+    buttons->addStretch();
+    buttons->addWidget(defaults);
+    buttons->addWidget(quit);
+    top->addLayout(buttons);
+
+    auto on = [this](int box, auto fn) { connect(t_[box], &QLineEdit::textChanged, this, fn); };
+    for (int b : {1, 2}) on(b, [this] { t_[3]->setText(Q(CompleteSpiralParameter(S(t_[1]), S(t_[2])))); });
+    for (int b : {4, 5}) on(b, [this] { t_[6]->setText(Q(CompleteSpiralRadius(S(t_[4]), S(t_[5])))); });
+    for (int b : {7, 8}) on(b, [this] { t_[9]->setText(Q(CompleteSpiralLength(S(t_[7]), S(t_[8])))); });
+    for (int b : {10, 11, 12}) on(b, [this] { Incomplete(); });
+    for (int b : {16, 17}) on(b, [this] { FirstSpiral(); });
+    for (int b : {20, 21}) on(b, [this] { SecondSpiral(); });
+    on(15, [this] {
+      FirstSpiral();
+      SecondSpiral();
+    });
+    connect(defaults, &QPushButton::clicked, this, [this] { DefaultData(); });
+    connect(quit, &QPushButton::clicked, this, &QWidget::close);
+  }
+
+ private:
+  void Incomplete() {
+    auto r = IncompleteSpiral({S(t_[10]), S(t_[11]), S(t_[12])});
+    t_[13]->setText(Q(r.a));
+    t_[14]->setText(Q(r.lo));
+  }
+  void FirstSpiral() {
+    auto r = EggSpiralRadii({S(t_[15]), S(t_[16]), S(t_[17])});
+    t_[18]->setText(Q(r.smaller));
+    t_[19]->setText(Q(r.larger));
+  }
+  void SecondSpiral() {
+    auto r = EggSpiralRadii({S(t_[15]), S(t_[20]), S(t_[21])});
+    t_[22]->setText(Q(r.smaller));
+    t_[23]->setText(Q(r.larger));
+  }
+  void DefaultData() {
+    const std::pair<int, const char*> values[] = {
+        {1, "9000"},  {2, "160"},   {4, "1200"}, {5, "160"},  {7, "1200"},     {8, "9000"},      {10, "1800"},
+        {11, "5400"}, {12, "80"}, {15, "1800"}, {16, "464.758"}, {17, "80"}, {20, "481.9316"}, {21, "100"},
+    };
+    for (const auto& [box, text] : values) t_[box]->setText(text);
+  }
+
+  QLineEdit* t_[24] = {};
+};
+
+[[maybe_unused]] const bool registered = RegisterScreen("曲参", [](AppContext&, QWidget* parent) -> QWidget* {
+  return new SpiralParamScreen(parent);
+});
+
+}  // namespace
+}  // namespace rs
