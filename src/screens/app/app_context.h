@@ -1,9 +1,10 @@
 #pragma once
 // What the running program hands to every screen: the workspace, the geometry
-// core, the message boxes and the desktop.
+// core, the message boxes, the desktop and the drawing session.
 #include <memory>
 
 #include "core/mxk.h"
+#include "drawing/cad.h"
 #include "platform/desktop.h"
 #include "platform/messages.h"
 #include "project/workspace.h"
@@ -33,6 +34,9 @@ struct AppContext {
   std::unique_ptr<Messages> msgs;
   std::unique_ptr<Desktop> desktop;
   Mxk mxk;
+  // The drawing session: the document the drawing window shows and every
+  // screen draws into through rs::Cad.
+  DrawingSession drawing;
   Messages& messages() { return *msgs; }
 };
 
