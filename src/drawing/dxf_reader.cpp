@@ -337,6 +337,15 @@ std::optional<HatchShape> ParseHatch(const RawRecord& r) {
   return hatch;
 }
 
+// A polyline whose vertices are still coming.
+struct PendingPolyline {
+  std::string type;
+  EntityList* target = nullptr;
+  Entity entity;
+  PolylineShape shape;
+  bool unsupported = false;
+};
+
 class Builder : public DL_CreationAdapter {
  public:
   Builder(Drawing& d, DxfReadReport& report) : d_(d), report_(report) {}
@@ -517,14 +526,6 @@ class Builder : public DL_CreationAdapter {
   }
 
  private:
-  struct PendingPolyline {
-    std::string type;
-    EntityList* target = nullptr;
-    Entity entity;
-    PolylineShape shape;
-    bool unsupported = false;
-  };
-
   static double Finite(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
   void Variable(const std::string& key, const std::string& value) {
@@ -620,7 +621,7 @@ class Builder : public DL_CreationAdapter {
         d_.view.centre = {x, y};
         d_.view.height = h;
       }
-    } else if (r.passedOver && InContent() && r.type != "ATTRIB" && !r.type.empty()) {
+    } else if (r.passedOver && InContent() && !r.type.empty()) {
       CountSkip(r.type);
     }
   }

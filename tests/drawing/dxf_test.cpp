@@ -1,1 +1,319 @@
+// DXF files: the writer's encoding and numbers, write-read-write stability,
+// reading files of other programs, and clear errors for what is not DXF.
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <regex>
+
+#include "drawing/dxf.h"
+#include "drawing_fixtures.h"
+#include "drawing/dxf_text.h"
+#include "platform/text_file.h"
+#include "test_util.h"
+
+namespace rs {
+namespace {
+
+using test::FullDrawing;
+using test::Groups;
+
+TEST(DxfFile, WriteReadWriteIsStableByteForByte) {
+  Drawing d = FullDrawing();
+  for (View::Mode mode : {View::Mode::Centre, View::Mode::Extents}) {
+    if (mode == View::Mode::Extents) d.ZoomExtents();
+    std::string first = WriteDxf(d);
+    DxfReadReport report;
+    std::optional<Drawing> back = ReadDxf(first, &report);
+    ASSERT_TRUE(back) << report.error;
+    EXPECT_EQ(report.skippedEntities, 0);
+    std::string second = WriteDxf(*back);
+    EXPECT_EQ(first, second);
+  }
+
+  // The same through files on disk.
+  test::TempDir dir;
+  const auto path = dir.path() / "平面图【测试】.dxf";
+  ASSERT_TRUE(SaveDxf(d, path));
+  std::optional<Drawing> loaded = LoadDxf(path);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->path, path);
+  EXPECT_EQ(WriteDxf(*loaded), *ReadFileBytes(path));
+}
+
+TEST(DxfFile, ReadingBackKeepsEveryKind) {
+  Drawing d = FullDrawing();
+  std::optional<Drawing> r = ReadDxf(WriteDxf(d));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->pdmode, 2);
+  EXPECT_EQ(r->pdsize, 2.5);
+  EXPECT_TRUE(r->lwdisplay);
+  EXPECT_EQ(r->insunits, 6);
+  EXPECT_EQ(r->currentLayer, "桩号标注");
+  EXPECT_EQ(r->currentTextStyle, "线元表");
+  EXPECT_EQ(r->view.mode, View::Mode::Centre);
+  EXPECT_EQ(r->view.height, 30);
+
+  const Layer* hidden = r->FindLayer("关闭的层");
+  ASSERT_TRUE(hidden);
+  EXPECT_TRUE(hidden->off);
+  EXPECT_EQ(hidden->color, 5);
+  EXPECT_EQ(hidden->flags, 4);
+  EXPECT_EQ(r->FindLayer("桩号标注")->lineweight, 20);
+  const TextStyle* style = r->FindTextStyle("线元表");
+  ASSERT_TRUE(style);
+  EXPECT_EQ(style->font, "宋体");
+  EXPECT_EQ(style->typeface, "宋体");
+  EXPECT_EQ(style->typefaceFlags, 0x111);
+  EXPECT_EQ(r->FindTextStyle("桩号标注")->font, "txt");
+
+  const Block* post = r->FindBlock("公里标");
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->base, (Vec3{1.5, -2.25, 0}));
+  ASSERT_EQ(post->entities.size(), 5u);
+  const auto* hatch = post->entities[4].As<HatchShape>();
+  ASSERT_TRUE(hatch);
+  ASSERT_EQ(hatch->loops.size(), 1u);
+  ASSERT_EQ(hatch->loops[0].edges.size(), 2u);
+  const HatchEdge& arc = hatch->loops[0].edges[0];
+  EXPECT_TRUE(arc.isArc);
+  EXPECT_TRUE(arc.ccw);
+  EXPECT_EQ(arc.centre, (Vec2{0, 15}));
+  EXPECT_EQ(HatchArcCcwAngles(arc), std::make_pair(90.0, 270.0));
+  const HatchEdge& closing = hatch->loops[0].edges[1];  // turned to run from the arc's end back up
+  EXPECT_FALSE(closing.isArc);
+  EXPECT_EQ(closing.start, (Vec2{0, 12.5}));
+  EXPECT_EQ(closing.end, (Vec2{0, 17.5}));
+
+  ASSERT_EQ(r->modelSpace.size(), d.modelSpace.size());
+  for (size_t i = 0; i < d.modelSpace.size(); ++i) {
+    const Entity& want = d.modelSpace[i];
+    const Entity& got = r->modelSpace[i];
+    EXPECT_EQ(got.shape.index(), want.shape.index()) << i;
+    EXPECT_EQ(got.layer, want.layer) << i;
+    EXPECT_EQ(got.color, want.color) << i;
+    if (const auto* wt = want.As<TextShape>()) {
+      const auto* gt = got.As<TextShape>();
+      EXPECT_EQ(gt->text, wt->text);
+      EXPECT_EQ(gt->rotationDeg, wt->rotationDeg);
+      EXPECT_EQ(gt->align, wt->align);
+      EXPECT_EQ(gt->alignPoint, wt->alignPoint);
+      EXPECT_EQ(gt->style, wt->style);
+      EXPECT_EQ(gt->height, wt->height);
+    }
+    if (const auto* wa = want.As<ArcShape>()) {
+      const auto* ga = got.As<ArcShape>();
+      EXPECT_EQ(ga->centre, wa->centre);
+      EXPECT_EQ(ga->radius, wa->radius);
+      EXPECT_EQ(ga->startDeg, wa->startDeg);
+      EXPECT_EQ(ga->endDeg, wa->endDeg);
+    }
+    if (const auto* wp = want.As<PolylineShape>()) {
+      const auto* gp = got.As<PolylineShape>();
+      EXPECT_TRUE(gp->closed);
+      EXPECT_EQ(gp->elevation, 3.5);
+      ASSERT_EQ(gp->vertices.size(), wp->vertices.size());
+      for (size_t k = 0; k < wp->vertices.size(); ++k) EXPECT_EQ(gp->vertices[k].bulge, wp->vertices[k].bulge);
+    }
+    if (const auto* wi = want.As<InsertShape>()) {
+      const auto* gi = got.As<InsertShape>();
+      EXPECT_EQ(gi->block, "公里标");
+      EXPECT_EQ(gi->rotationDeg, wi->rotationDeg);
+      EXPECT_EQ(gi->scaleX, 2);
+      EXPECT_EQ(gi->position, wi->position);
+    }
+    if (const auto* wpt = want.As<PointShape>()) {
+      EXPECT_EQ(got.As<PointShape>()->p, wpt->p);
+    }
+    if (const auto* wl = want.As<LineShape>()) {
+      EXPECT_EQ(got.As<LineShape>()->b, wl->b);
+    }
+  }
+}
+
+TEST(DxfFile, WritesTheChineseCodePageExactRealsAndCrLf) {
+  std::string file = WriteDxf(FullDrawing());
+  // Every line ends with CR LF.
+  for (size_t i = file.find('\n'); i != std::string::npos; i = file.find('\n', i + 1)) {
+    ASSERT_GT(i, 0u);
+    ASSERT_EQ(file[i - 1], '\r') << "at byte " << i;
+  }
+  EXPECT_EQ(file.rfind("  0\r\nSECTION\r\n  2\r\nHEADER\r\n", 0), 0u);
+  EXPECT_NE(file.find("$ACADVER\r\n  1\r\nAC1015\r\n"), std::string::npos);
+  EXPECT_NE(file.find("$DWGCODEPAGE\r\n  3\r\nANSI_936\r\n"), std::string::npos);
+  EXPECT_NE(file.find("$INSUNITS\r\n 70\r\n6\r\n"), std::string::npos);
+  // Strings are in CP936 once; nothing of them is left in UTF-8.
+  EXPECT_NE(file.find("\xD6\xD0\xCE\xC4\xB1\xEA\xD7\xA2"), std::string::npos);  // 中文标注
+  EXPECT_EQ(file.find("\xE4\xB8\xAD"), std::string::npos);                       // 中 in UTF-8
+  EXPECT_NE(file.find("\\U+D55C\\U+AE00\\U+D83D\\U+DE00\r\n"), std::string::npos);  // 한글😀
+  // The style record keeps its font file name and its TrueType face.
+  EXPECT_NE(file.find("  3\r\n\xCB\xCE\xCC\xE5\r\n  4\r\n\r\n1001\r\nACAD\r\n1000\r\n\xCB\xCE\xCC\xE5\r\n1071\r\n273\r\n"),
+            std::string::npos);
+  EXPECT_NE(file.find("  3\r\ntxt\r\n"), std::string::npos);
+  // Shortest exact reals.
+  EXPECT_NE(file.find("\r\n3456789.1234\r\n"), std::string::npos);
+  EXPECT_NE(file.find("\r\n512345.6789\r\n"), std::string::npos);
+  EXPECT_EQ(file.find("3456789.1233999"), std::string::npos);
+  EXPECT_NE(file.find("\r\n101.25\r\n"), std::string::npos);
+  EXPECT_NE(file.find(" 40\r\n30.0\r\n"), std::string::npos);  // view height
+
+  // The handle seed lies above every handle in the file.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(file, m, std::regex("\\$HANDSEED\r\n  5\r\n([0-9A-F]+)\r\n")));
+  unsigned long seed = std::stoul(m[1], nullptr, 16);
+  std::regex handle("\r\n(  5|105|330|340|350|360)\r\n([0-9A-F]+)\r\n");
+  const std::string body = file.substr(file.find("ENDSEC"));
+  int count = 0;
+  for (auto it = std::sregex_iterator(body.begin(), body.end(), handle); it != std::sregex_iterator(); ++it) {
+    EXPECT_LT(std::stoul((*it)[2], nullptr, 16), seed);
+    ++count;
+  }
+  EXPECT_GT(count, 40);
+}
+
+TEST(DxfText, RealsAreShortestAndExact) {
+  const std::pair<double, const char*> cases[] = {
+      {3456789.1234, "3456789.1234"}, {100, "100.0"},  {0.1, "0.1"},   {-0.0, "0.0"},
+      {1e-7, "1e-07"},                {2.5, "2.5"},    {-512.25, "-512.25"}, {NAN, "0.0"},
+      {INFINITY, "0.0"},              {1e20, "1e+20"},
+  };
+  for (auto [v, want] : cases) EXPECT_EQ(dxf::FormatReal(v), want) << v;
+
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> coord(-5e6, 5e6);
+  std::uniform_int_distribution<int> decimals(0, 6);
+  for (int i = 0; i < 20000; ++i) {
+    // Survey numbers with a few decimals, and arbitrary doubles.
+    double p = std::pow(10.0, decimals(rng));
+    double v = i % 2 ? std::round(coord(rng) * p) / p : coord(rng) * 1e-3;
+    std::string s = dxf::FormatReal(v);
+    EXPECT_EQ(dxf::ParseReal(s, NAN), v) << s;
+    EXPECT_LE(s.size(), 24u);
+  }
+  EXPECT_EQ(dxf::ParseReal(" 12,5 "), 12.5);
+  EXPECT_EQ(dxf::ParseReal("+3"), 3);
+  EXPECT_EQ(dxf::ParseReal("abc", -1), -1);
+  EXPECT_EQ(dxf::ParseReal("1e999", -1), -1);
+  EXPECT_EQ(dxf::ParseInt(" 70 "), 70);
+  EXPECT_EQ(dxf::ParseInt("x", 9), 9);
+}
+
+TEST(DxfText, StringsAreEncodedOnceAndDecodedBack) {
+  struct Case {
+    const char* utf8;
+    const char* cp936;
+  };
+  const Case cases[] = {
+      {"abc 1.5", "abc 1.5"},
+      {"中文", "\xD6\xD0\xCE\xC4"},
+      {"K1+000【北环】", "K1+000\xA1\xBE\xB1\xB1\xBB\xB7\xA1\xBF"},
+      {"한", "\\U+D55C"},
+      {"😀", "\\U+D83D\\U+DE00"},
+      {"°′″", "\xA1\xE3\xA1\xE4\xA1\xE5"},
+  };
+  dxf::TextEncoder enc;
+  dxf::TextDecoder dec("CP936");
+  for (const Case& c : cases) {
+    EXPECT_EQ(enc.Encode(c.utf8), c.cp936) << c.utf8;
+    EXPECT_EQ(dec.Decode(c.cp936), c.utf8) << c.utf8;
+  }
+  // Line breaks and other control characters would break the file.
+  EXPECT_EQ(enc.Encode("a\r\nb\tc"), "a  b c");
+  // Undecodable bytes and broken escapes do not stop decoding.
+  EXPECT_EQ(dec.Decode("\xFF" "a"), "\xEF\xBF\xBD" "a");
+  EXPECT_EQ(dxf::DecodeUnicodeEscapes("\\U+D83Dx\\U+12"), "\xEF\xBF\xBDx\\U+12");
+  // Without a code page: UTF-8 when valid, GB18030 otherwise.
+  dxf::TextDecoder guess("");
+  EXPECT_EQ(guess.Decode("中文"), "中文");
+  EXPECT_EQ(guess.Decode("\xD6\xD0\xCE\xC4"), "中文");
+  EXPECT_EQ(dxf::IconvNameForCodepage("ansi_1252"), "CP1252");
+  EXPECT_EQ(dxf::IconvNameForCodepage("ANSI_936"), "CP936");
+  EXPECT_EQ(dxf::IconvNameForCodepage("?"), "");
+}
+
+TEST(DxfRead, FilesOfOtherProgramsKeepWhatTheModelHolds) {
+  std::string file = test::OtherProgramFile();
+  DxfReadReport report;
+  std::optional<Drawing> d = ReadDxf(file, &report);
+  ASSERT_TRUE(d) << report.error;
+  ASSERT_EQ(d->modelSpace.size(), 4u);
+  const Entity& line = d->modelSpace[0];
+  EXPECT_EQ(line.layer, "道路");
+  EXPECT_EQ(line.color, 1);
+  EXPECT_TRUE(d->FindLayer("道路"));
+  EXPECT_EQ(line.As<LineShape>()->b, (Vec3{3, 4, 0}));
+
+  const auto* old = d->modelSpace[1].As<PolylineShape>();
+  ASSERT_TRUE(old);
+  ASSERT_EQ(old->vertices.size(), 3u);
+  EXPECT_TRUE(old->closed);
+  EXPECT_EQ(old->vertices[0].bulge, 0.5);
+
+  const auto* lw = d->modelSpace[2].As<PolylineShape>();
+  ASSERT_TRUE(lw);
+  ASSERT_EQ(lw->vertices.size(), 2u);
+  EXPECT_EQ(lw->vertices[0].x, 5);
+  EXPECT_EQ(lw->vertices[0].bulge, -0.25);
+  EXPECT_EQ(lw->vertices[1].bulge, 0);
+
+  const auto* t = d->modelSpace[3].As<TextShape>();
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->text, "中한");
+  EXPECT_EQ(t->rotationDeg, 90);
+  EXPECT_EQ(t->align, (TextAlign{2, 3}));
+  EXPECT_EQ(t->alignPoint, (Vec3{9, 9, 0}));
+
+  EXPECT_EQ(report.skippedEntities, 4);
+  EXPECT_EQ(report.skippedKinds["MTEXT"], 1);
+  EXPECT_EQ(report.skippedKinds["SPLINE"], 1);
+  EXPECT_EQ(report.skippedKinds["INSERT"], 1);
+  EXPECT_EQ(report.skippedKinds["CIRCLE"], 1);
+
+  // Whatever was read can be written and read again.
+  EXPECT_TRUE(ReadDxf(WriteDxf(*d)));
+}
+
+TEST(DxfRead, DecodesByVersionAndCodePage) {
+  auto textOf = [](const std::string& version, const std::string& codepage, const std::string& bytes) {
+    std::string file = Groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, version},
+                               {9, "$DWGCODEPAGE"}, {3, codepage}, {0, "ENDSEC"}, {0, "SECTION"},
+                               {2, "ENTITIES"}, {0, "TEXT"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, bytes},
+                               {0, "ENDSEC"}, {0, "EOF"}},
+                              "\r\n");
+    std::optional<Drawing> d = ReadDxf(file);
+    return d && d->modelSpace.size() == 1 ? d->modelSpace[0].As<TextShape>()->text : std::string("?");
+  };
+  EXPECT_EQ(textOf("AC1021", "ANSI_936", "中文"), "中文");  // 2007 and later: UTF-8
+  EXPECT_EQ(textOf("AC1015", "ANSI_936", "\xD6\xD0\xCE\xC4"), "中文");
+  EXPECT_EQ(textOf("AC1015", "ANSI_1252", "caf\xE9"), "café");
+  EXPECT_EQ(textOf("AC1015", "", "\xD6\xD0\xCE\xC4"), "中文");  // no code page: GB18030
+  EXPECT_EQ(textOf("AC1015", "", "中文"), "中文");
+}
+
+TEST(DxfRead, GarbageGivesAClearError) {
+  test::TempDir dir;
+  std::string valid = WriteDxf(FullDrawing());
+  struct Case {
+    std::string bytes;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"", "空"},
+      {"AutoCAD Binary DXF\r\n\x1a", "二进制"},
+      {"hello, world\nthis is text\n", "DXF"},
+      {"0\nLINE\n10\n1\n", "不是DXF"},
+      {valid.substr(0, valid.size() / 2), "EOF"},
+      {"0\nSECTION\n2\nENTITIES\nabc\nLINE\n", "第5行"},
+  };
+  for (const Case& c : cases) {
+    DxfReadReport report;
+    EXPECT_FALSE(ReadDxf(c.bytes, &report)) << c.says;
+    EXPECT_NE(report.error.find(c.says), std::string::npos) << report.error;
+  }
+  DxfReadReport report;
+  EXPECT_FALSE(LoadDxf(dir.path() / "missing.dxf", &report));
+  EXPECT_NE(report.error.find("无法打开文件"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rs
