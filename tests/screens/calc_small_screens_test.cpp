@@ -1,0 +1,82 @@
+// 正反 and 五金.
+#include <QComboBox>
+
+#include "calc_fixture.h"
+
+using namespace rs;
+
+class CalcSmallScreensTest : public QObject, public test::CalcFixture {
+  Q_OBJECT
+ private slots:
+  void init() { SetUp(); }
+  void cleanup() { TearDown(); }
+
+  void forwardAndInverse() {
+    QWidget* w = Open("正反");
+    QCOMPARE(w->windowTitle(), QString("坐标正反算"));
+    QCOMPARE(Text(w, "Text4"), QString("格式:D.MMSS"));
+    for (const char* ro : {"Text5", "Text6", "Text11", "Text12"}) QVERIFY(Field(w, ro)->isReadOnly());
+    QCOMPARE(Find<QPushButton>(w, "Command1")->text(), QString("计算&A)"));
+    Set(w, "Text1", "0");
+    Set(w, "Text2", "0");
+    Set(w, "Text3", "100");
+    Set(w, "Text4", "90");
+    Click(w, "Command1");
+    QCOMPARE(Text(w, "Text5"), QString("0.0000"));
+    QCOMPARE(Text(w, "Text6"), QString("100.0000"));
+    Set(w, "Text9", "100");
+    Set(w, "Text10", "100");
+    Click(w, "Command3");  // A left empty reads (0, 0)
+    QCOMPARE(Text(w, "Text11"), QString("141.4214m"));
+    QCOMPARE(Text(w, "Text12"), QString("045°00′00.00″"));
+    // The key filter lets signs through and swallows letters.
+    Field(w, "Text7")->clear();
+    QTest::keyClicks(Field(w, "Text7"), "-1a2");
+    QCOMPARE(Text(w, "Text7"), QString("-12"));
+    Click(w, "Command4");
+    QTRY_VERIFY(!OpenScreen("正反"));
+  }
+
+  void steelWeights() {
+    QWidget* w = Open("五金");
+    QCOMPARE(w->windowTitle(), QString("线路放样-五金建材查询"));
+    auto* combo = Find<QComboBox>(w, "Combo1");
+    QCOMPARE(combo->count(), 34);
+    QCOMPARE(combo->currentText(), QString("工字钢型号"));
+    QTest::keyClicks(combo, "12");  // typing into the list is discarded
+    QCOMPARE(combo->currentText(), QString("工字钢型号"));
+    for (const char* ro : {"B1", "B2", "B3", "B5"}) QVERIFY(Field(w, ro)->isReadOnly());
+
+    Set(w, "A1", "20");
+    QCOMPARE(Text(w, "B1"), QString("2.466"));
+    QCOMPARE(Text(w, "B4"), QString("2.466"));
+    Set(w, "A2", "100");
+    QCOMPARE(Text(w, "B2"), QString());  // wall still empty
+    Set(w, "A3", "5");
+    QCOMPARE(Text(w, "B2"), QString("11.714"));
+    QCOMPARE(Text(w, "B4"), QString("11.714"));
+
+    combo->setCurrentIndex(5);
+    emit combo->activated(5);
+    QCOMPARE(combo->currentText(), QString("工20a"));
+    QCOMPARE(Text(w, "B3"), QString("27.929"));
+    QCOMPARE(Text(w, "B4"), QString("27.929"));
+    Set(w, "A4", "2");
+    Set(w, "A5", "10");
+    QCOMPARE(Text(w, "B5"), QString());
+    Set(w, "A6", "6");
+    QCOMPARE(Text(w, "B5"), QString("3.351"));
+    // A unit weight typed by hand overrides until a unit result changes again.
+    Set(w, "B4", "10");
+    QCOMPARE(Text(w, "B5"), QString("1.200"));
+    Set(w, "A1", "10");
+    QCOMPARE(Text(w, "B4"), QString("0.617"));
+    QCOMPARE(Text(w, "B5"), QString("0.074"));
+    // Emptying a box keeps the last result.
+    Set(w, "A6", "");
+    QCOMPARE(Text(w, "B5"), QString("0.074"));
+  }
+};
+
+QTEST_MAIN(CalcSmallScreensTest)
+#include "calc_small_screens_test.moc"
