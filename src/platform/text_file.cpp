@@ -99,12 +99,47 @@ std::string Utf8ToGb18030(std::string_view utf8) {
   return std::string(utf8);
 }
 
+namespace {
+
+// Code points that Chinese survey files plausibly hold: ASCII, Latin-1 signs
+// (°, ±), general punctuation (′ ″ ‰), letterlike symbols (℃), arrows and
+// operators, CJK symbols, ideographs and fullwidth forms.
+bool PlausibleCodePoint(uint32_t cp) {
+  return cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF) || (cp >= 0x2000 && cp <= 0x22FF) ||
+         (cp >= 0x2460 && cp <= 0x24FF) || (cp >= 0x2500 && cp <= 0x25FF) || (cp >= 0x3000 && cp <= 0x303F) ||
+         (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xFE30 && cp <= 0xFE4F) ||
+         (cp >= 0xFF00 && cp <= 0xFFEF) || cp == 0xFEFF;
+}
+
+// Number of code points of well-formed UTF-8 text that are not plausible.
+size_t ImplausibleCount(std::string_view utf8) {
+  size_t count = 0;
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    int len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : 4;
+    uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+    for (int k = 1; k < len && i + k < utf8.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    if (!PlausibleCodePoint(cp)) ++count;
+    i += static_cast<size_t>(len);
+  }
+  return count;
+}
+
+}  // namespace
+
 std::string DecodeText(std::string_view bytes) {
   if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
       static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
-    bytes.remove_prefix(3);
-  if (IsValidUtf8(bytes)) return std::string(bytes);
-  return Gb18030ToUtf8(bytes);
+    return std::string(bytes.substr(3));
+  if (!IsValidUtf8(bytes)) return Gb18030ToUtf8(bytes);
+  // Short Chinese texts in GB18030 can also be well-formed UTF-8 ("唯一" is
+  // CE A8 D2 BB, which reads as "Ψһ"): take the reading whose characters are
+  // the plausible ones.
+  size_t asUtf8 = ImplausibleCount(bytes);
+  if (asUtf8 == 0) return std::string(bytes);
+  auto gb = ConvertEncoding(bytes, "GB18030", "UTF-8");
+  if (gb && ImplausibleCount(*gb) < asUtf8) return *gb;
+  return std::string(bytes);
 }
 
 std::optional<std::string> ReadFileBytes(const fs::path& path) {

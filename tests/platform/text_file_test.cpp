@@ -23,6 +23,10 @@ TEST(TextFile, DetectsUtf8WithAndWithoutBomAndGb18030) {
   EXPECT_EQ(DecodeText("\xEF\xBB\xBF平曲线"), "平曲线");
   EXPECT_EQ(DecodeText("平曲线"), "平曲线");
   EXPECT_EQ(DecodeText(Utf8ToGb18030("平曲线参数")), "平曲线参数");
+  // GB18030 bytes that also happen to be well-formed UTF-8.
+  for (const char* text : {"唯一", "唯一项目", "平面", "路基"})
+    EXPECT_EQ(DecodeText(Utf8ToGb18030(text)), text) << text;
+  EXPECT_EQ(DecodeText("012°34′56.78″ ±5‰"), "012°34′56.78″ ±5‰");
   EXPECT_EQ(SplitLines("a\r\nb\nc\rd\r\n"), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
