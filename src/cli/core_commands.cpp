@@ -4,6 +4,7 @@
 #include "cli/cli.h"
 #include "core/formats.h"
 #include "project/sample.h"
+#include "project/selection.h"
 
 namespace rs::cli {
 namespace {
@@ -51,8 +52,8 @@ int Range(Context& c) {
           "],\"profile\":[" + JsonNumber(m.ProfileStartStation) + "," + JsonNumber(m.ProfileEndStation) + "]}");
   } else {
     const std::string& p = c.ws.StationPrefix;
-    Print("平:" + FormatStationSigned(m.AlignmentStartStation, p) + "～" + FormatStationSigned(m.AlignmentEndStation, p));
-    Print("竖:" + FormatStationSigned(m.ProfileStartStation, p) + "～" + FormatStationSigned(m.ProfileEndStation, p));
+    Print(StationRangeText("平:", m.AlignmentStartStation, m.AlignmentEndStation, p));
+    Print(StationRangeText("竖:", m.ProfileStartStation, m.ProfileEndStation, p));
   }
   return kExitOk;
 }
