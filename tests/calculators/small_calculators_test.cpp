@@ -63,3 +63,82 @@ TEST(SteelWeight, IBeamList) {
 
 }  // namespace
 }  // namespace rs
+
+#include "calculators/single_element.h"
+
+namespace rs {
+namespace {
+
+class SingleElementTest : public ::testing::Test {
+ protected:
+  Workspace ws;
+  RecordingMessages msgs;
+  Mxk mxk{ws, msgs};
+};
+
+TEST_F(SingleElementTest, ParameterNotationConversions) {
+  struct Case {
+    const char* bbb;
+    const char* ccc;
+    std::optional<std::string> newB, newC;
+  } cases[] = {
+      {"0200", "300", "428.571429", std::nullopt},
+      {"0200", "-300", "-428.571429", std::nullopt},
+      {"300", "0200", std::nullopt, "428.571429"},
+      {"0", "-300", std::nullopt, std::nullopt},    // a straight end, not a parameter
+      {"0200", "0300", std::nullopt, std::nullopt},  // both begin with 0: used as typed
+      {"0109.545", "300", "0", std::nullopt},       // far radius beyond 1000000
+      {"0100", "250", "0", std::nullopt},           // A² = R·L: infinite
+  };
+  for (const auto& c : cases) {
+    msgs.Clear();
+    auto r = ComputeSingleElement({"0", "40", "0", "0", "0", c.bbb, c.ccc, "40", "0"}, mxk, msgs);
+    EXPECT_EQ(r.bbb, c.newB) << c.bbb << " " << c.ccc;
+    EXPECT_EQ(r.ccc, c.newC) << c.bbb << " " << c.ccc;
+    EXPECT_TRUE(r.computed);
+    EXPECT_TRUE(msgs.shown.empty());
+  }
+}
+
+TEST_F(SingleElementTest, PointOnTheElementAndMissingData) {
+  // Spiral out of a straight: K0 = 0, K1 = 50, R 0 -> 100, station 50, offset 5.
+  auto r = ComputeSingleElement({"0", "50", "0", "0", "0", "0", "100", "50", "5"}, mxk, msgs);
+  ASSERT_TRUE(r.computed);
+  EXPECT_EQ(r.x, "48.4514");
+  EXPECT_EQ(r.y, "8.9927");
+  EXPECT_EQ(r.azimuth, "014°19′26.20″");
+  // The converted radius takes part in the computation at once.
+  r = ComputeSingleElement({"100", "140", "1000", "2000", "30", "0200", "300", "140", ""}, mxk, msgs);
+  auto direct = ComputeElementPoint({100, 140, 1000, 2000, 30, 428.571429, 300}, 140, 0, 90);
+  EXPECT_EQ(r.x, FormatFixed(direct.stakeX, 4));
+  EXPECT_EQ(r.y, FormatFixed(direct.stakeY, 4));
+
+  const SingleElementInput missing[] = {
+      {"", "50", "0", "0", "0", "0", "100", "50", "5"},
+      {"0", "50", "0", "0", "", "0", "100", "50", "5"},
+      {"0", "50", "0", "0", "0", "0", "", "50", "5"},
+      {"10", "10", "0", "0", "0", "0", "100", "10", "5"},
+  };
+  for (const auto& in : missing) {
+    msgs.Clear();
+    r = ComputeSingleElement(in, mxk, msgs);
+    EXPECT_FALSE(r.computed);
+    ASSERT_EQ(msgs.shown.size(), 1u);
+    EXPECT_EQ(msgs.shown[0].text, "缺少数据，请检查七要素的数据完整性，起终点桩号不能相同！");
+    EXPECT_EQ(msgs.shown[0].title, "错误提示");
+  }
+  // A conversion is kept even when the data are incomplete.
+  r = ComputeSingleElement({"0", "40", "", "0", "0", "0200", "300", "40", ""}, mxk, msgs);
+  EXPECT_FALSE(r.computed);
+  EXPECT_EQ(r.bbb, "428.571429");
+}
+
+TEST_F(SingleElementTest, NextElementStartsAtThePoint) {
+  auto n = NextElementFrom("50", "48.4514", "8.9927", "014°19′26.20″");
+  EXPECT_EQ(n.kk1, "50");
+  EXPECT_EQ(n.xxx, "48.4514");
+  EXPECT_EQ(n.mmm, "14.192620");
+}
+
+}  // namespace
+}  // namespace rs

@@ -76,6 +76,40 @@ class CalcSmallScreensTest : public QObject, public test::CalcFixture {
     Set(w, "A6", "");
     QCOMPARE(Text(w, "B5"), QString("0.074"));
   }
+
+  void singleElement() {
+    QWidget* w = Open("单线元");
+    QCOMPARE(w->windowTitle(), QString("单条线元要素计算"));
+    for (const char* ro : {"Text2", "Text3", "Text4"}) QVERIFY(Field(w, ro)->isReadOnly());
+    const std::pair<const char*, const char*> element[] = {{"KK1", "0"}, {"XXX", "0"}, {"YYY", "0"},
+                                                            {"MMM", "0"}, {"BBB", "0"}, {"CCC", "100"}};
+    for (const auto& [n, t] : element) Set(w, n, t);
+    QTest::keyClicks(Field(w, "KK2"), "50");
+    QCOMPARE(Text(w, "PK"), QString("50"));
+    Set(w, "PD", "5");
+    Click(w, "计算");
+    QCOMPARE(MsgTexts(), QStringList{"计算完毕！"});
+    QCOMPARE(Text(w, "Text2"), QString("48.4514"));
+    QCOMPARE(Text(w, "Text3"), QString("8.9927"));
+    QCOMPARE(Text(w, "Text4"), QString("014°19′26.20″"));
+    // The next element starts at the point; the end station and radii wait for new input.
+    Click(w, "下一组");
+    QCOMPARE(Text(w, "KK1"), QString("50"));
+    QCOMPARE(Text(w, "XXX"), QString("48.4514"));
+    QCOMPARE(Text(w, "MMM"), QString("14.192620"));
+    for (const char* e : {"KK2", "PK", "BBB", "CCC"}) QVERIFY(Text(w, e).isEmpty());
+    // An incomplete spiral typed in "0A" notation; the end station is missing.
+    Msgs().Clear();
+    Set(w, "BBB", "100");
+    Set(w, "CCC", "0150");
+    Click(w, "计算");
+    QCOMPARE(MsgTexts(), QStringList{"缺少数据，请检查七要素的数据完整性，起终点桩号不能相同！"});
+    QCOMPARE(Text(w, "Text2"), QString("48.4514"));  // results unchanged
+    QCOMPARE(Text(w, "CCC"), QString("128.571429"));  // Le = |0 − 50|: 100·150²/(150² − 100·50)
+    Click(w, "清空");
+    for (const char* e : {"KK1", "XXX", "YYY", "MMM", "KK2", "PK", "BBB", "CCC"}) QVERIFY(Text(w, e).isEmpty());
+    QCOMPARE(Text(w, "PD"), QString("5"));
+  }
 };
 
 QTEST_MAIN(CalcSmallScreensTest)

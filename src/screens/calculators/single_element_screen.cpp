@@ -1,0 +1,101 @@
+// 单线元: one stake point on one line element typed by hand.
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "calculators/single_element.h"
+#include "core/formats.h"
+#include "screens/app/app_context.h"
+#include "screens/app/screen_registry.h"
+#include "screens/calculators/calc_widgets.h"
+
+namespace rs {
+namespace {
+
+using calc::AddField;
+using calc::MakeButton;
+using calc::Q;
+using calc::S;
+
+class SingleElementScreen : public QWidget {
+ public:
+  SingleElementScreen(AppContext& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
+    setObjectName("单线元");
+    setWindowTitle("单条线元要素计算");
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(calc::MakeHeading(this, "单线元数据计算"));
+
+    auto* element = new QGroupBox(this);
+    auto* g = new QGridLayout(element);
+    kk1_ = AddField(g, 0, 0, "KK1", "起点桩号:", KeySigned);
+    kk2_ = AddField(g, 0, 2, "KK2", "终点桩号:", KeySigned);
+    xxx_ = AddField(g, 1, 0, "XXX", "起 点  X:", KeySigned);
+    yyy_ = AddField(g, 1, 2, "YYY", "起 点  Y:", KeySigned);
+    mmm_ = AddField(g, 2, 0, "MMM", "起方位角:", KeySigned);
+    bbb_ = AddField(g, 3, 0, "BBB", "起点半径:", KeySigned);
+    ccc_ = AddField(g, 3, 2, "CCC", "终点半径:", KeySigned);
+    top->addWidget(element);
+
+    auto* point = new QGroupBox(this);
+    auto* p = new QGridLayout(point);
+    pk_ = AddField(p, 0, 0, "PK", "桩    号:", KeySigned);
+    pd_ = AddField(p, 0, 2, "PD", "边    距：", KeySigned);
+    x_ = AddField(p, 1, 0, "Text2", "坐 标  X:", KeySigned, true);
+    y_ = AddField(p, 1, 2, "Text3", "坐 标  Y:", KeySigned, true);
+    az_ = AddField(p, 2, 0, "Text4", "切方位角:", KeySigned, true);
+    top->addWidget(point);
+
+    auto* note1 = calc::MakeLabel(
+        this, "1.不完整缓和曲线，接圆端的半径为圆半径，另一端的半径输入参数0A(参数前加数字0，如A=34.5则输入034.50)");
+    note1->setWordWrap(true);
+    top->addWidget(note1);
+    top->addWidget(calc::MakeLabel(this, "2.半径左负右正，直线为0;方位角格式:D.MMSS"));
+
+    auto* buttons = new QHBoxLayout;
+    auto* compute = MakeButton(this, "计算", "计算(&A)");
+    auto* next = MakeButton(this, "下一组", "←复制到左侧");
+    auto* clear = MakeButton(this, "清空", "清空");
+    auto* quit = MakeButton(this, "退出", "退出");
+    for (auto* b : {compute, next, clear, quit}) buttons->addWidget(b);
+    top->addLayout(buttons);
+
+    connect(kk2_, &QLineEdit::textChanged, pk_, &QLineEdit::setText);
+    connect(compute, &QPushButton::clicked, this, [this] { Compute(); });
+    connect(next, &QPushButton::clicked, this, [this] {
+      auto n = NextElementFrom(S(pk_), S(x_), S(y_), S(az_));
+      kk1_->setText(Q(n.kk1));
+      xxx_->setText(Q(n.xxx));
+      yyy_->setText(Q(n.yyy));
+      mmm_->setText(Q(n.mmm));
+      for (auto* e : {kk2_, bbb_, ccc_}) e->clear();
+    });
+    connect(clear, &QPushButton::clicked, this, [this] {
+      for (auto* e : {kk1_, xxx_, yyy_, mmm_, kk2_, bbb_, ccc_}) e->clear();
+    });
+    connect(quit, &QPushButton::clicked, this, &QWidget::close);
+  }
+
+ private:
+  void Compute() {
+    auto r = ComputeSingleElement(
+        {S(kk1_), S(kk2_), S(xxx_), S(yyy_), S(mmm_), S(bbb_), S(ccc_), S(pk_), S(pd_)}, app_.mxk, app_.messages());
+    if (r.bbb) bbb_->setText(Q(*r.bbb));
+    if (r.ccc) ccc_->setText(Q(*r.ccc));
+    if (!r.computed) return;
+    x_->setText(Q(r.x));
+    y_->setText(Q(r.y));
+    az_->setText(Q(r.azimuth));
+    app_.messages().Show({kSingleElementDone, "提示", MsgIcon::Information, MsgButtons::Ok});
+  }
+
+  AppContext& app_;
+  QLineEdit *kk1_, *kk2_, *xxx_, *yyy_, *mmm_, *bbb_, *ccc_, *pk_, *pd_, *x_, *y_, *az_;
+};
+
+[[maybe_unused]] const bool registered = RegisterScreen("单线元", [](AppContext& app, QWidget* parent) -> QWidget* {
+  return new SingleElementScreen(app, parent);
+});
+
+}  // namespace
+}  // namespace rs
