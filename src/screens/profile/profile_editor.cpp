@@ -1,0 +1,214 @@
+#include "screens/profile/profile_editor.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "editors/profile_editor.h"
+#include "screens/app/app_context.h"
+#include "screens/app/grid_cell_editor.h"
+#include "screens/app/screen_registry.h"
+
+namespace rs {
+
+namespace {
+QString Q(const char* s) { return QString::fromUtf8(s); }
+
+QLabel* Heading(const char* text) {
+  auto* label = new QLabel(Q(text));
+  label->setObjectName("Label1");
+  QFont f = label->font();
+  f.setPointSizeF(f.pointSizeF() * 1.4);
+  f.setBold(true);
+  label->setFont(f);
+  label->setAlignment(Qt::AlignCenter);
+  return label;
+}
+
+// Widest row of columns, so every column shows without scrolling sideways.
+void FitWidth(QTableWidget* grid) {
+  int width = 0;
+  for (int c = 0; c < grid->columnCount(); ++c) width += grid->columnWidth(c);
+  grid->setMinimumWidth(width + grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth());
+}
+}  // namespace
+
+ProfileEditorScreen::ProfileEditorScreen(AppContext& app, QWidget* parent) : QWidget(parent), app_(app) {
+  setObjectName(Q("竖曲线"));
+  setWindowTitle(Q("竖曲线参数编辑"));
+  setWindowFlag(Qt::Window);
+  move(200 / 15, 200 / 15);
+
+  grid_ = new QTableWidget;
+  grid_->setObjectName("Grid1");
+  auto* box = new QLineEdit;
+  box->setObjectName("Text1");
+  cells_ = new GridCellEditor(grid_, box);
+
+  auto button = [](const char* name, const char* caption) {
+    auto* b = new QPushButton(Q(caption));
+    b->setObjectName(name);
+    return b;
+  };
+  auto* command1 = button("Command1", "保存");
+  auto* command2 = button("Command2", "清空选中");
+  auto* command3 = button("Command3", "删除一行");
+  auto* command4 = button("Command4", "插入一行");
+  auto* command5 = button("Command5", "查看数据");
+  auto* result = button("成果", "参数成果表");
+
+  auto* note = new QLabel(Q("说明：起点和终点桩号必须在直线上并且变坡点半径输入0，折点的变坡点半径输入0，"
+                            "竖曲线数据库至少需要2条数据。"));
+  note->setObjectName("Label2");
+  note->setWordWrap(true);
+
+  auto* buttons = new QHBoxLayout;
+  for (auto* b : {command1, command2, command3, command4, command5, result}) buttons->addWidget(b);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Heading("竖曲线数据录入"));
+  layout->addWidget(grid_, 1);
+  layout->addLayout(buttons);
+  layout->addWidget(note);
+
+  cells_->SetTable(LoadProfileTable(app_.ws.ParamFile(kProfileFile)));
+  cells_->SetColumnTwips(ProfileColumnTwips());
+  cells_->SetCurrent(1, 1);
+  FitWidth(grid_);
+  grid_->setMinimumHeight(300);
+  note->setMaximumWidth(grid_->minimumWidth());
+
+  cells_->onDoubleClick = [this](int row, int) {
+    TextTable t = cells_->Table();
+    if (ProfileDoubleClick(t, row)) cells_->SetTable(t);
+  };
+  connect(command1, &QPushButton::clicked, this, [this] { Save(); });
+  connect(command2, &QPushButton::clicked, this, [this] { cells_->ClearSelected(); });
+  connect(command3, &QPushButton::clicked, this,
+          [this] { Edit([this](TextTable& t) { DeleteTableRow(t, cells_->SelectedRow()); }); });
+  connect(command4, &QPushButton::clicked, this,
+          [this] { Edit([this](TextTable& t) { InsertTableRow(t, cells_->SelectedRow()); }); });
+  connect(command5, &QPushButton::clicked, this, [this] { app_.desktop->OpenFile(app_.ws.ParamFile(kProfileFile)); });
+  connect(result, &QPushButton::clicked, this, [this] {
+    cells_->CommitEdit();
+    if (auto* screen = qobject_cast<ProfileResultScreen*>(ShowScreen(app_, Q("竖曲线成果表"))))
+      screen->Fill(cells_->Table());
+  });
+}
+
+template <typename Fn>
+void ProfileEditorScreen::Edit(Fn fn) {
+  cells_->CommitEdit();
+  TextTable t = cells_->Table();
+  fn(t);
+  cells_->SetTable(t);
+}
+
+bool ProfileEditorScreen::Save() {
+  cells_->CommitEdit();
+  return SaveProfileTable(cells_->Table(), app_.ws.ParamFile(kProfileFile), app_.messages());
+}
+
+void ProfileEditorScreen::closeEvent(QCloseEvent* event) {
+  cells_->CommitEdit();
+  if (app_.messages().Confirm("是否保存修改后的【竖曲线数据】？", "保存修改提示", MsgButtons::YesNo) && !Save()) {
+    event->ignore();  // the data stays on screen when it could not be written
+    return;
+  }
+  event->accept();
+}
+
+ProfileResultScreen::ProfileResultScreen(QWidget* parent) : QWidget(parent) {
+  setObjectName(Q("竖曲线成果表"));
+  setWindowTitle(Q("竖曲线成果表"));
+  setWindowFlag(Qt::Window);
+
+  grid_ = new QTableWidget;
+  grid_->setObjectName("Grid1");
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->verticalHeader()->hide();
+  grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
+  option1_ = new QRadioButton(Q("传统计算"));
+  option1_->setObjectName("Option1");
+  option2_ = new QRadioButton(Q("精确计算"));
+  option2_->setObjectName("Option2");
+  option1_->setChecked(true);
+
+  auto* options = new QHBoxLayout;
+  options->addStretch(1);
+  options->addWidget(option1_);
+  options->addWidget(option2_);
+  options->addStretch(1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Heading("竖曲线成果一览表"));
+  layout->addLayout(options);
+  layout->addWidget(grid_, 1);
+
+  Show(ProfileResultTable(NewProfileTable(), VcFormula::Traditional));
+  FitWidth(grid_);
+  grid_->setMinimumHeight(300);
+
+  connect(option1_, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) Recompute();
+  });
+  connect(option2_, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) Recompute();
+  });
+}
+
+void ProfileResultScreen::Fill(const TextTable& editor) {
+  {
+    const QSignalBlocker block1(option1_), block2(option2_);
+    option1_->setChecked(true);
+  }
+  Show(ProfileResultTable(editor, VcFormula::Traditional));
+}
+
+void ProfileResultScreen::Show(const TextTable& t) {
+  grid_->setColumnCount(t.Cols());
+  grid_->setRowCount(std::max(t.Rows() - 1, 0));
+  QStringList headers;
+  for (int c = 0; c < t.Cols(); ++c) headers << QString::fromStdString(t.At(0, c));
+  grid_->setHorizontalHeaderLabels(headers);
+  for (int r = 1; r < t.Rows(); ++r)
+    for (int c = 0; c < t.Cols(); ++c) {
+      auto* item = new QTableWidgetItem(QString::fromStdString(t.At(r, c)));
+      item->setTextAlignment(Qt::AlignCenter);
+      grid_->setItem(r - 1, c, item);
+    }
+  const QFontMetrics fm(grid_->horizontalHeader()->font());
+  const auto& twips = ProfileResultColumnTwips();
+  for (int c = 0; c < t.Cols(); ++c)
+    grid_->setColumnWidth(c, std::max(twips[c] / 15, fm.horizontalAdvance(headers[c]) + 14));
+}
+
+void ProfileResultScreen::Recompute() {
+  TextTable t(grid_->rowCount() + 1, grid_->columnCount());
+  for (int c = 0; c < grid_->columnCount(); ++c)
+    if (auto* h = grid_->horizontalHeaderItem(c)) t.Set(0, c, h->text().toStdString());
+  for (int r = 0; r < grid_->rowCount(); ++r)
+    for (int c = 0; c < grid_->columnCount(); ++c)
+      if (auto* item = grid_->item(r, c)) t.Set(r + 1, c, item->text().toStdString());
+  ComputeProfileDerived(t, option2_->isChecked() ? VcFormula::Exact : VcFormula::Traditional);
+  Show(t);
+}
+
+static const bool registeredEditor = RegisterScreen(
+    QString::fromUtf8("竖曲线"), [](AppContext& app, QWidget* parent) { return new ProfileEditorScreen(app, parent); });
+
+// The result table reads the open editor's grid.
+static const bool registeredResult =
+    RegisterScreen(QString::fromUtf8("竖曲线成果表"), [](AppContext&, QWidget* parent) {
+      auto* screen = new ProfileResultScreen(parent);
+      if (auto* editor = qobject_cast<ProfileEditorScreen*>(OpenScreen(QString::fromUtf8("竖曲线"))))
+        screen->Fill(editor->cells().Table());
+      return screen;
+    });
+
+}  // namespace rs

@@ -1,0 +1,204 @@
+#include "screens/project/alignment_editor.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "editors/alignment_editor.h"
+#include "screens/app/app_context.h"
+#include "screens/app/grid_cell_editor.h"
+#include "screens/app/key_filter.h"
+#include "screens/app/screen_registry.h"
+
+namespace rs {
+
+namespace {
+QString Q(const char* s) { return QString::fromUtf8(s); }
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+const char* const kHelpLines[] = {
+    "说明:1.方位角角度输入格式为D.MMSS；半径左负右正，直线为0",
+    "2.√【自动计算线元】当本条线元7要素齐全可双击下一行自动计算其数据",
+    "3.×【依次精确计算】当某条线元有手动输入已知数据，则不根据上条线元数据推算覆盖",
+    "4.当本行有起点桩号或者已知上条终点桩号，输入长度点击【计算终点桩号】",
+    "5.当已知本行起终点桩号和其中一个半径，输入线元参数A，点击【计算小/大半径】可得未知半经",
+    "6.自动不勾，输入第一行全部要素和以下每条终点桩号、半径，可手动点【计算】计算其他数据",
+    "7.【计算起点角】当输入第一行起点桩号、终点桩号、起点X、起点Y、起点半径、终点半径以及",
+    "   第二行起点X、起点Y，点击按钮可跳转到揪心曲线，计算起点方位角",
+    "8.【A】点击可跳转到→缓和曲线参数计算",
+};
+}  // namespace
+
+AlignmentEditorScreen::AlignmentEditorScreen(AppContext& app, QWidget* parent) : QWidget(parent), app_(app) {
+  setObjectName(Q("平曲线"));
+  setWindowTitle(Q("平曲线参数编辑"));
+  setWindowFlag(Qt::Window);
+
+  auto* title = new QLabel(Q("平曲线线元法数据录入"));
+  title->setObjectName("Label1");
+  QFont tf = title->font();
+  tf.setPointSizeF(tf.pointSizeF() * 1.4);
+  tf.setBold(true);
+  title->setFont(tf);
+  title->setAlignment(Qt::AlignCenter);
+
+  grid_ = new QTableWidget;
+  grid_->setObjectName("Grid1");
+  auto* box = new QLineEdit;
+  box->setObjectName("Text1");
+  cells_ = new GridCellEditor(grid_, box);
+
+  text2_ = new QLineEdit;
+  text2_->setObjectName("Text2");
+  InstallKeyFilter(text2_, KeyUnsigned);
+  text3_ = new QLineEdit;
+  text3_->setObjectName("Text3");
+  InstallKeyFilter(text3_, KeyUnsigned);
+  check1_ = new QCheckBox(Q("自动计算线元"));
+  check1_->setObjectName("Check1");
+  check1_->setChecked(true);
+  check2_ = new QCheckBox(Q("依次精确计算"));
+  check2_->setObjectName("Check2");
+  check2_->setChecked(false);
+
+  auto button = [this](const char* name, const char* caption) {
+    auto* b = new QPushButton(Q(caption));
+    b->setObjectName(name);
+    return b;
+  };
+  auto* command1 = button("Command1", "保存");
+  auto* command2 = button("Command2", "计算");
+  auto* command3 = button("Command3", "删除一行");
+  auto* command4 = button("Command4", "插入一行");
+  auto* command5 = button("Command5", "查看数据");
+  auto* command6 = button("Command6", "计算终点桩号");
+  auto* command7 = button("Command7", "计算小半径");
+  auto* command8 = button("Command8", "计算大半径");
+  auto* command9 = button("Command9", "计算起点角");
+  auto* command10 = button("Command10", "A");
+  auto* command11 = button("Command11", "清空选中");
+
+  auto* fields = new QHBoxLayout;
+  auto* label2 = new QLabel(Q("线元长度"));
+  label2->setBuddy(text2_);
+  auto* label3 = new QLabel(Q("线元参数"));
+  label3->setBuddy(text3_);
+  fields->addWidget(label2);
+  fields->addWidget(text2_);
+  fields->addWidget(command6);
+  fields->addSpacing(16);
+  fields->addWidget(label3);
+  fields->addWidget(text3_);
+  fields->addWidget(command7);
+  fields->addWidget(command8);
+  fields->addWidget(command10);
+  fields->addStretch(1);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(check1_);
+  buttons->addWidget(check2_);
+  buttons->addSpacing(16);
+  for (auto* b : {command1, command2, command3, command4, command11, command5, command9}) buttons->addWidget(b);
+  buttons->addStretch(1);
+
+  auto* help = new QVBoxLayout;
+  help->setSpacing(2);
+  for (const char* line : kHelpLines) help->addWidget(new QLabel(Q(line)));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(title);
+  layout->addWidget(grid_, 1);
+  layout->addLayout(fields);
+  layout->addLayout(buttons);
+  layout->addLayout(help);
+
+  // Loading: the file's rows, or a new empty file.
+  cells_->SetTable(LoadAlignmentTable(app_.ws.ParamFile(kAlignmentFile)));
+  cells_->SetColumnTwips(AlignmentColumnTwips());
+  cells_->SetCurrent(1, 1);
+  int width = 0;
+  for (int c = 0; c < grid_->columnCount(); ++c) width += grid_->columnWidth(c);
+  grid_->setMinimumWidth(width + grid_->verticalScrollBar()->sizeHint().width() + 2 * grid_->frameWidth());
+  grid_->setMinimumHeight(260);
+
+  cells_->onDoubleClick = [this](int row, int) {
+    TextTable t = cells_->Table();
+    AlignmentDoubleClick(t, row, check1_->isChecked(), app_.mxk, app_.messages());
+    cells_->SetTable(t);
+  };
+
+  connect(command1, &QPushButton::clicked, this, [this] { Save(); });
+  connect(command2, &QPushButton::clicked, this, [this] {
+    Edit([this](TextTable& t) {
+      CompleteAlignmentTable(t, check1_->isChecked(), check2_->isChecked(), app_.mxk, app_.messages());
+    });
+  });
+  connect(command3, &QPushButton::clicked, this,
+          [this] { Edit([this](TextTable& t) { AlignmentDeleteRow(t, cells_->SelectedRow()); }); });
+  connect(command4, &QPushButton::clicked, this, [this] {
+    Edit([this](TextTable& t) { AlignmentInsertRow(t, cells_->SelectedRow(), check1_->isChecked()); });
+  });
+  connect(command5, &QPushButton::clicked, this,
+          [this] { app_.desktop->OpenFile(app_.ws.ParamFile(kAlignmentFile)); });
+  connect(command6, &QPushButton::clicked, this, [this] {
+    Edit([this](TextTable& t) {
+      AlignmentEndStationFromLength(t, cells_->SelectedRow(), text2_->text().toStdString(), app_.messages());
+    });
+  });
+  auto radius = [this](int selector) {
+    Edit([this, selector](TextTable& t) {
+      AlignmentSpiralRadius(t, cells_->SelectedRow(), text3_->text().toStdString(), selector, app_.mxk,
+                            app_.messages());
+    });
+  };
+  connect(command7, &QPushButton::clicked, this, [radius] { radius(1); });
+  connect(command8, &QPushButton::clicked, this, [radius] { radius(2); });
+  connect(command9, &QPushButton::clicked, this, [this] {
+    cells_->CommitEdit();
+    const TwoPointSpiralTexts s = AlignmentTwoPointSpiral(cells_->Table());
+    QWidget* screen = ShowScreen(app_, Q("揪心"));
+    if (!screen) return;
+    const std::pair<const char*, const std::string*> fields[] = {{"X1", &s.x1}, {"Y1", &s.y1}, {"R1", &s.r1},
+                                                                 {"X2", &s.x2}, {"Y2", &s.y2}, {"R2", &s.r2},
+                                                                 {"L", &s.l}};
+    for (const auto& [name, text] : fields)
+      if (auto* w = screen->findChild<QWidget*>(name)) w->setProperty("text", Q(*text));
+  });
+  connect(command10, &QPushButton::clicked, this, [this] { ShowScreen(app_, Q("曲参")); });
+  connect(command11, &QPushButton::clicked, this, [this] { cells_->ClearSelected(); });
+}
+
+template <typename Fn>
+void AlignmentEditorScreen::Edit(Fn fn) {
+  cells_->CommitEdit();
+  TextTable t = cells_->Table();
+  fn(t);
+  cells_->SetTable(t);
+}
+
+bool AlignmentEditorScreen::Save() {
+  cells_->CommitEdit();
+  return SaveAlignmentTable(cells_->Table(), app_.ws.ParamFile(kAlignmentFile), app_.messages());
+}
+
+void AlignmentEditorScreen::closeEvent(QCloseEvent* event) {
+  cells_->CommitEdit();
+  if (app_.messages().Confirm("是否保存修改后的【平曲线数据】？", "保存修改提示", MsgButtons::YesNo) && !Save()) {
+    event->ignore();  // the data stays on screen when it could not be written
+    return;
+  }
+  event->accept();
+}
+
+static const bool registered = RegisterScreen(QString::fromUtf8("平曲线"), [](AppContext& app, QWidget* parent) {
+  return new AlignmentEditorScreen(app, parent);
+});
+
+}  // namespace rs
