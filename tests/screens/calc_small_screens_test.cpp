@@ -1,5 +1,6 @@
 // 正反 and 五金.
 #include <QComboBox>
+#include <QRadioButton>
 
 #include "calc_fixture.h"
 
@@ -109,6 +110,53 @@ class CalcSmallScreensTest : public QObject, public test::CalcFixture {
     Click(w, "清空");
     for (const char* e : {"KK1", "XXX", "YYY", "MMM", "KK2", "PK", "BBB", "CCC"}) QVERIFY(Text(w, e).isEmpty());
     QCOMPARE(Text(w, "PD"), QString("5"));
+  }
+
+  void arcChordHeight() {
+    QWidget* w = Open("弧弦高");
+    QCOMPARE(w->windowTitle(), QString("拱架圆心角对应的弧长弦长弦高计算"));
+    QVERIFY(Find<QRadioButton>(w, "Option1")->isChecked());
+    QVERIFY(Find<QRadioButton>(w, "Option6")->isChecked());
+    QCOMPARE(Find<QLabel>(w, "A2")->text(), QString("圆心角α:"));
+    QCOMPARE(Find<QLabel>(w, "Label18")->text(), QString("2m内弦高"));
+    for (const char* ro : {"B3", "B7", "Text5", "Text12"}) QVERIFY(Field(w, ro)->isReadOnly());
+    QVERIFY(!Field(w, "B1")->isReadOnly());
+    Set(w, "B1", "10");
+    Set(w, "B2", "90.0000");
+    QCOMPARE(Text(w, "B3"), QString("14.1421"));
+    QCOMPARE(Text(w, "B4"), QString("2.9289"));
+    QCOMPARE(Text(w, "B5"), QString("15.7080"));
+    QCOMPARE(Text(w, "B6"), QString("28.5398"));
+    QCOMPARE(Text(w, "B7"), QString("78.5398"));
+    // Choosing an option relabels the boxes and recomputes with the same texts.
+    Find<QRadioButton>(w, "Option4")->click();
+    QCOMPARE(Find<QLabel>(w, "A1")->text(), QString("弦长L:"));
+    QCOMPARE(Find<QLabel>(w, "A3")->text(), QString("圆半径R:"));
+    Set(w, "B1", "14.1421");
+    Set(w, "B2", "2.9289");
+    QCOMPARE(Text(w, "B3"), QString("10.0000"));
+    QCOMPARE(Text(w, "B5"), QString("089°59′57.53″"));
+
+    // Frame: the wheel spacing relabels its height; digits-only boxes refuse signs.
+    Set(w, "Text1", "5");
+    Set(w, "Text2", "90");
+    QTest::keyClicks(Field(w, "Text3"), "-4");
+    QCOMPARE(Text(w, "Text3"), QString("4"));
+    Set(w, "Text4", "10");
+    Set(w, "Text14", "200");
+    Set(w, "Text13", "2");
+    QCOMPARE(Find<QLabel>(w, "Label18")->text(), QString("2m内弦高"));
+    QCOMPARE(Text(w, "Text8"), QString("1.943"));
+    QCOMPARE(Text(w, "Text12"), QString("0.1010"));
+    Set(w, "Text13", "1.5");
+    QCOMPARE(Find<QLabel>(w, "Label18")->text(), QString("1.5m内弦高"));
+    // Switching to the chord mode reinterprets the same text as a chord of 90 m: no angle beyond the diameter.
+    Find<QRadioButton>(w, "Option7")->click();
+    QCOMPARE(Find<QLabel>(w, "Label8")->text(), QString("圆心弦高"));
+    QCOMPARE(Text(w, "Text2"), QString("90"));
+    QCOMPARE(Text(w, "Text8"), QString("-0.020"));
+    Set(w, "Text2", "7.0710678118655");
+    QCOMPARE(Text(w, "Text8"), QString("1.943"));
   }
 };
 
