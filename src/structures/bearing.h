@@ -1,0 +1,77 @@
+#pragma once
+// Bearing pads on the cap beams and piles of the pile groups, pier by pier,
+// drawn into the plan drawing; the bearing screen's record file.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "structures/plan_file.h"
+
+namespace rs {
+
+class Cad;
+class Messages;
+class Mxk;
+class Workspace;
+
+// Key filter of the list fields (偏距a, 心轴b): digits . + - ; Backspace Enter.
+int SrFh(int key);
+
+// The fields of the bearing screen as typed (screen defaults).
+struct BearingFields {
+  std::string km, kq, kz, kj, kx;
+  std::string j1 = "90", a1, b1, c1, d1;  // pads: angle, offset list, axis list, width, length
+  std::string j2 = "90", a2, b2, d2;      // piles: angle, offset list, axis list, diameter
+};
+
+// The entries of a list field split at ";" (each read as a number).
+std::vector<double> SplitList(const std::string& text);
+
+// The b entry paired with each a entry: a missing b keeps the previous value
+// (0 at the first); entries beyond the a list are ignored.
+std::vector<double> PairedAxisOffsets(const std::vector<double>& offsets, const std::vector<double>& axisOffsets);
+
+// Pads of one pier: for each entry of `offsets` (a) paired with `axisOffsets`
+// (b; a missing entry keeps the previous b, 0 at the first) the left pad
+// forward of the pier axis, behind it when b != 0, then the right pad forward
+// and behind. Each pad is K1..K4. Angles in radians.
+using PadCorners = std::array<Pt, 4>;
+std::vector<PadCorners> PierPads(Pt c, double t, double alpha, const std::vector<double>& offsets,
+                                 const std::vector<double>& axisOffsets, double width, double length);
+// Pile centres of one pier: for each entry, four piles when b != 0
+// (F1 forward, F1 behind, F2 forward, F2 behind), else F1 and F2.
+std::vector<Pt> PierPiles(Pt c, double t, double alpha, const std::vector<double>& offsets,
+                          const std::vector<double>& axisOffsets);
+
+// Progress of the drawing run: pier station (QZH), pier counter (QXH), the
+// caption of DZ ("垫石序号" / "群桩序号") and the entry counter (DZH).
+struct BearingProgress {
+  std::string qzh, qxh, caption, dzh;
+};
+using BearingProgressFn = std::function<void(const BearingProgress&)>;
+
+struct BearingRunResult {
+  int pierPads = 0;   // piers whose pads were drawn
+  int pierPiles = 0;  // piers whose piles were drawn
+  int pads = 0, piles = 0;
+  bool completed = false;  // every pier drawn and the closing question reached
+  double stopStation = 0;  // a pier outside the alignment that stopped the run
+  bool saved = false;
+};
+
+inline constexpr const char* kSpacingZero = "墩间距不能为0，请重新输入！";
+
+// 平面展图: draws pads and/or piles for every pier into the plan drawing, then
+// asks whether to save it. `toFront` brings the screen back to the front after
+// the drawing was attached.
+BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingFields& f, bool pads, bool piles,
+                              const BearingProgressFn& progress = {}, const std::function<void()>& toFront = {});
+
+// ---- Record file 支座桩基参数.txt ----
+std::vector<std::string> ReadBearingRecords(const Workspace& ws);
+// Fills the fields from a record line; missing fields leave theirs unchanged.
+void ApplyBearingRecord(const std::string& line, BearingFields& f);
+bool AppendBearingRecord(const Workspace& ws, const BearingFields& f, Messages& msgs);
+
+}  // namespace rs

@@ -1,0 +1,198 @@
+#include "structures/bridge.h"
+
+#include "core/formats.h"
+#include "core/mxk.h"
+#include "platform/messages.h"
+#include "project/workspace.h"
+#include "structures/records.h"
+
+namespace rs {
+namespace {
+
+double Rad(const std::string& dms) { return ConvertAngle(dms, 1).number; }
+
+// Axis points and the eight corners of a pair of beams (cap beams or pile caps)
+// whose axis runs at `axisAzimuth`, with end lines at `beta` (left) and `gamma` (right).
+void BeamPair(Pt c, double axisAzimuth, double beta, double gamma, double a, double b, double width,
+              std::array<Pt, 4>& axis, std::array<Pt, 8>& corners) {
+  const Pt u = Dir(axisAzimuth);
+  axis = {c - (a + b) * u, c - a * u, c + a * u, c + (a + b) * u};
+  const double k = width / 2;
+  const Pt e = (k / std::sin(beta)) * Dir(axisAzimuth - beta);
+  const Pt f = (k / std::sin(gamma)) * Dir(axisAzimuth - gamma);
+  corners = {axis[0] + e, axis[0] - e, axis[1] + e, axis[1] - e, axis[2] + f, axis[2] - f, axis[3] + f, axis[3] - f};
+}
+
+}  // namespace
+
+PierShape PierShapeOf(const BridgeFields& f) {
+  PierShape s;
+  s.alpha1 = Rad(f.j1);
+  s.beta1 = Rad(f.j2);
+  s.gamma1 = Rad(f.j3);
+  s.a1 = TextToNumber(f.a1);
+  s.b1 = TextToNumber(f.b1);
+  s.c1 = TextToNumber(f.c1);
+  s.alpha2 = Rad(f.j4);
+  s.a2 = TextToNumber(f.a2);
+  s.b2 = TextToNumber(f.b2);
+  s.pileCaps = f.pileCaps;
+  s.alpha3 = Rad(f.j5);
+  s.beta3 = Rad(f.j6);
+  s.gamma3 = Rad(f.j7);
+  s.a3 = TextToNumber(f.a3);
+  s.b3 = TextToNumber(f.b3);
+  s.c3 = TextToNumber(f.c3);
+  return s;
+}
+
+double PierPoints::Cell(int i) const {
+  if (i < 1 || i > 56) return 0;
+  const int k = (i - 1) / 2;
+  const Pt* p;
+  if (k < 4) p = &capAxis[k];
+  else if (k < 12) p = &cap[k - 4];
+  else if (k < 16) p = &column[k - 12];
+  else if (k < 20) p = &pileAxis[k - 16];
+  else p = &pileCap[k - 20];
+  return (i % 2) ? p->x : p->y;
+}
+
+PierPoints PierGeometry(Pt c, double t, const PierShape& s) {
+  PierPoints p;
+  BeamPair(c, t + s.alpha1, s.beta1, s.gamma1, s.a1, s.b1, s.c1, p.capAxis, p.cap);
+  const Pt u = Dir(t + s.alpha2);
+  p.column = {c - (s.a2 + s.b2) * u, c - s.a2 * u, c + s.a2 * u, c + (s.a2 + s.b2) * u};
+  if (s.pileCaps) BeamPair(c, t + s.alpha3, s.beta3, s.gamma3, s.a3, s.b3, s.c3, p.pileAxis, p.pileCap);
+  return p;
+}
+
+PierResult ComputePierPoints(Mxk& mxk, double station, const PierShape& shape) {
+  PierResult r;
+  mxk.StakeCoordinates(station, 0, 90);
+  r.inRange = mxk.AlignmentStatus != 1;
+  r.x = TextToNumber(mxk.StakeText[1]);
+  r.y = TextToNumber(mxk.StakeText[2]);
+  r.tangent = mxk.StakeRecord.azimuthRad;
+  r.azimuthText = mxk.StakeText[3];
+  if (r.inRange) r.points = PierGeometry({r.x, r.y}, r.tangent, shape);
+  return r;
+}
+
+bool CheckPierInput(const BridgeFields& f, Messages& msgs) {
+  for (const std::string* field :
+       {&f.kq, &f.kz, &f.kj, &f.kx, &f.j1, &f.j2, &f.j3, &f.a1, &f.b1, &f.c1, &f.j4, &f.a2, &f.b2, &f.c2}) {
+    if (field->empty()) {
+      msgs.Info("您输入的数据有空缺，检查数据的完整性！", "提示");
+      return false;
+    }
+  }
+  if (f.pileCaps) {
+    for (const std::string* field : {&f.j5, &f.j6, &f.j7, &f.a3, &f.b3, &f.c3}) {
+      if (field->empty()) {
+        msgs.Error("缺少数据，请检查承台数据的完整性！", "错误提示");
+        return false;
+      }
+    }
+  }
+  const double span = TextToNumber(f.kj);
+  if (span == 0 || !std::isfinite(span)) {
+    msgs.Error(kSpanZero, "错误提示");
+    return false;
+  }
+  const PierShape s = PierShapeOf(f);
+  std::vector<double> ends = {s.beta1, s.gamma1};
+  if (s.pileCaps) ends.insert(ends.end(), {s.beta3, s.gamma3});
+  for (double angle : ends) {
+    if (DegenerateSine(std::sin(angle))) {
+      msgs.Error(kAngleRangeMessage, "错误提示");
+      return false;
+    }
+  }
+  return true;
+}
+
+double PierSerial(double station, double first, double span, double firstSerial) {
+  return Int((station - first) / span + 1e-9) + firstSerial;
+}
+
+std::optional<PierStep> StepPier(Mxk& mxk, Messages& msgs, const BridgeFields& f, const std::string& qzh, bool next) {
+  if (!CheckPierInput(f, msgs)) return std::nullopt;
+  const double q = TextToNumber(StationDigits(qzh));
+  const double span = TextToNumber(f.kj), first = TextToNumber(f.kq), last = TextToNumber(f.kz);
+  double s;
+  if (next) {
+    s = q + span;
+    if (last < s) s -= span;  // a step past the last pier is taken back
+  } else {
+    s = q - span;
+    if (first > s) s += span;  // a step before the first pier is taken back
+  }
+  PierStep step;
+  step.station = s;
+  const std::string& prefix = mxk.workspace().StationPrefix;
+  step.qzh = FormatStation(s, prefix);
+  step.qxh = FormatGeneral(PierSerial(s, first, span, TextToNumber(f.kx)));
+  step.pier = ComputePierPoints(mxk, s, PierShapeOf(f));
+  PierBoxes& b = step.boxes;
+  b.z0 = mxk.DesignElevation(s);
+  b.m0 = step.pier.azimuthText;
+  if (!step.pier.inRange) {
+    // No coordinates: the out-of-range text instead of points about (0, 0).
+    b.x0 = b.y0 = kAlignmentOutOfRange;
+    return step;
+  }
+  b.x0 = FormatFixed(step.pier.x, 4);
+  b.y0 = FormatFixed(step.pier.y, 4);
+  const PierPoints& p = step.pier.points;
+  auto put = [&](int box, Pt q) {
+    b.x[box] = FormatFixed(q.x, 4);
+    b.y[box] = FormatFixed(q.y, 4);
+  };
+  for (int i = 0; i < 8; ++i) put(1 + i, p.cap[i]);
+  for (int i = 0; i < 4; ++i) put(10 + i, p.column[i]);
+  if (f.pileCaps)
+    for (int i = 0; i < 8; ++i) put(21 + i, p.pileCap[i]);
+  return step;
+}
+
+// ---- Record file ----
+
+std::vector<std::string> ReadBridgeRecords(const Workspace& ws) { return ReadRecordLines(ws.ParamFile(kBridgeRecordFile)); }
+
+void ApplyBridgeRecord(const std::string& line, BridgeFields& f) {
+  const auto fields = SplitRecord(line);
+  std::string* boxes[] = {&f.km, &f.kq, &f.kz, &f.kj, &f.kx, &f.j1, &f.j2, &f.j3, &f.a1, &f.b1, &f.c1,
+                          &f.j4, &f.a2, &f.b2, &f.c2, &f.j5, &f.j6, &f.j7, &f.a3, &f.b3, &f.c3};
+  for (size_t i = 0; i < 21 && i < fields.size(); ++i) *boxes[i] = fields[i];
+  f.pileCaps = fields.size() < 22 || TextToNumber(fields[21]) == 1;
+}
+
+bool AppendBridgeRecord(const Workspace& ws, BridgeFields& f, Messages& msgs) {
+  for (const std::string* field : {&f.km, &f.kq, &f.kz, &f.kj, &f.kx, &f.j1, &f.j2, &f.j3, &f.a1, &f.b1, &f.c1,
+                                   &f.j4, &f.a2, &f.b2, &f.c2}) {
+    if (field->empty()) {
+      msgs.Error("缺少数据，请检查盖梁、墩柱数据的完整性！", "错误提示");
+      return false;
+    }
+  }
+  std::string* pileGroup[] = {&f.j5, &f.j6, &f.j7, &f.a3, &f.b3, &f.c3};
+  if (f.pileCaps) {
+    for (const std::string* field : pileGroup) {
+      if (field->empty()) {
+        msgs.Error("缺少数据，请检查承台数据的完整性！", "错误提示");
+        return false;
+      }
+    }
+  } else {
+    for (std::string* field : pileGroup) field->clear();
+  }
+  const std::vector<std::string> fields = {f.km, f.kq, f.kz, f.kj, f.kx, f.j1, f.j2, f.j3, f.a1, f.b1, f.c1,
+                                           f.j4, f.a2, f.b2, f.c2, f.j5, f.j6, f.j7, f.a3, f.b3, f.c3,
+                                           f.pileCaps ? "1" : "0"};
+  if (!AppendRecord(ws.ParamFile(kBridgeRecordFile), fields, msgs)) return false;
+  msgs.Info(kRecordAdded, "提示");
+  return true;
+}
+
+}  // namespace rs

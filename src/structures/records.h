@@ -1,0 +1,34 @@
+#pragma once
+// The record files of the structure, bridge and bearing screens: one input
+// set per line of a text file in the project's "参数文件" folder, fields as
+// typed, separated by ",". The screens list the lines in a combo box, fill
+// their fields from the chosen line and append new lines; nothing here ever
+// rewrites a record file.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace rs {
+
+class Messages;
+
+inline constexpr const char* kStructureRecordFile = "结构物参数.txt";
+inline constexpr const char* kBridgeRecordFile = "桥梁参数.txt";
+inline constexpr const char* kBearingRecordFile = "支座桩基参数.txt";
+
+inline constexpr const char* kRecordAdded = "添加完毕！";
+inline constexpr const char* kRecordComma = "数据中不能含有逗号“,”，请检查后重新记录！";
+
+// Every line of a record file, each one list entry (empty when the file is missing).
+std::vector<std::string> ReadRecordLines(const std::filesystem::path& file);
+// The fields of one record line, split at ",".
+std::vector<std::string> SplitRecord(const std::string& line);
+// The list position label: selected number + "/" + count ("" for an empty list).
+std::string RecordPosition(int selectedIndex, int count);
+
+// Appends one record built from `fields` (joined with ","). A field holding a
+// "," or a line break would shift every later field of the record, so such a
+// record is refused with a message. Write failures are shown too.
+bool AppendRecord(const std::filesystem::path& file, const std::vector<std::string>& fields, Messages& msgs);
+
+}  // namespace rs
