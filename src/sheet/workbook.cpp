@@ -144,6 +144,12 @@ std::optional<CellRect> ParseRangeAddress(std::string_view address) {
 
 // ---------------------------------------------------------------- worksheet
 
+namespace {
+double Area(const CellRect& r) {
+  return double(r.lastRow - r.firstRow + 1) * double(r.lastColumn - r.firstColumn + 1);
+}
+}  // namespace
+
 Worksheet::Worksheet(Workbook* book, std::string name) : book_(book), name_(std::move(name)) {}
 
 bool Worksheet::SetName(std::string_view name) {
@@ -279,6 +285,7 @@ void Worksheet::EditFormat(const CellRect& rect, Edit edit) {
     }
     return;
   }
+  if (Area(rect) > kMaxRangeCells) return;
   for (int r = rect.firstRow; r <= rect.lastRow; ++r)
     for (int c = rect.firstColumn; c <= rect.lastColumn; ++c) {
       apply(Touch(r, c).format);
@@ -287,17 +294,22 @@ void Worksheet::EditFormat(const CellRect& rect, Edit edit) {
 }
 
 void Worksheet::SetCellValue(const CellRect& rect, const CellValue& value) {
-  for (int r = rect.firstRow; r <= rect.lastRow; ++r)
-    for (int c = rect.firstColumn; c <= rect.lastColumn; ++c) {
-      if (value.IsEmpty()) {
-        auto it = cells_.find(Key(r, c));
-        if (it == cells_.end()) continue;
+  if (value.IsEmpty()) {
+    // Clearing visits only the cells that exist.
+    std::vector<std::uint64_t> keys;
+    for (auto it = cells_.lower_bound(Key(rect.firstRow, 0)); it != cells_.end() && (it->first >> 16) <= static_cast<std::uint64_t>(rect.lastRow); ++it) {
+      const int c = static_cast<int>(it->first & 0xFFFF);
+      if (c >= rect.firstColumn && c <= rect.lastColumn) {
         it->second.value = value;
-        Tidy(Key(r, c));
-      } else {
-        Touch(r, c).value = value;
+        keys.push_back(it->first);
       }
     }
+    for (auto key : keys) Tidy(key);
+    return;
+  }
+  if (Area(rect) > kMaxRangeCells) return;
+  for (int r = rect.firstRow; r <= rect.lastRow; ++r)
+    for (int c = rect.firstColumn; c <= rect.lastColumn; ++c) Touch(r, c).value = value;
 }
 
 void Worksheet::AddMerge(const CellRect& rect) {
@@ -325,7 +337,8 @@ Range& Range::SetText(std::string_view text) { return SetValue(CellValue::Text(t
 Range& Range::ClearContents() { return SetValue(CellValue()); }
 
 Range& Range::SetValue(std::string_view typed) {
-  if (!sheet_) return *this;
+  if (typed.empty()) return ClearContents();
+  if (!sheet_ || Area(rect_) > kMaxRangeCells) return *this;
   for (int r = rect_.firstRow; r <= rect_.lastRow; ++r)
     for (int c = rect_.firstColumn; c <= rect_.lastColumn; ++c) {
       const CellFormat format = sheet_->Format(r, c);

@@ -34,6 +34,7 @@ namespace rs {
 // Sheet size limits (rows and columns are numbered from 1).
 inline constexpr int kMaxRows = 1048576;
 inline constexpr int kMaxColumns = 16384;
+inline constexpr double kMaxRangeCells = 1e6;
 
 // Constants of the spreadsheet's automation interface.
 inline constexpr int kXlCenter = -4108;     // HorizontalAlignment and VerticalAlignment
@@ -123,6 +124,9 @@ class Worksheet;
 // A handle on a rectangle of one sheet, as the automation Range. Writes go to
 // every cell of it, reads come from its top-left cell. A handle made from an
 // invalid address is invalid and its operations do nothing (valid() tells).
+// Formats on whole columns or the whole sheet cost nothing per cell; values
+// and formats on other ranges are stored cell by cell, so such a range of
+// more than kMaxRangeCells cells is ignored (clearing contents always works).
 class Range {
  public:
   bool valid() const { return sheet_ != nullptr; }
@@ -136,7 +140,6 @@ class Range {
   // percent format "0%" or "0.00%" when the cell's format is General; a
   // leading "'" or the cell format "@" keeps the text; anything else is text.
   Range& SetValue(std::string_view typed);
-  Range& SetValue(const char* typed) { return SetValue(std::string_view(typed)); }
   Range& SetValue(const CellValue& value);
   Range& SetText(std::string_view text);  // always stored as text
   Range& ClearContents();

@@ -364,7 +364,7 @@ class StylesHandler : public XmlHandler {
   std::vector<CellFormat> xfs;  // cellXfs in order
 
   void Start(std::string_view name, const XML_Char** atts) override {
-    const std::string_view parent = stack_.empty() ? std::string_view() : stack_.back();
+    const std::string parent = stack_.empty() ? std::string() : stack_.back();  // a copy: the push may move it
     stack_.emplace_back(name);
     if (name == "numFmt" && parent == "numFmts") {
       auto id = ParseInt(Attr(atts, "numFmtId"));

@@ -132,6 +132,14 @@ std::string EscapeControls(const std::string& s) {
   return out;
 }
 
+constexpr std::size_t kMaxTextLength = 32767;  // characters a cell can hold
+
+std::size_t Utf8Length(const std::string& s) {
+  std::size_t n = 0;
+  for (char ch : s) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+  return n;
+}
+
 }  // namespace
 
 bool WriteXlsxBytes(const Workbook& book, std::string* out, std::string* error) {
@@ -142,6 +150,21 @@ bool WriteXlsxBytes(const Workbook& book, std::string* out, std::string* error) 
   TempFile tmp;
   if (tmp.path().empty()) return fail("无法创建临时文件");
   ScopedCLocale cLocale;
+
+  // What libxlsxwriter would refuse (with a warning on standard error) is
+  // refused here first, with a message for the user.
+  const auto& sheets = SheetAccess::Sheets(book);
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    const std::string& name = sheets[i]->Name();
+    if (!IsValidSheetName(name)) return fail("工作表名称无效：“" + name + "”");
+    for (std::size_t j = 0; j < i; ++j)
+      if (SameSheetName(sheets[j]->Name(), name)) return fail("工作表名称重复：“" + name + "”");
+    std::string tooLong;
+    SheetAccess::ForEachCell(*sheets[i], [&](int r, int c, const CellValue& v, const CellFormat&) {
+      if (tooLong.empty() && v.IsText() && Utf8Length(v.text()) > kMaxTextLength) tooLong = CellAddress(r, c);
+    });
+    if (!tooLong.empty()) return fail("工作表“" + name + "”单元格" + tooLong + "的文字超过32767个字符");
+  }
 
   lxw_workbook_options options{};
   lxw_workbook* wb = workbook_new_opt(tmp.path().c_str(), &options);

@@ -125,6 +125,16 @@ TEST(Values, TypedTextBecomesNumberPercentOrText) {
   ws.Range("A1:C1").ClearContents();
   EXPECT_EQ(ws.LastRow(), 0);
   EXPECT_TRUE(ws.ValueCells().empty());
+  // Whole-sheet contents: clearing visits only existing cells; filling every
+  // cell of a huge range is refused rather than stored cell by cell.
+  ws.Cells(7, 7).SetValue(1.0);
+  ws.Cells(900000, 9).SetValue("x");
+  ws.Cells().SetValue(2.0);
+  ws.Range("A1:XFD100").SetFontBold(true);
+  EXPECT_EQ(ws.Value(1, 1), CellValue());
+  EXPECT_FALSE(ws.Format(1, 1).bold);
+  ws.Cells().ClearContents();
+  EXPECT_EQ(ws.LastRow(), 0);
   // Texts keep what they hold; broken UTF-8 is repaired, not passed on.
   ws.Cells(4, 4).SetText("12");
   EXPECT_TRUE(ws.Value(4, 4).IsText());
