@@ -191,9 +191,10 @@ std::optional<fs::path> SaveWorkbookUnique(const Workbook& book, const fs::path&
 fs::path WorkbookPathOnDisk(const fs::path& path) {
   const std::string ext = LowerExtension(path);
   if (ext != ".xls" && ext != ".xlsx") return path;
+  // The name as given counts for its own kind ("X.XLSX" stays as it is).
   fs::path xlsx = path, xls = path;
-  xlsx.replace_extension(".xlsx");
-  xls.replace_extension(".xls");
+  if (ext != ".xlsx") xlsx.replace_extension(".xlsx");
+  if (ext != ".xls") xls.replace_extension(".xls");
   std::error_code ec;
   if (fs::exists(xlsx, ec)) return xlsx;
   if (fs::exists(xls, ec)) return xls;
