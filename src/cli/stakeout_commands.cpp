@@ -6,6 +6,7 @@
 #include "platform/text_file.h"
 #include "stakeout/inverse_batch.h"
 #include "stakeout/stake_batch.h"
+#include "stakeout/stake_list.h"
 #include "stakeout/subgrade.h"
 
 namespace rs::cli {
@@ -96,12 +97,25 @@ int SubgradeBatch(Context& c, bool sectionPoints) {
   return r.completed ? kExitOk : kExitOutOfRange;
 }
 
+// The stake list of a workbook, computed into a new workbook in the result folder.
+int StakeList(Context& c) {
+  std::string file = c.TakePositional("Excel文件");
+  c.NoMoreArguments();
+  if (!IsStakeListFileName(file)) throw CliError{"只支持xls、xlsx格式的Excel文件：" + file};
+  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}, {kLeftWidthFile, 4}, {kRightWidthFile, 4},
+                    {kLeftSlopeFile, 4}, {kRightSlopeFile, 4}});
+  auto r = RunStakeList(c.mxk, c.msgs, PathFromUtf8(file));
+  if (r.saved) PrintPath(*r.saved);
+  return r.saved && r.completed ? kExitOk : kExitError;
+}
+
 const bool registered = [] {
   auto& m = Commands();
   m["stake-batch"] = StakeBatch;
   m["inverse-batch"] = InverseBatch;
   m["subgrade-batch"] = [](Context& c) { return SubgradeBatch(c, false); };
   m["section-points"] = [](Context& c) { return SubgradeBatch(c, true); };
+  m["stake-list"] = StakeList;
   return true;
 }();
 

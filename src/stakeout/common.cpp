@@ -44,4 +44,10 @@ double FloorTen(double x) { return 10 * Int(x / 10); }
 
 std::string PrintNumber(double v) { return (v < 0 ? "" : " ") + FormatGeneral(v) + " "; }
 
+double ElevationNumber(const std::string& text) {
+  const std::string mark = kEdgeMark;
+  if (text.compare(0, mark.size(), mark) == 0) return TextToNumber(text.substr(mark.size()));
+  return TextToNumber(text);
+}
+
 }  // namespace rs

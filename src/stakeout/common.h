@@ -32,6 +32,10 @@ double FloorTen(double x);
 // A number as a result row writes it: a blank (or "-") before and one blank after.
 std::string PrintNumber(double v);
 
+// The number an elevation text carries: "边高…" texts (an offset beyond the
+// section's edge) give the edge elevation, other texts their leading number.
+double ElevationNumber(const std::string& text);
+
 // Progress of a batch: rows done, rows in all, the station just computed.
 using ProgressFn = std::function<void(int done, int total, double station)>;
 

@@ -55,11 +55,12 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
   const std::string& prefix = ws.StationPrefix;
   const std::string offsetText = FormatFixed(in.offset, 3);
   // The elevation field: a number, or the out-of-range text where the profile
-  // has no elevation (never a silent 0).
+  // has no elevation (never a silent 0). An offset beyond the section's edge
+  // gives the edge elevation that the "边高…" text carries.
   auto elevationField = [&](double k) {
     std::string text = in.edgeElevation ? m.EdgeElevation(k, in.offset) : m.DesignElevation(k);
     if (m.ProfileStatus == 2) return std::string(kProfileOutOfRange);
-    return PrintNumber(TextToNumber(text));
+    return PrintNumber(ElevationNumber(text));
   };
   res.completed = true;
   for (int i = 0; i < n; ++i) {

@@ -12,13 +12,6 @@ namespace {
 
 std::string Width(double v) { return FormatGeneral(RoundHalfEven(v, 3)); }
 
-// The number an elevation text carries; "边高…" texts give the edge elevation.
-double ElevationNumber(const std::string& text) {
-  const std::string mark = kEdgeMark;
-  if (text.compare(0, mark.size(), mark) == 0) return TextToNumber(text.substr(mark.size()));
-  return TextToNumber(text);
-}
-
 // Checks the batch fields; the one message of the screen for all faults.
 bool ReadRun(Messages& msgs, const SubgradeBatchInput& in, StationRun& run, std::string& error) {
   run = {TextToNumber(in.from), TextToNumber(in.to), TextToNumber(in.step)};
