@@ -123,6 +123,25 @@ class ProfileEditorTest : public QObject {
     QVERIFY(!box->isVisible());
   }
 
+  void clickingAnotherCellEndsTheEdit() {
+    Open();
+    test::FillRows(Cells(), 1, {{"0", "1", "0"}, {"100", "2", "0"}});
+    test::ClickCell(grid, 1, 2);
+    QTest::keyClick(grid, '7');
+    QVERIFY(box->isVisible());
+    QTest::keyClicks(box, "5.5");
+    QCOMPARE(test::Cell(grid, 1, 2), QString("75.5"));  // copied while typing
+    test::ClickCell(grid, 2, 1);
+    QVERIFY(!box->isVisible());
+    QCOMPARE(test::Cell(grid, 1, 2), QString("75.5"));
+    QCOMPARE(test::Cell(grid, 2, 1), QString("100"));
+    QCOMPARE(box->text(), QString("100"));  // the box follows the current cell
+    QTest::keyClick(grid, '-');
+    QTest::keyClicks(box, "x3");  // letters are filtered out
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(test::Cell(grid, 2, 1), QString("-3"));
+  }
+
   void closingAsks() {
     Open();
     Button("Command5")->click();

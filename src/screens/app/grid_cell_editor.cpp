@@ -27,6 +27,7 @@ GridCellEditor::GridCellEditor(QTableWidget* grid, QLineEdit* box) : QObject(gri
   grid_->setSelectionMode(QAbstractItemView::ContiguousSelection);
   grid_->verticalHeader()->hide();
   grid_->horizontalHeader()->setHighlightSections(false);
+  grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
   grid_->setWordWrap(false);
 

@@ -133,6 +133,7 @@ ProfileResultScreen::ProfileResultScreen(QWidget* parent) : QWidget(parent) {
   grid_->setObjectName("Grid1");
   grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid_->verticalHeader()->hide();
+  grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
   option1_ = new QRadioButton(Q("传统计算"));
   option1_->setObjectName("Option1");

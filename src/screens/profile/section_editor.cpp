@@ -71,7 +71,7 @@ SectionEditorScreen::SectionEditorScreen(AppContext& app, QWidget* parent) : QWi
   int width = 0;
   for (int c = 0; c < grid_->columnCount(); ++c) width += grid_->columnWidth(c);
   grid_->setMinimumWidth(width + grid_->verticalScrollBar()->sizeHint().width() + 2 * grid_->frameWidth());
-  grid_->setMinimumHeight(300);
+  grid_->setMinimumHeight(380);
 
   cells_->onDoubleClick = [this](int row, int) {
     TextTable t = cells_->Table();

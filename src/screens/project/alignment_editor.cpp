@@ -126,7 +126,7 @@ AlignmentEditorScreen::AlignmentEditorScreen(AppContext& app, QWidget* parent) :
   int width = 0;
   for (int c = 0; c < grid_->columnCount(); ++c) width += grid_->columnWidth(c);
   grid_->setMinimumWidth(width + grid_->verticalScrollBar()->sizeHint().width() + 2 * grid_->frameWidth());
-  grid_->setMinimumHeight(260);
+  grid_->setMinimumHeight(380);
 
   cells_->onDoubleClick = [this](int row, int) {
     TextTable t = cells_->Table();
