@@ -1,0 +1,179 @@
+// 交点线元: one curve from its intersection point (or start point) converted
+// into the line elements of the alignment table.
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "calculators/intersection_elements.h"
+#include "core/formats.h"
+#include "platform/text_file.h"
+#include "screens/app/app_context.h"
+#include "screens/app/screen_registry.h"
+#include "screens/calculators/calc_widgets.h"
+
+namespace rs {
+namespace {
+
+using calc::MakeButton;
+using calc::MakeField;
+using calc::MakeLabel;
+using calc::Q;
+using calc::S;
+
+class IntersectionScreen : public QWidget {
+ public:
+  IntersectionScreen(AppContext& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
+    setObjectName("交点线元");
+    setWindowTitle("交点要素转换成线元要素");
+    auto* top = new QVBoxLayout(this);
+
+    auto* upper = new QHBoxLayout;
+    auto* inputs = new QGroupBox(this);
+    auto* g = new QGridLayout(inputs);
+    auto field = [&](int row, int col, const char* name, const char* label) {
+      auto* l = MakeLabel(inputs, label);
+      auto* e = MakeField(inputs, name, KeySigned);
+      g->addWidget(l, row, col);
+      g->addWidget(e, row, col + 1);
+      return std::pair{l, e};
+    };
+    text1_ = field(0, 0, "Text1", "桩    号 K").second;
+    text2_ = field(1, 0, "Text2", "坐    标 X").second;
+    text3_ = field(2, 0, "Text3", "坐    标 Y").second;
+    text4_ = field(3, 0, "Text4", "ZH(ZY)方位").second;
+    std::tie(label5_, text5_) = field(4, 0, "Text5", "切线长  T1");
+    text6_ = field(0, 2, "Text6", "第一缓 Ls1").second;
+    text7_ = field(1, 2, "Text7", "曲 线 长 L").second;
+    text8_ = field(2, 2, "Text8", "第二缓 Ls2").second;
+    text10_ = field(3, 2, "Text10", "圆曲半径 R").second;
+    std::tie(label9_, text9_) = field(4, 2, "Text9", "曲线参数A1");
+    std::tie(label11_, text11_) = field(5, 2, "Text11", "曲线参数A2");
+    upper->addWidget(inputs, 1);
+
+    auto* optionsBox = new QVBoxLayout;
+    auto pair = [&](const char* n1, const char* c1, const char* n2, const char* c2) {
+      auto* frame = new QGroupBox(this);
+      auto* l = new QHBoxLayout(frame);
+      auto* a = new QRadioButton(c1, frame);
+      auto* b = new QRadioButton(c2, frame);
+      a->setObjectName(n1);
+      b->setObjectName(n2);
+      l->addWidget(a);
+      l->addWidget(b);
+      optionsBox->addWidget(frame);
+      return std::pair{a, b};
+    };
+    std::tie(opt1_, opt2_) = pair("Option1", "交点坐标", "Option2", "ZH(ZY)坐标");
+    std::tie(opt3_, opt4_) = pair("Option3", "线路右转", "Option4", "线路左转");
+    std::tie(opt5_, opt6_) = pair("Option5", "完整曲线", "Option6", "不完整曲线");
+    optionsBox->addStretch();
+    upper->addLayout(optionsBox);
+    top->addLayout(upper);
+
+    auto* outputs = new QGroupBox(this);
+    auto* o = new QGridLayout(outputs);
+    const char* rows[] = {"起点桩号", "终点桩号", "坐 标 X", "坐 标 Y", "起点方位", "起点半径", "终点半径"};
+    const char* heads[] = {"ZH点线元要素", "HY点线元要素", "YH点线元要素", "HZ点线元要素"};
+    for (int r = 0; r < 7; ++r) o->addWidget(MakeLabel(outputs, rows[r]), r + 1, 0);
+    for (int c = 0; c < 4; ++c) {
+      heading_[c] = MakeLabel(outputs, heads[c], QString("Label%1").arg(20 + c));
+      heading_[c]->setAlignment(Qt::AlignCenter);
+      o->addWidget(heading_[c], 0, c + 1);
+      for (int r = 0; r < 7; ++r) {
+        out_[c][r] = MakeField(outputs, QString("Text%1").arg(12 + 7 * c + r), nullptr, true);
+        o->addWidget(out_[c][r], r + 1, c + 1);
+      }
+    }
+    top->addWidget(outputs);
+
+    auto* buttons = new QHBoxLayout;
+    auto* convert = MakeButton(this, "计算转换", "计算转换");
+    auto* save = MakeButton(this, "保存", "保存");
+    append_ = MakeButton(this, "追加到项目", "追加到项目平曲线");
+    append_->setToolTip("把计算出的线元追加到当前项目的平曲线参数表");
+    auto* view = MakeButton(this, "查看", "查看");
+    auto* clear = MakeButton(this, "清空", "清空");
+    auto* quit = MakeButton(this, "退出", "退出");
+    for (auto* b : {convert, save, append_, view, clear, quit}) buttons->addWidget(b);
+    top->addLayout(buttons);
+
+    connect(opt1_, &QRadioButton::toggled, this, [this](bool on) {
+      label5_->setVisible(on);
+      text5_->setVisible(on);
+    });
+    connect(opt5_, &QRadioButton::toggled, this, [this](bool on) {
+      for (QWidget* w : std::initializer_list<QWidget*>{label9_, text9_, label11_, text11_}) w->setVisible(!on);
+    });
+    connect(convert, &QPushButton::clicked, this, [this] { Convert(); });
+    connect(save, &QPushButton::clicked, this, [this] {
+      SaveIntersectionElements(app_.ws.RootFile(kIntersectionElementsFile), Grid(), app_.messages());
+    });
+    connect(append_, &QPushButton::clicked, this, [this] {
+      AppendToProjectAlignment(app_.ws, Grid(), app_.messages());
+      UpdateAppend();
+    });
+    connect(view, &QPushButton::clicked, this, [this] {
+      const auto file = app_.ws.RootFile(kIntersectionElementsFile);
+      if (!app_.desktop->OpenFile(file))
+        app_.messages().Show({"无法打开文件：" + PathToUtf8(file), "错误提示", MsgIcon::Critical, MsgButtons::Ok});
+    });
+    connect(clear, &QPushButton::clicked, this, [this] { Fill({}); });
+    connect(quit, &QPushButton::clicked, this, &QWidget::close);
+
+    opt1_->setChecked(true);
+    opt3_->setChecked(true);
+    opt5_->setChecked(true);
+    label5_->setVisible(true);
+    text5_->setVisible(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{label9_, text9_, label11_, text11_}) w->setVisible(false);
+    UpdateAppend();
+  }
+
+ protected:
+  // The append button is there only while a project is selected in the main window.
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::Show || e->type() == QEvent::WindowActivate) UpdateAppend();
+    return QWidget::event(e);
+  }
+
+ private:
+  void UpdateAppend() { append_->setVisible(!app_.ws.CurrentProject.empty()); }
+  ElementGrid Grid() const {
+    ElementGrid g;
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 7; ++r) g[c][r] = S(out_[c][r]);
+    return g;
+  }
+  void Fill(const ElementGrid& g) {
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 7; ++r) out_[c][r]->setText(Q(g[c][r]));
+  }
+  void Convert() {
+    IntersectionInput in{S(text1_), S(text2_), S(text3_), S(text4_), S(text5_), S(text6_), S(text7_),
+                         S(text8_), S(text10_), S(text9_), S(text11_), opt1_->isChecked(), opt3_->isChecked(),
+                         opt5_->isChecked()};
+    auto res = ConvertIntersection(in, app_.mxk, app_.messages());
+    if (res.status == IntersectionStatus::NoParameters) return;
+    Fill(res.columns);
+    if (res.status != IntersectionStatus::Converted) return;
+    for (int c = 0; c < 4; ++c) heading_[c]->setText(Q(res.headings[c]));
+  }
+
+  AppContext& app_;
+  QLineEdit *text1_, *text2_, *text3_, *text4_, *text5_, *text6_, *text7_, *text8_, *text9_, *text10_, *text11_;
+  QLabel *label5_, *label9_, *label11_;
+  QRadioButton *opt1_, *opt2_, *opt3_, *opt4_, *opt5_, *opt6_;
+  QLabel* heading_[4];
+  QLineEdit* out_[4][7];
+  QPushButton* append_;
+};
+
+[[maybe_unused]] const bool registered = RegisterScreen("交点线元", [](AppContext& app, QWidget* parent) -> QWidget* {
+  return new IntersectionScreen(app, parent);
+});
+
+}  // namespace
+}  // namespace rs
