@@ -3,6 +3,7 @@
 #include <QRadioButton>
 
 #include "calc_fixture.h"
+#include "platform/text_file.h"
 
 using namespace rs;
 
@@ -157,6 +158,38 @@ class CalcSmallScreensTest : public QObject, public test::CalcFixture {
     QCOMPARE(Text(w, "Text8"), QString("-0.020"));
     Set(w, "Text2", "7.0710678118655");
     QCOMPARE(Text(w, "Text8"), QString("1.943"));
+  }
+
+  void singleVerticalCurve() {
+    QWidget* w = Open("单条竖曲线");
+    QCOMPARE(w->windowTitle(), QString("单条竖曲线高程计算"));
+    QVERIFY(Find<QRadioButton>(w, "Option1")->isChecked());
+    for (const char* ro : {"A8", "A9", "A10", "A11", "A12"}) QVERIFY(Field(w, ro)->isReadOnly());
+    const std::pair<const char*, const char*> curve[] = {
+        {"A1", "100"}, {"A2", "102"}, {"A3", "5000"}, {"A4", "2"}, {"A5", "-2"}, {"A6", "100"}};
+    for (const auto& [n, t] : curve) Set(w, n, t);
+    Click(w, "Command1");
+    QCOMPARE(Text(w, "A8"), QString("101.0000"));
+    QCOMPARE(Text(w, "A9"), QString("凸"));
+    QCOMPARE(Text(w, "A10"), QString("1"));
+    QCOMPARE(Text(w, "A12"), QString("100.000"));
+    Find<QRadioButton>(w, "Option2")->click();
+    Click(w, "Command1");
+    QCOMPARE(Text(w, "A8"), QString("101.0001"));
+    QCOMPARE(Text(w, "A11"), QString("99.980"));
+
+    Click(w, "Command2");
+    QCOMPARE(MsgTexts(), QStringList{"缺少批量计算数据，请输入起点桩号、桩间距、终点桩号！"});
+    QVERIFY(Desk().opened.empty());
+    Msgs().Clear();
+    Set(w, "A6", "0");
+    Set(w, "A7", "50");
+    Set(w, "A13", "200");
+    Click(w, "Command2");
+    const auto file = dir->path() / "单条竖曲线批量计算.xlsx";
+    QVERIFY(std::filesystem::exists(file));
+    QCOMPARE(Desk().opened, std::vector<std::filesystem::path>{file});
+    QVERIFY(MsgTexts().at(0).contains(QString::fromStdString(PathToUtf8(file))));
   }
 };
 

@@ -1,0 +1,97 @@
+// 单条竖曲线: one vertical curve typed by hand, singly and as a batch table.
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "calculators/single_vcurve.h"
+#include "core/formats.h"
+#include "platform/text_file.h"
+#include "screens/app/app_context.h"
+#include "screens/app/screen_registry.h"
+#include "screens/calculators/calc_widgets.h"
+
+namespace rs {
+namespace {
+
+using calc::AddField;
+using calc::MakeButton;
+using calc::Q;
+using calc::S;
+
+class SingleVcScreen : public QWidget {
+ public:
+  SingleVcScreen(AppContext& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
+    setObjectName("单条竖曲线");
+    setWindowTitle("单条竖曲线高程计算");
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(calc::MakeHeading(this, "单条竖曲线高程计算"));
+
+    auto* box = new QGroupBox(this);
+    auto* g = new QGridLayout(box);
+    a_[1] = AddField(g, 0, 0, "A1", "变坡点桩号：", KeySigned);
+    a_[2] = AddField(g, 1, 0, "A2", "变坡点高程：", KeySigned);
+    a_[3] = AddField(g, 2, 0, "A3", "变坡点半径：", KeySigned);
+    a_[4] = AddField(g, 3, 0, "A4", "前坡坡度(%):", KeySigned);
+    a_[5] = AddField(g, 4, 0, "A5", "后坡坡度(%):", KeySigned);
+    a_[6] = AddField(g, 5, 0, "A6", "所求点桩号：", KeySigned);
+    a_[7] = AddField(g, 6, 0, "A7", "批量桩间距：", KeySigned);
+    a_[13] = AddField(g, 7, 0, "A13", "终 点 桩号：", KeySigned);
+    a_[8] = AddField(g, 0, 2, "A8", "所求点高程：", nullptr, true);
+    a_[9] = AddField(g, 1, 2, "A9", "凹凸：", nullptr, true);
+    a_[10] = AddField(g, 2, 2, "A10", "外距E：", nullptr, true);
+    a_[11] = AddField(g, 3, 2, "A11", "T1：", nullptr, true);
+    a_[12] = AddField(g, 4, 2, "A12", "T2：", nullptr, true);
+    auto* way = new QGroupBox("计算方式", box);
+    auto* wl = new QHBoxLayout(way);
+    opt1_ = new QRadioButton("传统公式", way);
+    opt1_->setObjectName("Option1");
+    opt2_ = new QRadioButton("精确公式", way);
+    opt2_->setObjectName("Option2");
+    wl->addWidget(opt1_);
+    wl->addWidget(opt2_);
+    g->addWidget(way, 5, 2, 2, 2);
+    top->addWidget(box);
+
+    auto* buttons = new QHBoxLayout;
+    auto* single = MakeButton(this, "Command1", "单点计算");
+    auto* batch = MakeButton(this, "Command2", "批量计算");
+    buttons->addStretch();
+    buttons->addWidget(single);
+    buttons->addWidget(batch);
+    top->addLayout(buttons);
+
+    opt1_->setChecked(true);
+    connect(single, &QPushButton::clicked, this, [this] {
+      auto p = SingleVcCompute(Input(), app_.mxk);
+      a_[8]->setText(Q(p.elevation));
+      a_[9]->setText(Q(p.shape));
+      a_[10]->setText(Q(p.external));
+      a_[11]->setText(Q(p.t1));
+      a_[12]->setText(Q(p.t2));
+    });
+    connect(batch, &QPushButton::clicked, this, [this] {
+      auto path = SingleVcBatch(Input(), app_.mxk, app_.ws.ProjectRoot, app_.messages());
+      if (!path) return;
+      app_.messages().Show({"批量计算成果表已保存到：" + PathToUtf8(*path), "提示", MsgIcon::Information, MsgButtons::Ok});
+      app_.desktop->OpenFile(*path);
+    });
+  }
+
+ private:
+  SingleVcInput Input() const {
+    return {S(a_[1]), S(a_[2]), S(a_[3]), S(a_[4]), S(a_[5]), S(a_[6]), S(a_[7]), S(a_[13]), opt2_->isChecked()};
+  }
+
+  AppContext& app_;
+  QLineEdit* a_[14] = {};
+  QRadioButton *opt1_, *opt2_;
+};
+
+[[maybe_unused]] const bool registered = RegisterScreen("单条竖曲线", [](AppContext& app, QWidget* parent) -> QWidget* {
+  return new SingleVcScreen(app, parent);
+});
+
+}  // namespace
+}  // namespace rs

@@ -1,0 +1,29 @@
+// Writes the calculators' workbooks and drawings into a folder, for the
+// read-back by another program (check_calc_outputs.py).
+#include <cstdio>
+#include <filesystem>
+
+#include "calculators/single_vcurve.h"
+#include "core/mxk.h"
+#include "platform/messages.h"
+#include "platform/text_file.h"
+#include "project/workspace.h"
+#include "sheet/workbook_file.h"
+
+using namespace rs;
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s OUT_DIR\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path out = argv[1];
+  Workspace ws;
+  StderrMessages msgs;
+  Mxk mxk(ws, msgs);
+
+  // The single vertical curve batch: the example curve from 0 to 200 by 50.
+  SingleVcInput vc{"100", "102", "5000", "2", "-2", "0", "50", "200", false};
+  if (!SingleVcBatch(vc, mxk, out, msgs)) return 1;
+  return 0;
+}
