@@ -1,0 +1,61 @@
+#pragma once
+// The alignment plan drawing of a project: the centre line element by element
+// (lines, arcs, spirals through whole-metre points), the road edges, labelled
+// special stakes, kilometre posts, hundred- and ten-metre stakes and the
+// line-element table, saved as "计算结果/平面图【project】.dxf".
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace rs {
+
+class Cad;
+class Messages;
+class Mxk;
+class Workspace;
+
+inline constexpr const char* kPlanDrawingStem = "平面图";
+inline constexpr const char* kKmPostBlock = "公里标";
+
+// The fields of the plan screen (heights already read with TextToNumber).
+struct PlanDrawingInput {
+  double width = 0;          // LK: road width on each side of the centre line; 0 draws no edges
+  double specialHeight = 4;  // ZT1: text height of special-stake labels
+  double kmHeight = 5;       // ZT2: text height of kilometre posts
+  double hundredHeight = 3;  // ZT3: text height of hundred-metre stakes
+  bool tenMetre = true;      // Check1: ten-metre ticks
+  bool special = true;       // Check2: labels at the start, element ends and arc midpoints
+  bool table = true;         // Check3: insert the line-element table
+};
+
+struct PlanDrawingResult {
+  bool drawn = false;  // the plan went into the drawing session
+  bool saved = false;  // and was written to `file`
+  std::filesystem::path file;
+  int elements = 0;       // line elements drawn
+  int marks = 0;          // ten-metre marks visited (posts, hundreds and tens)
+  std::string timeLabel;  // "平面绘图用时:…秒"
+};
+
+// Progress of the two passes: pass 1 the elements (detail: the element's seven
+// values), pass 2 the ten-metre marks (detail: the mark's station).
+using PlanProgressFn = std::function<void(int pass, int done, int total, const std::string& detail)>;
+
+// The plan drawing file of the current project.
+std::filesystem::path PlanDrawingFile(const Workspace& ws);
+
+// The range label of the screen, "【平:K0+000～K4+900】"; an empty text after the
+// message "请检查项目的平曲线参数！" when the alignment has no range.
+std::string PlanRangeLabel(Mxk& mxk, Messages& msgs);
+
+// Draws the plan into a fresh document of the drawing session and saves it
+// (asking before it overwrites). An alignment without elements is refused with
+// "请检查项目的平曲线参数！"; an unreachable session ends it after its message.
+PlanDrawingResult DrawPlan(Mxk& mxk, Cad& cad, Messages& msgs, const PlanDrawingInput& in,
+                           const PlanProgressFn& progress = {});
+
+// "查看平面图": opens the plan drawing file as the session's active document;
+// when there is none, asks "平面图不存在，请点击<平面图绘制>！". True when opened.
+bool OpenPlanDrawing(Cad& cad, Messages& msgs, const Workspace& ws);
+
+}  // namespace rs

@@ -1,0 +1,51 @@
+#include "plan/result_drawing.h"
+
+#include <system_error>
+
+#include "core/formats.h"
+#include "drawing/cad.h"
+#include "platform/messages.h"
+#include "platform/text_file.h"
+
+namespace rs {
+
+bool SaveResultDrawing(Cad& cad, Messages& msgs, const std::filesystem::path& path, const DrawingSaveTexts& texts) {
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) {
+    if (!msgs.Confirm(texts.exists, "覆盖提示", MsgButtons::OkCancel)) return false;
+    return cad.SaveDrawingAs(path);
+  }
+  if (!cad.SaveDrawingAs(path)) return false;
+  msgs.Show({texts.saved, "提示", MsgIcon::Question, MsgButtons::OkCancel});
+  return true;
+}
+
+std::filesystem::path ProjectDrawingPath(const std::filesystem::path& resultFolder, std::string_view stem,
+                                         std::string_view project) {
+  std::string name(stem);
+  name += "【";
+  name += project;
+  name += "】.dxf";
+  return resultFolder / PathFromUtf8(name);
+}
+
+std::string PercentText(int done, int total) {
+  const double v = total > 0 ? 100.0 * done / total : 0.0;
+  return FormatPattern(v, 2, 1) + "%";
+}
+
+std::string CountText(int done, int total) { return std::to_string(done) + "/" + std::to_string(total); }
+
+long ElapsedSeconds(std::chrono::steady_clock::time_point start) {
+  return static_cast<long>(
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+int CharCount(std::string_view utf8) {
+  int n = 0;
+  for (unsigned char c : utf8)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+}  // namespace rs

@@ -1,0 +1,40 @@
+#pragma once
+// Pieces shared by the drawings that a screen saves into the project's result
+// folder: the save with its overwrite question, progress texts, elapsed time.
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace rs {
+
+class Cad;
+class Messages;
+
+// Texts of the save of one drawing kind.
+struct DrawingSaveTexts {
+  const char* exists;  // asked (title "覆盖提示") when the file is there already
+  const char* saved;   // shown (title "提示") after a save to a new file
+};
+
+// Saves the active document under `path`: when the file exists only after the
+// user answers OK to `texts.exists` (the old file stays as it was otherwise);
+// a new file is followed by `texts.saved`. True when the file was written.
+bool SaveResultDrawing(Cad& cad, Messages& msgs, const std::filesystem::path& path, const DrawingSaveTexts& texts);
+
+// "<project folder>/计算结果/<stem>【<project>】.dxf".
+std::filesystem::path ProjectDrawingPath(const std::filesystem::path& resultFolder, std::string_view stem,
+                                         std::string_view project);
+
+// The progress percentage of the screens: 100 * done / total as "00.0" and "%".
+std::string PercentText(int done, int total);
+// "done/total".
+std::string CountText(int done, int total);
+
+// Whole seconds since `start` (the timing labels of the drawings).
+long ElapsedSeconds(std::chrono::steady_clock::time_point start);
+
+// Number of characters of a UTF-8 text.
+int CharCount(std::string_view utf8);
+
+}  // namespace rs

@@ -1,0 +1,242 @@
+#include "plan/section_drawing.h"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "core/formats.h"
+#include "core/mxk.h"
+#include "drawing/cad.h"
+#include "plan/result_drawing.h"
+#include "platform/messages.h"
+#include "project/workspace.h"
+
+namespace rs {
+namespace {
+
+constexpr const char* kBadRange = "缺少起终点桩号和桩间距数据，请重新输入！";
+constexpr DrawingSaveTexts kSectionSaveTexts{"横断面图已经存在，是否覆盖保存？", "横断图已保存，请自己查看！"};
+constexpr double kSlopeTextRotation = 0.56409342;
+constexpr double kTextHeight = 0.5;
+constexpr int kTextColor = 3;
+constexpr int kRowsPerColumn = 10;
+
+double R3(double v) { return RoundHalfEven(v, 3); }
+
+class SectionPainter {
+ public:
+  explicit SectionPainter(Cad& cad) : cad_(cad) {}
+
+  // A text of the section, in drawing coordinates, height 0.5 and colour 3.
+  void Text(const std::string& text, double x, double y, double rotation = 0) {
+    Entity* e = cad_.CadDocument->AddText(*cad_.CadModelSpace, text, {x, y, 0}, kTextHeight, rotation);
+    Cad::SetColor(e, kTextColor);
+  }
+
+  // The elevation marker: a small downward triangle on the point, a stem and a
+  // leader of length |d| to the side d.
+  void Marker(double px, double py, double d) {
+    cad_.CadPolyline({px, py + 0.7, px - 0.4, py + 0.7, px, py, px + 0.4, py + 0.7, px, py + 0.7, px, py + 1.7,
+                      px + d, py + 1.7});
+  }
+
+  void Arrow(const SlopeArrow& a) {
+    if (!a.drawn) return;
+    cad_.CadPolyline({a.ax, a.ay, a.bx, a.by, a.cx, a.cy});
+    Text(a.text, a.tx, a.ty);
+  }
+
+  void Frame(int g) {
+    const double x0 = 100.0 * g - 30, x1 = 100.0 * g + 50;
+    cad_.CadUseLayer(11);
+    cad_.CadPolyline({x0, 0, x1, 0, x1, 110, x0, 110, x0, 0});
+  }
+
+ private:
+  Cad& cad_;
+};
+
+// Queries one side's section; false when the tables cannot give it (status 3,
+// or a station outside the width or slope table, which leaves the record as
+// an earlier station left it).
+bool QuerySide(Mxk& m, double s, double offset) {
+  const std::array<double, 11> before = m.SectionRecord;
+  m.SectionRecord.fill(std::numeric_limits<double>::quiet_NaN());
+  m.EdgeElevation(s, offset);
+  if (std::isnan(m.SectionRecord[10])) {
+    m.SectionRecord = before;
+    return false;
+  }
+  return m.SectionStatus != 3;
+}
+
+}  // namespace
+
+void SetLeftHalf(SectionPoints& p, const std::array<double, 11>& r, int g, int f) {
+  const double cx = 100.0 * g, cy = 10.0 * f, h = r[0];
+  p.x[1] = R3(cx - r[10]);
+  p.y[1] = R3(cy + r[9] - h);
+  p.x[2] = R3(cx - r[1] - r[2]);
+  p.y[2] = R3(cy + r[8] - h);
+  p.x[3] = R3(cx - r[1]);
+  p.y[3] = R3(cy + r[7] - h);
+  p.x[4] = R3(cx);
+  p.y[4] = R3(cy);
+  p.x[0] = R3(p.x[1] - 7.5);
+  p.y[0] = R3(cy - 5);
+}
+
+void SetRightHalf(SectionPoints& p, const std::array<double, 11>& r, int g, int f) {
+  const double cx = 100.0 * g, cy = 10.0 * f, h = r[0];
+  p.x[4] = R3(cx);
+  p.y[4] = R3(cy);
+  p.x[5] = R3(cx + r[1]);
+  p.y[5] = R3(cy + r[7] - h);
+  p.x[6] = R3(cx + r[1] + r[2]);
+  p.y[6] = R3(cy + r[8] - h);
+  p.x[7] = R3(cx + r[10]);
+  p.y[7] = R3(cy + r[9] - h);
+  p.x[8] = R3(p.x[7] + 7.5);
+  p.y[8] = R3(cy - 5);
+}
+
+SlopeArrow BandTwoArrow(bool leftSide, double s2, double mx, double my) {
+  SlopeArrow a;
+  if (s2 == 0) return a;
+  a.drawn = true;
+  a.text = FormatFixed(s2, 2) + "%";
+  // The arrow points outward for a slope falling from the centre, inward for a rising one.
+  const bool fromLeft = leftSide == (s2 > 0);  // A on the left of B
+  a.ax = fromLeft ? mx - 1.5 : mx + 1.5;
+  a.ay = my + 0.2;
+  a.bx = fromLeft ? mx + 1.5 : mx - 1.5;
+  a.by = s2 < 0 ? my + 0.2 + 0.03 * s2 : my + 0.2 - 0.03 * s2;
+  a.cx = fromLeft ? a.bx - 0.5 : a.bx + 0.5;
+  a.cy = a.by + 0.3;
+  if (leftSide && s2 < 0) {
+    a.tx = a.cx;
+  } else if (!leftSide && s2 > 0) {
+    a.tx = a.cx + 0.5;
+  } else {
+    a.tx = a.cx - 2.5;
+  }
+  a.ty = a.cy;
+  return a;
+}
+
+std::filesystem::path SectionDrawingFile(const Workspace& ws) {
+  return ProjectDrawingPath(ws.ResultFolder(), kSectionDrawingStem, ws.CurrentProject);
+}
+
+SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const SectionDrawingInput& in,
+                                       const ProgressFn& progress) {
+  SectionDrawingResult res;
+  const StationRun run{TextToNumber(in.from), TextToNumber(in.to), TextToNumber(in.step)};
+  // A step that is not positive would never reach the end.
+  if (in.from.empty() || in.to.empty() || !(run.step > 0) || !(run.to > run.from)) {
+    msgs.Error(kBadRange);
+    res.error = kBadRange;
+    return res;
+  }
+  cad.CadOpen();
+  if (cad.CadFailed) return res;
+  // The section file holds the sections alone: they start in a new document.
+  cad.CadApplication->SetActiveDocument(std::make_shared<Drawing>());
+  cad.CadOpen();
+  const auto started = std::chrono::steady_clock::now();
+  const int n = RunCount(run);
+  res.total = n;
+  res.drawn = true;
+  Mxk::BatchScope scope(m);
+  const std::string& prefix = m.workspace().StationPrefix;
+  SectionPainter paint(cad);
+
+  int f = 1, g = 1;
+  for (int c = 1; c <= n; ++c) {
+    const double s = RunStation(run, c - 1);
+    SectionPoints p;
+    auto stop = [&] {
+      res.stoppedAt = s;
+      if (m.SectionStatus == 3) {
+        res.error = "路幅宽度或横坡参数不可用，绘图停止于" + FormatStationSigned(s, prefix);
+      } else {
+        res.error = FormatStationSigned(s, prefix) + "超出路幅宽度或横坡参数的桩号范围，横断面绘图停止！";
+        msgs.Error(res.error);
+      }
+    };
+    if (!QuerySide(m, s, -SideQueryOffset)) {
+      stop();
+      return res;
+    }
+    const std::array<double, 11> left = m.SectionRecord;
+    SetLeftHalf(p, left, g, f);
+    cad.CadUseLayer(3);
+    cad.CadUseTextStyle(1);
+    paint.Text(FormatStationSigned(s, prefix), 100.0 * g - 2.3, 10.0 * f - 6.5);
+    paint.Marker(p.x[1], p.y[1], 3);
+    paint.Text(FormatFixed(left[9], 3), p.x[1], p.y[1] + 1.8);
+    paint.Text(FormatFixed(left[8], 3), p.x[2], p.y[2] - 0.6);
+    paint.Marker(p.x[3], p.y[3], -3);
+    paint.Text(FormatFixed(left[7], 3), p.x[3] - 3, p.y[3] + 1.8);
+    paint.Arrow(BandTwoArrow(true, left[5], (p.x[2] + p.x[3]) / 2, (p.y[2] + p.y[3]) / 2));
+    paint.Text("1:1.5", p.x[1] - 3.95, p.y[1] - 2.37, kSlopeTextRotation);
+
+    if (!QuerySide(m, s, SideQueryOffset)) {
+      stop();
+      return res;
+    }
+    const std::array<double, 11> right = m.SectionRecord;
+    SetRightHalf(p, right, g, f);
+    paint.Marker(p.x[5], p.y[5], 3);
+    paint.Text(FormatFixed(right[7], 3), p.x[5], p.y[5] + 1.8);
+    paint.Text(FormatFixed(right[8], 3), p.x[6] - 3, p.y[6] - 0.6);
+    paint.Marker(p.x[7], p.y[7], -3);
+    paint.Text(FormatFixed(right[9], 3), p.x[7] - 3, p.y[7] + 1.8);
+    paint.Arrow(BandTwoArrow(false, right[5], (p.x[5] + p.x[6]) / 2, (p.y[5] + p.y[6]) / 2));
+    paint.Text("1:1.5", p.x[7] + 2.7, p.y[7] - 1.57, -kSlopeTextRotation);
+
+    cad.CadUseLayer(10);
+    std::vector<double> line;
+    for (int i = 0; i < 9; ++i) {
+      line.push_back(p.x[i]);
+      line.push_back(p.y[i]);
+    }
+    cad.CadPolyline(line);
+    cad.CadUseLayer(2);
+    cad.CadPolyline({p.x[0] - 2, 10.0 * f - 5, p.x[8] + 2, 10.0 * f - 5});
+    cad.CadUseLayer(6);
+    cad.CadPolyline({100.0 * g, 10.0 * f, 100.0 * g, 10.0 * f - 5});
+    cad.ZoomExtents();
+    res.sections = c;
+    if (progress) progress(c, n, s);
+
+    if (f == kRowsPerColumn) {
+      paint.Frame(g);
+      res.columns = g;
+      ++g;
+      f = 1;
+    } else {
+      ++f;
+    }
+  }
+  if (f != 1) {
+    paint.Frame(g);
+    res.columns = g;
+  }
+  cad.ZoomExtents();
+  res.completed = true;
+  res.timeLabel = "横断面批量绘图用时:" + std::to_string(ElapsedSeconds(started)) + "秒";
+  res.file = SectionDrawingFile(m.workspace());
+  res.saved = SaveResultDrawing(cad, msgs, res.file, kSectionSaveTexts);
+  return res;
+}
+
+SectionDrawingResult DrawCrossSections(Mxk& mxk, DrawingSession& session, Messages& msgs,
+                                       const SectionDrawingInput& in, const ProgressFn& progress) {
+  Cad cad(&session, msgs);
+  return DrawCrossSections(mxk, cad, msgs, in, progress);
+}
+
+}  // namespace rs

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "cli_runner.h"
+#include "drawing/dxf.h"
+#include "platform/text_file.h"
+#include "test_util.h"
+
+namespace rs {
+namespace {
+
+struct PlanCli : ::testing::Test {
+  test::TempDir dir;
+  std::string root = (dir.path() / "root").string();
+  test::CliResult Run(std::vector<std::string> args) {
+    args.insert(args.begin(), {"--root", root});
+    return test::RunCli(args);
+  }
+};
+
+TEST_F(PlanCli, DrawsBothDrawingsAndAsksBeforeOverwriting) {
+  ASSERT_EQ(Run({"new", "示例项目", "--sample"}).status, 0);
+  const std::string plan = root + "/示例项目/计算结果/平面图【示例项目】.dxf";
+  const std::string sections = root + "/示例项目/计算结果/横断面图【示例项目】.dxf";
+
+  auto r = Run({"-p", "示例项目", "plan", "--width", "7.5", "--no-ten"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, plan + "\n");
+  auto doc = LoadDxf(PathFromUtf8(plan));
+  ASSERT_TRUE(doc);
+  EXPECT_NE(doc->FindBlock("公里标"), nullptr);
+
+  // Without --yes the overwrite question gets the safe answer: the file stays.
+  const std::string before = *ReadFileBytes(PathFromUtf8(plan));
+  r = Run({"-p", "示例项目", "plan", "--no-table", "--no-special", "--km-height", "7"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("平面图已经存在，是否覆盖保存？"), std::string::npos);
+  EXPECT_EQ(*ReadFileBytes(PathFromUtf8(plan)), before);
+  r = Run({"-p", "示例项目", "plan", "--no-table", "--yes"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(*ReadFileBytes(PathFromUtf8(plan)), before);
+
+  r = Run({"-p", "示例项目", "sections", "--from", "100", "--to", "600", "--step", "20"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, sections + "\n");
+  EXPECT_EQ(Run({"-p", "示例项目", "sections", "--from", "100", "--to", "600", "--step", "20"}).status, 1);
+  EXPECT_EQ(Run({"-p", "示例项目", "sections", "--from", "100", "--to", "600", "--step", "20", "--yes"}).status, 0);
+}
+
+TEST_F(PlanCli, RefusesBadArguments) {
+  ASSERT_EQ(Run({"new", "示例项目", "--sample"}).status, 0);
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"-p", "示例项目", "plan", "--width", "-1"}, "单幅路宽不能为负数"},
+      {{"-p", "示例项目", "plan", "--width", "abc"}, "单幅路宽不是数字"},
+      {{"-p", "示例项目", "plan", "--frame"}, "多余的参数"},
+      {{"-p", "示例项目", "sections", "--from", "100", "--to", "600"}, "需要 --from、--to 和 --step"},
+      {{"-p", "示例项目", "sections", "--from", "600", "--to", "100", "--step", "20"}, "缺少起终点桩号和桩间距数据"},
+      {{"plan"}, "请用 -p 选择一个项目"},
+  };
+  for (const auto& c : cases) {
+    auto r = Run(c.args);
+    EXPECT_EQ(r.status, 1) << c.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+  // A section range beyond the width tables stops with exit status 3 and saves nothing.
+  auto r = Run({"-p", "示例项目", "sections", "--from", "4800", "--to", "5000", "--step", "50"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("K4+950超出路幅宽度或横坡参数的桩号范围"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+}
+
+}  // namespace
+}  // namespace rs
