@@ -20,10 +20,6 @@ std::vector<double> DrawingVertices(const std::vector<Pt>& points) {
   return xy;
 }
 
-std::filesystem::path PlanDrawingPath(const Workspace& ws) {
-  return ws.ResultFile("平面图【" + ws.CurrentProject + "】.dxf");
-}
-
 bool AttachPlanDrawing(Cad& cad, const Workspace& ws, Messages& msgs) {
   cad.CadOpen();
   if (cad.CadFailed) return false;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "project/workspace.h"
+
 namespace rs {
 
 class Cad;
@@ -30,8 +32,6 @@ double Round4(double v);
 // survey X), every value rounded to 4 decimals.
 std::vector<double> DrawingVertices(const std::vector<Pt>& points);
 
-// The plan drawing of the current project: 计算结果/平面图【project】.dxf.
-std::filesystem::path PlanDrawingPath(const Workspace& ws);
 
 inline constexpr const char* kPlanMissingQuestion = "平面图不存在，请点击【平面图绘制】！";
 

@@ -1,6 +1,9 @@
 #include "structures/records.h"
 
+#include "core/formats.h"
+#include "core/mxk.h"
 #include "platform/messages.h"
+#include "project/workspace.h"
 #include "platform/text_file.h"
 
 namespace rs {
@@ -22,6 +25,17 @@ std::vector<std::string> SplitRecord(const std::string& line) {
 std::string RecordPosition(int selectedIndex, int count) {
   if (count <= 0 || selectedIndex < 0) return {};
   return std::to_string(selectedIndex + 1) + "/" + std::to_string(count);
+}
+
+std::string AlignmentRangeLabel(Mxk& mxk, Messages& msgs) {
+  mxk.StakeCoordinates(0, 0, 0);
+  if (mxk.AlignmentStartStation == 0 && mxk.AlignmentEndStation == 0) {
+    msgs.Error("请检查项目的平曲线参数！", "错误提示");
+    return {};
+  }
+  const std::string& prefix = mxk.workspace().StationPrefix;
+  return "【平:" + FormatStationSigned(mxk.AlignmentStartStation, prefix) + "～" +
+         FormatStationSigned(mxk.AlignmentEndStation, prefix) + "】";
 }
 
 bool AppendRecord(const std::filesystem::path& file, const std::vector<std::string>& fields, Messages& msgs) {

@@ -11,6 +11,7 @@
 namespace rs {
 
 class Messages;
+class Mxk;
 
 inline constexpr const char* kStructureRecordFile = "结构物参数.txt";
 inline constexpr const char* kBridgeRecordFile = "桥梁参数.txt";
@@ -25,6 +26,11 @@ std::vector<std::string> ReadRecordLines(const std::filesystem::path& file);
 std::vector<std::string> SplitRecord(const std::string& line);
 // The list position label: selected number + "/" + count ("" for an empty list).
 std::string RecordPosition(int selectedIndex, int count);
+
+// The station range of the alignment as the project screens show it on
+// loading ("【平:K0+000～K4+900】"), or "" after the message
+// "请检查项目的平曲线参数！" when the alignment has no range.
+std::string AlignmentRangeLabel(Mxk& mxk, Messages& msgs);
 
 // Appends one record built from `fields` (joined with ","). A field holding a
 // "," or a line break would shift every later field of the record, so such a

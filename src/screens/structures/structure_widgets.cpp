@@ -1,0 +1,35 @@
+#include "screens/structures/structure_widgets.h"
+
+#include <QPalette>
+
+#include "platform/messages.h"
+
+namespace rs::structures_ui {
+
+void SetLocked(QLineEdit* box, bool locked, bool colour) {
+  box->setReadOnly(locked);
+  if (!colour) return;
+  QPalette pal = box->palette();
+  pal.setColor(QPalette::Base, locked ? box->palette().color(QPalette::Button) : QColor(Qt::white));
+  box->setPalette(pal);
+}
+
+int FillRecordList(QComboBox* combo, const std::vector<std::string>& lines, int index) {
+  const bool blocked = combo->blockSignals(true);
+  combo->clear();
+  for (const std::string& line : lines) combo->addItem(Q(line));
+  int selected = -1;
+  if (!lines.empty()) {
+    selected = index < 0 ? 0 : (index >= static_cast<int>(lines.size()) ? static_cast<int>(lines.size()) - 1 : index);
+    combo->setCurrentIndex(selected);
+  }
+  combo->blockSignals(blocked);
+  return selected;
+}
+
+bool ConfirmQuit(Messages& msgs) {
+  return msgs.Confirm("你确定要退出本应用程序吗？如果退出，请保存好数据哦", "保存提示", MsgButtons::OkCancel,
+                      MsgIcon::Question);
+}
+
+}  // namespace rs::structures_ui

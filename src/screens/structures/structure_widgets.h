@@ -1,0 +1,33 @@
+#pragma once
+// Small pieces shared by the structure and bridge screens: locking a box
+// (read-only, optionally with the button-face background), the record list
+// combo box, the closing question.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+#include <string>
+#include <vector>
+
+namespace rs {
+
+class Messages;
+
+namespace structures_ui {
+
+inline QString Q(const std::string& s) { return QString::fromStdString(s); }
+inline std::string S(const QLineEdit* e) { return e->text().toStdString(); }
+
+// Locks or unlocks a box; with `colour` a locked box gets the button-face
+// background and an unlocked one white.
+void SetLocked(QLineEdit* box, bool locked, bool colour);
+
+// Refills the record list from `lines` with signals blocked, selects `index`
+// (clamped; nothing for an empty list) and returns the index selected (-1 when empty).
+int FillRecordList(QComboBox* combo, const std::vector<std::string>& lines, int index);
+
+// The closing question of the 退出 buttons; true on OK.
+bool ConfirmQuit(Messages& msgs);
+
+}  // namespace structures_ui
+}  // namespace rs
