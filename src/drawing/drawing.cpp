@@ -58,7 +58,7 @@ double TextWidthFactor(std::string_view text) {
 }
 
 void AddArcBox(Box& box, double cx, double cy, double r, double s, double e) {
-  double sweep = NormalizeDegrees(e - s);
+  double sweep = WrapDegrees(e - s);
   if (sweep == 0) sweep = 360;
   auto at = [&](double deg) {
     double rad = deg / kDegPerRad;
@@ -67,7 +67,7 @@ void AddArcBox(Box& box, double cx, double cy, double r, double s, double e) {
   at(s);
   at(s + sweep);
   for (double q = 0; q < 360; q += 90)
-    if (NormalizeDegrees(q - s) <= sweep) at(q);
+    if (WrapDegrees(q - s) <= sweep) at(q);
 }
 
 Box ExtentsOf(const Drawing& drawing, const Entity& entity, int depth) {
@@ -178,7 +178,7 @@ void Box::Add(const Box& other) {
   Add(other.max.x, other.max.y);
 }
 
-double NormalizeDegrees(double deg) {
+double WrapDegrees(double deg) {
   if (!std::isfinite(deg)) return deg;
   double d = std::fmod(deg, 360.0);
   if (d < 0) d += 360.0;
@@ -300,8 +300,8 @@ Entity* Drawing::AddArc(EntityList& space, Vec3 centre, double radius, double st
       !std::isfinite(endRad)) {
     return nullptr;
   }
-  return Add(space, ArcShape{centre, radius, NormalizeDegrees(startRad * kDegPerRad),
-                             NormalizeDegrees(endRad * kDegPerRad)});
+  return Add(space, ArcShape{centre, radius, WrapDegrees(startRad * kDegPerRad),
+                             WrapDegrees(endRad * kDegPerRad)});
 }
 
 Entity* Drawing::AddPolyline(EntityList& space, std::vector<PolyVertex> vertices, bool closed) {
@@ -326,7 +326,7 @@ Entity* Drawing::AddText(EntityList& space, std::string_view text, Vec3 point, d
   t.position = point;
   t.alignPoint = point;
   t.height = height;
-  t.rotationDeg = NormalizeDegrees(rotationRad * kDegPerRad);
+  t.rotationDeg = WrapDegrees(rotationRad * kDegPerRad);
   t.style = style.name;
   t.align = align;
   return Add(space, std::move(t));
@@ -342,7 +342,7 @@ Entity* Drawing::AddInsert(EntityList& space, std::string_view block, Vec3 point
   ins.block = b->name;
   ins.position = point;
   ins.scaleX = ins.scaleY = ins.scaleZ = scale;
-  ins.rotationDeg = NormalizeDegrees(rotationRad * kDegPerRad);
+  ins.rotationDeg = WrapDegrees(rotationRad * kDegPerRad);
   return Add(space, std::move(ins));
 }
 

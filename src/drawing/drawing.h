@@ -273,7 +273,7 @@ class Drawing {
 };
 
 // Degrees in [0, 360), values within 1e-9 of a full turn becoming 0.
-double NormalizeDegrees(double deg);
+double WrapDegrees(double deg);
 // Start and end angles of a hatch arc edge, counter-clockwise.
 std::pair<double, double> HatchArcCcwAngles(const HatchEdge& edge);
 // Bounding box of one entity (block references expanded up to a fixed depth).

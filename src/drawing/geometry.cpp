@@ -252,11 +252,11 @@ bool EdgesOf(const Entity& e, std::vector<HatchEdge>& out) {
         double sa = std::atan2(a.y - arc.centre.y, a.x - arc.centre.x) * 180 / kPi;
         double sb = std::atan2(b.y - arc.centre.y, b.x - arc.centre.x) * 180 / kPi;
         if (a.bulge > 0) {
-          h.startDeg = NormalizeDegrees(sa);
-          h.endDeg = NormalizeDegrees(sb);
+          h.startDeg = WrapDegrees(sa);
+          h.endDeg = WrapDegrees(sb);
         } else {
-          h = Reversed(HatchEdge{true, {}, {}, arc.centre, arc.radius, NormalizeDegrees(sb),
-                                 NormalizeDegrees(sa), true});
+          h = Reversed(HatchEdge{true, {}, {}, arc.centre, arc.radius, WrapDegrees(sb),
+                                 WrapDegrees(sa), true});
         }
       }
       out.push_back(h);

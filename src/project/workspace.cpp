@@ -139,6 +139,11 @@ bool Workspace::DeleteProject(Messages& msgs) {
   return true;
 }
 
+fs::path PlanDrawingPath(const Workspace& ws) { return ws.ResultFile("平面图【" + ws.CurrentProject + "】.dxf"); }
+fs::path SectionDrawingPath(const Workspace& ws) {
+  return ws.ResultFile("横断面图【" + ws.CurrentProject + "】.dxf");
+}
+
 void Workspace::SetStationPrefix(const std::string& text) { StationPrefix = text.empty() ? "K" : text; }
 
 }  // namespace rs

@@ -55,4 +55,9 @@ class Workspace {
   void SetStationPrefix(const std::string& text);
 };
 
+// The drawings of the current project: 计算结果/平面图【project】.dxf and
+// 计算结果/横断面图【project】.dxf.
+fs::path PlanDrawingPath(const Workspace& ws);
+fs::path SectionDrawingPath(const Workspace& ws);
+
 }  // namespace rs

@@ -7,10 +7,6 @@
 
 namespace rs {
 
-std::filesystem::path PlanDrawingPath(const Workspace& ws) {
-  return ws.ResultFile("平面图【" + ws.CurrentProject + "】.dxf");
-}
-
 PointPlotResult PlotPoints(const Workspace& ws, Cad& cad, Messages& msgs, const std::vector<MeasuredPoint>& points,
                            const PointPlotHooks& hooks) {
   PointPlotResult res;

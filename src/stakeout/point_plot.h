@@ -7,13 +7,13 @@
 #include "stakeout/common.h"
 #include "stakeout/inverse_batch.h"
 
+#include "project/workspace.h"
+
 namespace rs {
 
 class Cad;
 class Workspace;
 
-// The plan drawing of the current project: 计算结果/平面图【project】.dxf.
-std::filesystem::path PlanDrawingPath(const Workspace& ws);
 
 struct PointPlotResult {
   bool plotted = false;  // the points went into a drawing

@@ -12,7 +12,6 @@ namespace rs {
 
 class Cad;
 class Messages;
-class Workspace;
 
 // A survey point: X north, Y east.
 struct Pt {
@@ -32,7 +31,7 @@ double Round4(double v);
 // survey X), every value rounded to 4 decimals.
 std::vector<double> DrawingVertices(const std::vector<Pt>& points);
 
-
+// The plan drawing's path is PlanDrawingPath (project/workspace.h).
 inline constexpr const char* kPlanMissingQuestion = "平面图不存在，请点击【平面图绘制】！";
 
 // CadOpen, then the plan drawing as the active document when it exists;

@@ -182,10 +182,10 @@ TEST(Drawing, VariablesAndAngles) {
   EXPECT_EQ(d.pdmode, 2);
   EXPECT_EQ(*d.GetVariable("$PDSIZE"), 2.5);
   EXPECT_EQ(d.insunits, 6);
-  EXPECT_EQ(NormalizeDegrees(360), 0);
-  EXPECT_EQ(NormalizeDegrees(-90), 270);
-  EXPECT_EQ(NormalizeDegrees(359.99999999999966), 0);
-  EXPECT_DOUBLE_EQ(NormalizeDegrees(725), 5);
+  EXPECT_EQ(WrapDegrees(360), 0);
+  EXPECT_EQ(WrapDegrees(-90), 270);
+  EXPECT_EQ(WrapDegrees(359.99999999999966), 0);
+  EXPECT_DOUBLE_EQ(WrapDegrees(725), 5);
 }
 
 TEST(Drawing, ExtentsCoverArcsTextsAndBlockReferences) {
