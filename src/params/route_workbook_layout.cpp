@@ -7,7 +7,6 @@
 #include "params/route_workbook.h"
 #include "params/route_workbook_internal.h"
 #include "platform/messages.h"
-#include "platform/text_file.h"
 #include "project/workspace.h"
 #include "sheet/workbook_file.h"
 
