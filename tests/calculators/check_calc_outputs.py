@@ -60,11 +60,59 @@ def check_single_vcurve(folder):
     check("vc blue", rgb(ws["A9"]), BLUE)
 
 
+def check_arc(folder):
+    wb = openpyxl.load_workbook(os.path.join(folder, "圆弧批量计算.xlsx"))
+    check("arc sheets", wb.sheetnames, ["圆弧批量计算"])
+    ws = wb["圆弧批量计算"]
+    check("arc title", (ws["A1"].value, ws["A1"].font.sz), ("圆弧批量计算坐标表", 16))
+    check("arc merges", sorted(str(r) for r in ws.merged_cells.ranges),
+          sorted(["A1:I1", "A2:A3", "B2:B3", "C2:D2", "E2:F2", "G2:H2", "I2:I3"]))
+    check("arc head", [ws["A2"].value, ws["B2"].value, ws["C2"].value, ws["E2"].value, ws["G2"].value,
+                       ws["I2"].value], ["序号", "桩号", "左边桩5米", "中桩", "右边桩5米", "切线方位角"])
+    check("arc head 3", [ws.cell(3, c).value for c in range(3, 9)], ["X坐标", "Y坐标"] * 3)
+    check("arc stations", [ws.cell(r, 2).value for r in range(4, 9)],
+          ["K0+000.000", "K0+050.000", "K0+100.000", "K0+150.000", None])
+    check("arc first row", [ws.cell(4, c).value for c in range(1, 10)],
+          [1, "K0+000.000", 0, -5, 0, 0, 0, 5, "000°00′00.00″"])
+    check("arc widths", [chars(ws.column_dimensions[c].width) for c in "ABHI"], [5, 15, 15, 18])
+    check("arc format", ws["H5"].number_format, "0.000")
+    check("arc border", (ws["I9"].border.left.style, ws["I10"].border.left.style), ("thin", None))
+    check("arc blue", (rgb(ws["B9"]), rgb(ws["B3"])), (BLUE, None))
+
+
+def check_arc_drawing(folder):
+    import ezdxf
+    doc = ezdxf.readfile(os.path.join(folder, "圆弧.dxf"))
+    auditor = doc.audit()
+    check("arc dxf audit errors", len(auditor.errors), 0)
+    msp = doc.modelspace()
+    by_layer = {}
+    for e in msp:
+        by_layer.setdefault((e.dxf.layer, e.dxftype()), []).append(e)
+    check("arc dxf axes", len(by_layer.get(("结构物轴线", "LWPOLYLINE"), [])), 4)
+    check("arc dxf chords", len(by_layer.get(("多段线", "LWPOLYLINE"), [])), 2)
+    arcs = by_layer.get(("道路中心线", "ARC"), [])
+    check("arc dxf arcs", len(arcs), 1)
+    if arcs:
+        a = arcs[0]
+        near("arc centre x", a.dxf.center.x, 100, 1e-6)
+        near("arc centre y", a.dxf.center.y, 0, 1e-6)
+        near("arc radius", a.dxf.radius, 100, 1e-9)
+        near("arc start", a.dxf.start_angle, 90, 1e-6)
+        near("arc end", a.dxf.end_angle, 180, 1e-6)
+        check("arc colour", a.dxf.color, 1)
+    points = by_layer.get(("点", "POINT"), [])
+    check("arc dxf point", len(points), 1)
+    check("arc pdmode", doc.header.get("$PDMODE"), 2)
+
+
 def main():
     writer = sys.argv[1]
     with tempfile.TemporaryDirectory() as tmp:
         subprocess.run([writer, tmp], check=True)
         check_single_vcurve(tmp)
+        check_arc(tmp)
+        check_arc_drawing(tmp)
     for f in failures:
         print("FAIL", f)
     print(f"{checks - len(failures)} passed, {len(failures)} failed")

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "calculators/circular_arc.h"
 #include "calculators/single_vcurve.h"
+#include "drawing/cad.h"
 #include "core/mxk.h"
 #include "platform/messages.h"
 #include "platform/text_file.h"
@@ -25,5 +27,16 @@ int main(int argc, char** argv) {
   // The single vertical curve batch: the example curve from 0 to 200 by 50.
   SingleVcInput vc{"100", "102", "5000", "2", "-2", "0", "50", "200", false};
   if (!SingleVcBatch(vc, mxk, out, msgs)) return 1;
+
+  // The circular arc: a quarter circle of radius 100 turning right, its table and its drawing.
+  auto arc = ConstructArc({"0", "0", "100", "100", "100", "50", "0"}, mxk, msgs);
+  if (!arc.ok || !ArcBatch(arc.state, {"0", "157.080", "5", "50"}, mxk, out, msgs)) return 1;
+  {
+    DrawingSession session;
+    Cad cad(&session, msgs);
+    DrawArc(arc.state, cad);
+    DrawArcPoint(arc.state, cad);
+    if (!cad.SaveDrawingAs(out / "圆弧.dxf")) return 1;
+  }
   return 0;
 }

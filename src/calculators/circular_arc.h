@@ -1,0 +1,69 @@
+#pragma once
+// A circular arc known by its two end points and its radius: its
+// construction (central angle, length, centre, start tangent, tangent
+// intersection point), one point at an arc length and offset, the drawing of
+// the arc or of the point, and a table of stakes along it.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "sheet/workbook.h"
+
+namespace rs {
+
+class Cad;
+class Messages;
+class Mxk;
+
+inline constexpr const char* kArcBatchStem = "圆弧批量计算";
+
+struct ArcInput {
+  std::string x1, y1, x2, y2;  // start and end point
+  std::string r;               // radius, right +, left -
+  std::string l;               // arc length from the start to the wanted point
+  std::string d;               // offset of the wanted point, right +
+  bool longer = false;         // "多半圆": the longer of the two arcs
+};
+
+// What the construction keeps for the drawing and the batch table.
+struct ArcState {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  double r = 0;              // radius used (0 is taken as 10000000)
+  double chordAzimuth = 0;   // radians
+  double alpha = 0;          // central angle, radians
+  double s = 0;              // arc length
+  double theta0 = 0;         // start tangent azimuth, radians
+  double theta0Dms = 0;      // the same in D.MMSS
+  double toCentre = 0;       // azimuth from the start point to the centre, radians
+  double xc = 0, yc = 0;     // centre
+  double xj = 0, yj = 0;     // tangent intersection point
+  double xp = 0, yp = 0;     // the wanted point
+};
+
+struct ArcResult {
+  bool ok = false;  // false: reported; the six result texts are empty
+  ArcState state;
+  std::string a1, a2, a3, a4, a5;  // arc length, centre X, Y, point X, Y: 4 decimals
+  std::string a6;                  // tangent azimuth at the point, °′″ text
+  std::string k1, k2;              // batch range for the whole arc: "0" and the length, 3 decimals
+};
+ArcResult ConstructArc(const ArcInput& in, Mxk& mxk, Messages& msgs);
+
+// The arc with its construction lines, or the wanted point, through the
+// drawing service (nothing when the service cannot be reached).
+void DrawArc(const ArcState& arc, Cad& cad);
+void DrawArcPoint(const ArcState& arc, Cad& cad);
+
+struct ArcBatchInput {
+  std::string k1, k2;  // first and last station; the arc starts at k1
+  std::string k3;      // edge offset (its absolute value on both sides)
+  std::string k4;      // station interval
+};
+// The stake table; the arc length is rounded to 4 decimals in `arc` as the
+// table uses it. nullopt when a field is missing or the interval is 0 (reported).
+std::optional<Workbook> ArcBatchWorkbook(ArcState& arc, const ArcBatchInput& in, Mxk& mxk, Messages& msgs);
+// Builds the table and saves it in `folder` under a new name; the path written.
+std::optional<std::filesystem::path> ArcBatch(ArcState& arc, const ArcBatchInput& in, Mxk& mxk,
+                                              const std::filesystem::path& folder, Messages& msgs);
+
+}  // namespace rs

@@ -1,0 +1,155 @@
+// 圆弧: a circular arc through two points with a radius: construction, one
+// point, drawing, and a stake table along it.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "calculators/circular_arc.h"
+#include "core/formats.h"
+#include "drawing/cad.h"
+#include "platform/text_file.h"
+#include "screens/app/app_context.h"
+#include "screens/app/screen_registry.h"
+#include "screens/calculators/calc_widgets.h"
+
+namespace rs {
+namespace {
+
+using calc::AddField;
+using calc::MakeButton;
+using calc::Q;
+using calc::S;
+
+class CircularArcScreen : public QWidget {
+ public:
+  CircularArcScreen(AppContext& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
+    setObjectName("圆弧");
+    setWindowTitle("圆弧上任意点坐标计算");
+    auto* top = new QVBoxLayout(this);
+    top->addWidget(calc::MakeHeading(this, "圆弧上任意点坐标计算"));
+
+    auto* known = new QGroupBox(this);
+    auto* g = new QGridLayout(known);
+    x1_ = AddField(g, 0, 0, "X1", "起点X1：", KeySigned);
+    y1_ = AddField(g, 0, 2, "Y1", "起点Y1：", KeySigned);
+    x2_ = AddField(g, 1, 0, "X2", "终点X2：", KeySigned);
+    y2_ = AddField(g, 1, 2, "Y2", "终点Y2：", KeySigned);
+    r_ = AddField(g, 2, 0, "R", "半径R：", KeySigned);
+    g->addWidget(calc::MakeLabel(known, "(R左负右正,L为距起点弧长度)"), 2, 2, 1, 2);
+    l_ = AddField(g, 3, 0, "L", "长度L：", KeySigned);
+    d_ = AddField(g, 3, 2, "D", "偏距D:", KeySigned);
+    auto* options = new QHBoxLayout;
+    shorter_ = new QRadioButton("少半圆", known);
+    shorter_->setObjectName("Option1");
+    longer_ = new QRadioButton("多半圆", known);
+    longer_->setObjectName("Option2");
+    options->addWidget(shorter_);
+    options->addWidget(longer_);
+    options->addStretch();
+    g->addLayout(options, 4, 0, 1, 4);
+    top->addWidget(known);
+
+    auto* results = new QGroupBox(this);
+    auto* rg = new QGridLayout(results);
+    a_[0] = AddField(rg, 0, 0, "A1", "弧总长：", nullptr, true);
+    a_[1] = AddField(rg, 1, 0, "A2", "圆心X：", nullptr, true);
+    a_[2] = AddField(rg, 1, 2, "A3", "圆心Y：", nullptr, true);
+    a_[3] = AddField(rg, 2, 0, "A4", "坐标X：", nullptr, true);
+    a_[4] = AddField(rg, 2, 2, "A5", "坐标Y：", nullptr, true);
+    a_[5] = AddField(rg, 3, 0, "A6", "方位角", nullptr, true);
+    top->addWidget(results);
+
+    check_ = new QCheckBox("批量", this);
+    check_->setObjectName("Check1");
+    top->addWidget(check_);
+    batchBox_ = new QGroupBox(this);
+    auto* bg = new QGridLayout(batchBox_);
+    k_[0] = AddField(bg, 0, 0, "K1", "起点桩号", KeySigned);
+    k_[1] = AddField(bg, 0, 2, "K2", "终点桩号", KeySigned);
+    k_[2] = AddField(bg, 1, 0, "K3", "左右边距", KeySigned);
+    k_[3] = AddField(bg, 1, 2, "K4", "桩 间 距", KeySigned);
+    top->addWidget(batchBox_);
+
+    auto* buttons = new QHBoxLayout;
+    auto* compute = MakeButton(this, "计算", "计算(&S)");
+    auto* draw = MakeButton(this, "绘图", "绘制圆弧");
+    auto* point = MakeButton(this, "绘点", "单点绘制");
+    auto* batch = MakeButton(this, "批量", "批量计算");
+    auto* quit = MakeButton(this, "退出", "退出(&E)");
+    for (auto* b : {compute, draw, point, batch, quit}) buttons->addWidget(b);
+    top->addLayout(buttons);
+
+    connect(check_, &QCheckBox::toggled, this, [this](bool on) {
+      batchBox_->setVisible(on);
+      QTimer::singleShot(0, this, [this] { adjustSize(); });
+    });
+    connect(compute, &QPushButton::clicked, this, [this] { ConstructAndRange(); });
+    connect(draw, &QPushButton::clicked, this, [this] {
+      ConstructAndRange();
+      if (a_[1]->text().isEmpty()) return;
+      Cad cad(&app_.drawing, app_.messages());
+      DrawArc(state_, cad);
+    });
+    connect(point, &QPushButton::clicked, this, [this] {
+      ConstructAndRange();
+      if (a_[4]->text().isEmpty()) return;
+      Cad cad(&app_.drawing, app_.messages());
+      DrawArcPoint(state_, cad);
+    });
+    connect(batch, &QPushButton::clicked, this, [this] {
+      Construct();
+      if (a_[1]->text().isEmpty()) return;
+      auto path = ArcBatch(state_, {S(k_[0]), S(k_[1]), S(k_[2]), S(k_[3])}, app_.mxk, app_.ws.ProjectRoot,
+                           app_.messages());
+      if (!path) return;
+      app_.messages().Show(
+          {"圆弧批量计算坐标表已保存到：" + PathToUtf8(*path), "提示", MsgIcon::Information, MsgButtons::Ok});
+      app_.desktop->OpenFile(*path);
+    });
+    connect(quit, &QPushButton::clicked, this, &QWidget::close);
+
+    shorter_->setChecked(true);
+    check_->setChecked(false);
+    batchBox_->setVisible(false);
+  }
+
+ private:
+  bool Construct() {
+    auto r = ConstructArc({S(x1_), S(y1_), S(x2_), S(y2_), S(r_), S(l_), S(d_), longer_->isChecked()}, app_.mxk,
+                          app_.messages());
+    const std::string texts[] = {r.a1, r.a2, r.a3, r.a4, r.a5, r.a6};
+    for (int i = 0; i < 6; ++i) a_[i]->setText(Q(texts[i]));
+    if (r.ok) {
+      state_ = r.state;
+      k1Text_ = r.k1;
+      k2Text_ = r.k2;
+    }
+    return r.ok;
+  }
+  void ConstructAndRange() {
+    if (!Construct()) return;
+    k_[0]->setText(Q(k1Text_));
+    k_[1]->setText(Q(k2Text_));
+  }
+
+  AppContext& app_;
+  QLineEdit *x1_, *y1_, *x2_, *y2_, *r_, *l_, *d_;
+  QRadioButton *shorter_, *longer_;
+  QLineEdit* a_[6];
+  QCheckBox* check_;
+  QGroupBox* batchBox_;
+  QLineEdit* k_[4];
+  ArcState state_;
+  std::string k1Text_, k2Text_;
+};
+
+[[maybe_unused]] const bool registered = RegisterScreen("圆弧", [](AppContext& app, QWidget* parent) -> QWidget* {
+  return new CircularArcScreen(app, parent);
+});
+
+}  // namespace
+}  // namespace rs
