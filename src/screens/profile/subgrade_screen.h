@@ -1,0 +1,38 @@
+#pragma once
+// 路基: the cross-section at a station as a labelled sketch, stepping along the
+// route, and the two subgrade batches (centre and edge stakes, section-change points).
+#include <array>
+
+#include "screens/stakeout/batch_window.h"
+#include "stakeout/subgrade.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+
+namespace rs {
+
+struct AppContext;
+class SectionSketch;
+
+class SubgradeScreen : public BatchWindow {
+ public:
+  SubgradeScreen(AppContext& app, QWidget* parent);
+
+ private:
+  void Build();
+  void Open();
+  void ShowSection(double station);
+  void Step(int direction);
+  SubgradeBatchInput Input() const;
+  void RunBatch(bool sectionPoints);
+
+  AppContext& app_;
+  SectionSketch* sketch_;
+  QLineEdit *pd_, *pdj_, *pq_, *pz_, *pjj_, *ph_;
+  std::array<QLineEdit*, 9> offsets_{};  // LZ4 … LY4
+  QLabel *label11_, *label20_, *label21_, *label22_;
+  QProgressBar* progress_;
+};
+
+}  // namespace rs

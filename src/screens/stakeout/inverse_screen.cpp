@@ -1,0 +1,208 @@
+#include "screens/stakeout/inverse_screen.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "core/formats.h"
+#include "drawing/cad.h"
+#include "platform/text_file.h"
+#include "screens/app/app_context.h"
+#include "screens/app/screen_registry.h"
+#include "screens/calculators/calc_widgets.h"
+#include "stakeout/point_plot.h"
+
+namespace rs {
+namespace {
+
+using calc::Q;
+using calc::S;
+
+const char* const kPointFileHint =
+    "反算坐标txt文本、dat数据格式如下:     \r\n"
+    "序号,(编码),Y,X,Z            \r\n"
+    "序号,(编码),Y,X,Z            \r\n"
+    "序号,(编码),Y,X,Z            \r\n"
+    "   ";
+
+}  // namespace
+
+InverseScreen::InverseScreen(AppContext& app, QWidget* parent) : BatchWindow(parent), app_(app) {
+  setObjectName("反算");
+  setWindowTitle("反算桩号");
+  Build();
+  kk_->setReadOnly(true);
+  dd_->setReadOnly(true);
+  decimals_ = InverseDecimals(S(text1_));
+}
+
+void InverseScreen::Build() {
+  using calc::AddField;
+  using calc::MakeButton;
+  using calc::MakeLabel;
+  auto* top = new QVBoxLayout(this);
+  auto* title = calc::MakeHeading(this, "反算桩号");
+  title->setObjectName("Label9");
+  top->addWidget(title);
+
+  auto* list = new QHBoxLayout;
+  combo1_ = new QComboBox(this);
+  combo1_->setObjectName("Combo1");
+  combo1_->setMinimumWidth(360);
+  combo1_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  label5_ = MakeLabel(this, "", "Label5");
+  label5_->setMinimumWidth(90);
+  list->addWidget(combo1_, 1);
+  list->addWidget(label5_);
+  top->addLayout(list);
+
+  auto* fields = new QGroupBox(this);
+  auto* g = new QGridLayout(fields);
+  uu_ = AddField(g, 0, 0, "UU", "坐标X", KeySigned);
+  vv_ = AddField(g, 0, 2, "VV", "坐标Y", KeySigned);
+  kk_ = AddField(g, 1, 0, "KK", "桩号K");
+  dd_ = AddField(g, 1, 2, "DD", "边距D");
+  text1_ = AddField(g, 2, 0, "Text1", "反算保留小数位数", KeySigned);
+  text1_->setText("3");
+  text1_->setMaximumWidth(60);
+  top->addWidget(fields);
+
+  auto* buttons = new QHBoxLayout;
+  auto* one = MakeButton(this, "单点反算", "单点反算");
+  auto* open = MakeButton(this, "打开", "打开");
+  auto* batch = MakeButton(this, "批量反算", "批量反算");
+  auto* plot = MakeButton(this, "展点", "展点");
+  auto* view = MakeButton(this, "查看", "查看");
+  auto* quit = MakeButton(this, "退出", "退出(&Q)");
+  for (auto* b : {one, open, batch, plot, view, quit}) buttons->addWidget(b);
+  top->addLayout(buttons);
+
+  auto* p = new QGridLayout;
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName("ProgressBar1");
+  progress_->setTextVisible(false);
+  progress_->setMaximum(1);
+  progress_->setValue(0);
+  label6_ = MakeLabel(this, "", "Label6");
+  label7_ = MakeLabel(this, "", "Label7");
+  label8_ = MakeLabel(this, "", "Label8");
+  p->addWidget(progress_, 0, 0, 1, 2);
+  p->addWidget(label6_, 1, 0);
+  p->addWidget(label7_, 1, 1);
+  p->addWidget(label8_, 2, 0, 1, 2);
+  top->addLayout(p);
+
+  dkbc_ = new QFileDialog(this, "选择项目文件");
+  dkbc_->setObjectName("DKBC");
+  dkbc_->setFileMode(QFileDialog::ExistingFile);
+  dkbc_->setNameFilters({"测量数据文件(*.dat)", "文本文件(*.txt)"});
+
+  connect(combo1_, &QComboBox::currentIndexChanged, this, [this](int i) { Choose(i); });
+  connect(text1_, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (t.size() > 1) {
+      text1_->setText(t.left(1));  // runs this handler again with the one character
+      return;
+    }
+    decimals_ = InverseDecimals(t.toStdString());
+  });
+  connect(one, &QPushButton::clicked, this, [this] { Single(); });
+  connect(open, &QPushButton::clicked, this, [this] { Load(); });
+  connect(batch, &QPushButton::clicked, this, [this] { Batch(); });
+  connect(plot, &QPushButton::clicked, this, [this] { Plot(); });
+  connect(view, &QPushButton::clicked, this, [this] { app_.desktop->OpenFolder(app_.ws.ResultFolder()); });
+  connect(quit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void InverseScreen::Choose(int index) {
+  if (index < 0) return;
+  const QStringList f = combo1_->itemText(index).split(',');
+  uu_->setText(f.value(3));
+  vv_->setText(f.value(2));
+  label5_->setText(QString::number(index + 1) + "/" + QString::number(combo1_->count()));
+}
+
+void InverseScreen::Single() {
+  if (uu_->text().isEmpty() || vv_->text().isEmpty()) {
+    app_.messages().Error("反算的坐标数据为空！", "错误提示");
+    return;
+  }
+  auto r = InvertPoint(app_.mxk, TextToNumber(S(uu_)), TextToNumber(S(vv_)), decimals_);
+  kk_->setText(Q(r.station));
+  dd_->setText(Q(r.offset));
+}
+
+void InverseScreen::Load() {
+  app_.messages().Info(kPointFileHint, "数据提示");
+  const QString file = ChooseFile(dkbc_, Q(PathToUtf8(app_.ws.ProjectFolder(app_.ws.CurrentProject))));
+  if (!IsPointFileName(file.toStdString())) {
+    app_.messages().Show({"不支持的文件格式，只支持txt、dat格式数据！", "警告", MsgIcon::Critical, MsgButtons::Ok});
+    return;
+  }
+  PointFile pf = ReadPointFile(PathFromUtf8(file.toStdString()));
+  if (!pf.ok) {
+    app_.messages().Error("无法读取文件：" + file.toStdString());
+    return;
+  }
+  QStringList items;
+  items.reserve(static_cast<qsizetype>(pf.lines.size()));
+  for (const auto& line : pf.lines) items << Q(line);
+  {
+    QSignalBlocker block(combo1_);
+    combo1_->clear();
+    combo1_->addItems(items);
+  }
+  points_ = std::move(pf.points);
+  label5_->clear();
+  if (!items.isEmpty()) {
+    combo1_->setCurrentIndex(0);
+    Choose(0);
+  }
+}
+
+void InverseScreen::ShowProgress(int done, int total) {
+  progress_->setMaximum(total);
+  progress_->setValue(done);
+  label6_->setText(PercentText(done, total, 2, 1));
+  label7_->setText(QString::number(done) + "/" + QString::number(total));
+  const MeasuredPoint& p = points_[static_cast<size_t>(done - 1)];
+  label8_->setText(QString::number(done) + ":" + Q(FormatGeneral(p.x)) + "," + Q(FormatGeneral(p.y)) + "," +
+                   Q(FormatGeneral(p.z)));
+}
+
+void InverseScreen::Batch() {
+  Busy busy(this);
+  QElapsedTimer timer;
+  timer.start();
+  ThrottledProgress progress([this](int done, int total, double) { ShowProgress(done, total); });
+  auto r = RunInverseBatch(app_.mxk, app_.messages(), points_, decimals_, progress.Fn());
+  progress.Flush();
+  if (!r.written) return;
+  label8_->setText(ElapsedText(timer));
+  app_.messages().Info("批量反算计算完毕，请自行查看表格！", "提示");
+}
+
+void InverseScreen::Plot() {
+  Busy busy(this);
+  QElapsedTimer timer;
+  timer.start();
+  ThrottledProgress progress([this](int done, int total, double) { ShowProgress(done, total); });
+  Cad cad(&app_.drawing, app_.messages());
+  PointPlotHooks hooks;
+  hooks.progress = progress.Fn();
+  hooks.plotted = [&] {
+    progress.Flush();
+    label8_->setText(ElapsedText(timer));
+  };
+  PlotPoints(app_.ws, cad, app_.messages(), points_, hooks);
+}
+
+namespace {
+[[maybe_unused]] const bool registered = RegisterScreen("反算", [](AppContext& app, QWidget* parent) -> QWidget* {
+  return new InverseScreen(app, parent);
+});
+}  // namespace
+
+}  // namespace rs

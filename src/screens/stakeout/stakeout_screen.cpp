@@ -1,0 +1,302 @@
+#include "screens/stakeout/stakeout_screen.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "core/formats.h"
+#include "core/mxk.h"
+#include "drawing/cad.h"
+#include "platform/text_file.h"
+#include "screens/app/app_context.h"
+#include "screens/app/screen_registry.h"
+#include "screens/calculators/calc_widgets.h"
+#include "stakeout/stake_drawing.h"
+#include "stakeout/stake_list.h"
+
+namespace rs {
+namespace {
+
+constexpr const char* kNoOption = "坐标、高程、三维计算至少要选择一个！";
+
+using calc::Q;
+using calc::S;
+double N(const QLineEdit* e) { return TextToNumber(S(e)); }
+
+}  // namespace
+
+StakeoutScreen::StakeoutScreen(AppContext& app, QWidget* parent) : BatchWindow(parent), app_(app) {
+  setObjectName("三维");
+  setWindowTitle("线路放样--三维计算");
+  Build();
+  Open();
+}
+
+void StakeoutScreen::Build() {
+  using calc::AddField;
+  using calc::MakeButton;
+  using calc::MakeLabel;
+  auto* top = new QVBoxLayout(this);
+
+  label13_ = MakeLabel(this, "", "Label13");
+  label13_->setAlignment(Qt::AlignCenter);
+  QFont f = label13_->font();
+  f.setBold(true);
+  label13_->setFont(f);
+  top->addWidget(label13_);
+
+  auto* choices = new QGroupBox(this);
+  auto* c = new QHBoxLayout(choices);
+  option1_ = new QRadioButton("坐标计算", choices);
+  option2_ = new QRadioButton("高程计算", choices);
+  option3_ = new QRadioButton("三维计算", choices);
+  option1_->setObjectName("Option1");
+  option2_->setObjectName("Option2");
+  option3_->setObjectName("Option3");
+  auto* group = new QButtonGroup(this);
+  int id = 1;
+  for (auto* o : {option1_, option2_, option3_}) {
+    group->addButton(o, id++);
+    c->addWidget(o);
+  }
+  c->addStretch();
+  check2_ = new QCheckBox("边桩高程", choices);
+  check2_->setObjectName("Check2");
+  check1_ = new QCheckBox("标注桩号", choices);
+  check1_->setObjectName("Check1");
+  c->addWidget(check2_);
+  c->addWidget(check1_);
+  top->addWidget(choices);
+
+  auto* single = new QGroupBox(this);
+  auto* g = new QGridLayout(single);
+  ppp_ = AddField(g, 0, 0, "PPP", "所求桩号", KeySigned);
+  ddd_ = AddField(g, 0, 2, "DDD", "边    距", KeySigned);
+  zjj_ = AddField(g, 1, 0, "ZJJ", "转    角", KeySigned);
+  pp_ = AddField(g, 1, 2, "PP", "桩号间距", KeySigned);
+  xx_ = AddField(g, 2, 0, "XX", "X  坐  标", KeySigned);
+  yy_ = AddField(g, 2, 2, "YY", "Y  坐  标", KeySigned);
+  zz_ = AddField(g, 3, 0, "ZZ", "Z  高  程", KeySigned);
+  mm_ = AddField(g, 3, 2, "MM", "切线方位角", KeySigned);
+  zjj_->setText("90");
+  pp_->setText("10");
+  auto* singleButtons = new QHBoxLayout;
+  auto* one = MakeButton(single, "单点计算", "单点计算(&A)");
+  auto* prev = MakeButton(single, "上一桩号", "上一桩号(&S)");
+  auto* next = MakeButton(single, "下一桩号", "下一桩号(&Z)");
+  for (auto* b : {one, prev, next}) singleButtons->addWidget(b);
+  g->addLayout(singleButtons, 4, 0, 1, 4);
+  top->addWidget(single);
+
+  auto* batch = new QGroupBox(this);
+  auto* b = new QGridLayout(batch);
+  text1_ = AddField(b, 0, 0, "Text1", "起点桩号", KeySigned);
+  text2_ = AddField(b, 0, 2, "Text2", "终点桩号", KeySigned);
+  text3_ = AddField(b, 1, 0, "Text3", "边    距", KeySigned);
+  text4_ = AddField(b, 1, 2, "Text4", "桩号间距", KeySigned);
+  text4_->setText("10");
+  auto* batchButtons = new QHBoxLayout;
+  auto* run = MakeButton(batch, "批量计算", "批量计算(&D)");
+  auto* draw = MakeButton(batch, "批量成图", "批量成图(&T)");
+  auto* excel = MakeButton(batch, "表格批量", "Excel批量计算");
+  for (auto* w : {run, draw, excel}) batchButtons->addWidget(w);
+  b->addLayout(batchButtons, 2, 0, 1, 4);
+  progress_ = new QProgressBar(batch);
+  progress_->setObjectName("ProgressBar1");
+  progress_->setTextVisible(false);
+  progress_->setMaximum(1);
+  progress_->setValue(0);
+  b->addWidget(progress_, 3, 0, 1, 4);
+  label15_ = MakeLabel(batch, "", "Label15");
+  label16_ = MakeLabel(batch, "", "Label16");
+  label17_ = MakeLabel(batch, "", "Label17");
+  label18_ = MakeLabel(batch, "", "Label18");
+  label19_ = MakeLabel(batch, "", "Label19");
+  label20_ = MakeLabel(batch, "", "Label20");
+  b->addWidget(label15_, 4, 0, 1, 2);
+  b->addWidget(label16_, 4, 2, 1, 2);
+  b->addWidget(label17_, 5, 0, 1, 4);
+  b->addWidget(label18_, 6, 0, 1, 2);
+  b->addWidget(label19_, 6, 2, 1, 2);
+  b->addWidget(label20_, 7, 0, 1, 4);
+  // Where the stake list's workbook went.
+  listFile_ = MakeLabel(batch, "", "表格文件");
+  listFile_->setWordWrap(true);
+  listFile_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  b->addWidget(listFile_, 8, 0, 1, 4);
+  top->addWidget(batch);
+
+  auto* bottom = new QHBoxLayout;
+  auto* view = MakeButton(this, "查看文件", "查看文件(&E)");
+  auto* quit = MakeButton(this, "退出", "退出(&Q)");
+  bottom->addStretch();
+  bottom->addWidget(view);
+  bottom->addWidget(quit);
+  top->addLayout(bottom);
+
+  bdp_ = new QFileDialog(this, "选择项目文件");
+  bdp_->setObjectName("BDP");
+  bdp_->setFileMode(QFileDialog::ExistingFile);
+  bdp_->setNameFilters({"批量正算文件Excel2003(*.xls)", "批量正算文件Exxel2007(*.xlsx)"});
+
+  connect(group, &QButtonGroup::idToggled, this, [this](int which, bool on) {
+    if (on) OnOption(which);
+  });
+  connect(one, &QPushButton::clicked, this, [this] { Single(); });
+  connect(prev, &QPushButton::clicked, this, [this] { Step(-1); });
+  connect(next, &QPushButton::clicked, this, [this] { Step(1); });
+  connect(run, &QPushButton::clicked, this, [this] { Batch(); });
+  connect(draw, &QPushButton::clicked, this, [this] { Draw(); });
+  connect(excel, &QPushButton::clicked, this, [this] { ExcelList(); });
+  connect(view, &QPushButton::clicked, this, [this] { app_.desktop->OpenFolder(app_.ws.ResultFolder()); });
+  connect(quit, &QPushButton::clicked, this, [this] {
+    if (app_.messages().Confirm("你确定要退出本应用程序吗？如果退出，请保存好数据哦", "提示", MsgButtons::OkCancel))
+      close();
+  });
+}
+
+void StakeoutScreen::Open() {
+  check2_->setChecked(true);
+  for (auto* e : {xx_, yy_, zz_, mm_}) e->setReadOnly(true);
+  option1_->setChecked(true);
+  Mxk& m = app_.mxk;
+  m.StakeCoordinates(0, 0, 0);
+  m.DesignElevation(0);
+  SetCommonRange(m);
+  label13_->setText(LabelText(RangeLabel(m, app_.ws.StationPrefix, true)));
+  text1_->setText(Q(FormatGeneral(CeilTen(m.CommonStartStation))));
+  text2_->setText(Q(FormatGeneral(FloorTen(m.CommonEndStation))));
+}
+
+void StakeoutScreen::OnOption(int option) {
+  for (auto* e : {xx_, yy_, zz_, mm_}) e->clear();
+  const bool plan = option != 2, elevation = option != 1;
+  for (auto* e : {zjj_, xx_, yy_, mm_}) e->setEnabled(plan);
+  zz_->setEnabled(elevation);
+}
+
+int StakeoutScreen::Option() const {
+  if (option1_->isChecked()) return 1;
+  if (option2_->isChecked()) return 2;
+  if (option3_->isChecked()) return 3;
+  return 0;
+}
+
+void StakeoutScreen::Single() {
+  const int option = Option();
+  if (option == 0) {
+    app_.messages().Info(kNoOption, "提示");
+    return;
+  }
+  auto r = ComputeStakePoint(app_.mxk, static_cast<StakeMode>(option), N(ppp_), N(ddd_), N(zjj_),
+                             check2_->isChecked());
+  if (option != 2) {
+    xx_->setText(Q(r.x));
+    yy_->setText(Q(r.y));
+    mm_->setText(Q(r.azimuth));
+  }
+  if (option != 1) zz_->setText(Q(r.z));
+}
+
+void StakeoutScreen::Step(int direction) {
+  const double old = N(ppp_);
+  double k = old + direction * N(pp_);
+  if (direction < 0 && k < app_.mxk.CommonStartStation) k = old;
+  if (direction > 0 && k > app_.mxk.CommonEndStation) k = old;
+  ppp_->setText(Q(FormatGeneral(k)));
+  Single();
+}
+
+void StakeoutScreen::ShowProgress(int done, int total, const QString& percent) {
+  progress_->setMaximum(total);
+  progress_->setValue(done);
+  label15_->setText(percent);
+  label16_->setText(QString::number(done) + "/" + QString::number(total));
+}
+
+void StakeoutScreen::EndLabels(double first, double last, const QDateTime& start, const QElapsedTimer& timer) {
+  const std::string& prefix = app_.ws.StationPrefix;
+  label17_->setText(Q("[" + FormatStation(first, prefix) + "--" + FormatStation(last, prefix) + "]"));
+  label18_->setText("开始时间:" + DateTimeText(start));
+  label19_->setText("结束时间:" + DateTimeText(QDateTime::currentDateTime()));
+  label20_->setText(ElapsedText(timer));
+}
+
+void StakeoutScreen::Batch() {
+  const int option = Option();
+  if (option == 0) {
+    app_.messages().Info(kNoOption, "提示");
+    return;
+  }
+  Busy busy(this);
+  const QDateTime start = QDateTime::currentDateTime();
+  QElapsedTimer timer;
+  timer.start();
+  StakeBatchInput in;
+  in.run = {N(text1_), N(text2_), N(text4_)};
+  in.offset = N(text3_);
+  in.mode = static_cast<StakeMode>(option);
+  in.edgeElevation = check2_->isChecked();
+  ThrottledProgress progress([&](int done, int total, double) {
+    const double p = 100.0 * done / total;
+    ShowProgress(done, total,
+                 option == 1 ? PercentText(done, total, 2, 1) : Q(FormatFixed(p, option == 2 ? 2 : 3)) + "%");
+  });
+  auto r = RunStakeBatch(app_.mxk, app_.messages(), in, progress.Fn());
+  progress.Flush();
+  if (r.written && r.completed) EndLabels(in.run.from, r.lastStation, start, timer);
+}
+
+void StakeoutScreen::Draw() {
+  Busy busy(this);
+  const QDateTime start = QDateTime::currentDateTime();
+  QElapsedTimer timer;
+  timer.start();
+  StakeDrawingInput in;
+  in.run = {N(text1_), N(text2_), N(text4_)};
+  in.offset = N(text3_);
+  in.labels = check1_->isChecked();
+  Cad cad(&app_.drawing, app_.messages());
+  int pass = 1;
+  ThrottledProgress progress([&](int done, int total, double k) {
+    ShowProgress(done, total, PercentText(done, total, 2, 2));
+    label20_->setText((pass == 1 ? "算" : "图") + Q(FormatStation(k, app_.ws.StationPrefix)));
+  });
+  auto r = RunStakeDrawing(app_.mxk, cad, app_.messages(), in, [&](int p, int done, int total, double k) {
+    // The labelling pass shows its first station at once.
+    const bool newPass = p != pass;
+    if (newPass) {
+      progress.Flush();
+      pass = p;
+    }
+    progress.Report(done, total, k, newPass);
+  });
+  progress.Flush();
+  if (!r.drawn) return;
+  EndLabels(in.run.from, r.lastStation, start, timer);
+  app_.messages().Info("批量展图已经完毕，请自行查看！", "提示");
+}
+
+void StakeoutScreen::ExcelList() {
+  app_.messages().Info(kStakeListHint, "数据提示");
+  const QString file = ChooseFile(bdp_, Q(PathToUtf8(app_.ws.ProjectFolder(app_.ws.CurrentProject))));
+  if (!IsStakeListFileName(file.toStdString())) return;
+  Busy busy(this);
+  auto r = RunStakeList(app_.mxk, app_.messages(), PathFromUtf8(file.toStdString()));
+  if (!r.saved) return;
+  listFile_->setText("Excel计算结果：" + Q(PathToUtf8(*r.saved)));
+  app_.desktop->OpenFile(*r.saved);
+}
+
+namespace {
+[[maybe_unused]] const bool registered = RegisterScreen("三维", [](AppContext& app, QWidget* parent) -> QWidget* {
+  return new StakeoutScreen(app, parent);
+});
+}  // namespace
+
+}  // namespace rs

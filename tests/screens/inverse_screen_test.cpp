@@ -1,0 +1,144 @@
+// 反算: single inverse, the decimals field, loading point files, the batch and the point plot.
+#include <QComboBox>
+#include <QProgressBar>
+
+#include "drawing/dxf.h"
+#include "stakeout/point_plot.h"
+#include "stakeout_screen_fixture.h"
+
+using namespace rs;
+using namespace rs::test;
+
+namespace {
+
+// Types one key into a field as the user would.
+void Type(QLineEdit* e, const QString& text) {
+  for (QChar c : text) QTest::keyClick(e, c.toLatin1());
+}
+
+}  // namespace
+
+class InverseScreenTest : public QObject {
+  Q_OBJECT
+
+  // Loads a point file through the dialog.
+  static void LoadFile(QWidget* w, const std::filesystem::path& file) {
+    AnswerFileDialog(w, "DKBC", QString::fromStdString(PathToUtf8(file)));
+    Click(w, "打开");
+  }
+
+ private slots:
+  void cleanup() { CloseScreens(); }
+
+  void singleInverseAndDecimals() {
+    ScreenProject p;
+    QWidget* w = OpenForm(*p.app, "反算");
+    QCOMPARE(w->windowTitle(), QString("反算桩号"));
+    QCOMPARE(Text(w, "Label9"), QString("反算桩号"));
+    QCOMPARE(Text(w, "Text1"), QString("3"));
+    QVERIFY(Child(w, "KK")->isReadOnly() && Child(w, "DD")->isReadOnly());
+    Click(w, "单点反算");
+    QCOMPARE(p.Texts(), QStringList{"反算的坐标数据为空！"});
+    QCOMPARE(QString::fromStdString(p.Msgs().shown[0].title), QString("错误提示"));
+    Set(w, "UU", "1003");
+    Set(w, "VV", "2100.12345");
+    Click(w, "单点反算");
+    QCOMPARE(Text(w, "KK"), QString("K0+100.123"));
+    QCOMPARE(Text(w, "DD"), QString("-3.000"));
+    // Typing 25 leaves 2: two decimals.
+    QLineEdit* t1 = Child(w, "Text1");
+    t1->clear();
+    Type(t1, "25");
+    QCOMPARE(t1->text(), QString("2"));
+    Click(w, "单点反算");
+    QCOMPARE(Text(w, "KK"), QString("K0+100.120"));
+    QCOMPARE(Text(w, "DD"), QString("-3.00"));
+    // Seven decimals: the format's message and an empty offset.
+    t1->setText("7");
+    p.Msgs().Clear();
+    Click(w, "单点反算");
+    QCOMPARE(p.Msgs().shown.size(), size_t(1));
+    QVERIFY(Text(w, "DD").isEmpty());
+  }
+
+  void loadingPointFiles() {
+    ScreenProject p;
+    QWidget* w = OpenForm(*p.app, "反算");
+    const auto csv = p.Folder() / "pts.csv";
+    WriteTextLines(csv, {"1,,2100,1003,100.5"});
+    LoadFile(w, csv);
+    QCOMPARE(p.Texts().size(), qsizetype(2));
+    QCOMPARE(p.Texts()[0], QString("反算坐标txt文本、dat数据格式如下:     \r\n序号,(编码),Y,X,Z            \r\n"
+                                   "序号,(编码),Y,X,Z            \r\n序号,(编码),Y,X,Z            \r\n   "));
+    QCOMPARE(QString::fromStdString(p.Msgs().shown[0].title), QString("数据提示"));
+    QCOMPARE(p.Texts()[1], QString("不支持的文件格式，只支持txt、dat格式数据！"));
+    QCOMPARE(QString::fromStdString(p.Msgs().shown[1].title), QString("警告"));
+    QVERIFY(p.Msgs().shown[1].icon == MsgIcon::Critical);
+    auto* combo = Child<QComboBox>(w, "Combo1");
+    QCOMPARE(combo->count(), 0);
+    // A cancelled dialog gets the same warning.
+    p.Msgs().Clear();
+    AnswerFileDialog(w, "DKBC", "");
+    Click(w, "打开");
+    QCOMPARE(p.Texts().last(), QString("不支持的文件格式，只支持txt、dat格式数据！"));
+    auto* dialog = Child<QFileDialog>(w, "DKBC");
+    QCOMPARE(dialog->windowTitle(), QString("选择项目文件"));
+    QCOMPARE(dialog->nameFilters(), (QStringList{"测量数据文件(*.dat)", "文本文件(*.txt)"}));
+
+    const auto dat = p.Folder() / "pts.dat";
+    WriteTextLines(dat, {"1,,512345.678,3456789.123,102.5", "P2,code,2100,1003,100.5", "", "P3,,2040.25"});
+    p.Msgs().Clear();
+    LoadFile(w, dat);
+    QCOMPARE(p.Msgs().shown.size(), size_t(1));
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(Text(w, "UU"), QString("3456789.123"));
+    QCOMPARE(Text(w, "VV"), QString("512345.678"));
+    QCOMPARE(Text(w, "Label5"), QString("1/3"));
+    combo->setCurrentIndex(2);
+    QCOMPARE(Text(w, "Label5"), QString("3/3"));
+    QCOMPARE(Text(w, "VV"), QString("2040.25"));
+    QVERIFY(Text(w, "UU").isEmpty());
+  }
+
+  void batchFilesAndPlot() {
+    ScreenProject p;
+    QWidget* w = OpenForm(*p.app, "反算");
+    const auto txt = p.Folder() / "pts.txt";
+    WriteTextLines(txt, {"A1,,2100,1003,100.5", "A2,,2200.5,996,99"});
+    LoadFile(w, txt);
+    p.Msgs().Clear();
+    Click(w, "批量反算");
+    QCOMPARE(p.Texts(), QStringList{"批量反算计算完毕，请自行查看表格！"});
+    auto lines = Lines(p.Result("批量反算1.csv"));
+    QCOMPARE(lines.size(), size_t(3));
+    QCOMPARE(QString::fromStdString(lines[2]), QString(" 2 ,A2,996.0000,2200.5000,99.0000,K0+200.500,4.000,100.0000,4.000,-1.000,"));
+    QCOMPARE(Text(w, "Label7"), QString("2/2"));
+    QCOMPARE(Text(w, "Label6"), QString("100.0%"));
+    QCOMPARE(Child<QProgressBar>(w, "ProgressBar1")->value(), 2);
+    QVERIFY(Text(w, "Label8").startsWith("批量用时:"));
+    Click(w, "批量反算");
+    QVERIFY(std::filesystem::exists(p.Result("批量反算2.csv")));
+
+    // The plan drawing is missing: Cancel goes on in the open drawing, OK saves it as the plan.
+    p.Msgs().Clear();
+    p.Msgs().Script(MsgAnswer::Cancel);
+    p.Msgs().Script(MsgAnswer::Ok);
+    Click(w, "展点");
+    QCOMPARE(p.Texts(), (QStringList{"平面图不存在，请先点击【平面图绘制】，再展点！", "您确定把点加载到平面图中并保存吗？",
+                                     "点在平面图展点完毕，请自行查看！"}));
+    QVERIFY(Text(w, "Label8").startsWith("批量用时:"));
+    auto plan = LoadDxf(PlanDrawingPath(p.app->ws));
+    QVERIFY(plan);
+    QCOMPARE(plan->modelSpace.size(), size_t(2));
+    QCOMPARE(plan->modelSpace[1].layer, std::string("点"));
+    QVERIFY(plan->modelSpace[1].As<PointShape>()->p == (Vec3{2200.5, 996, 99}));
+
+    Click(w, "查看");
+    QCOMPARE(p.Desk().opened.back(), p.app->ws.ResultFolder());
+    Click(w, "退出");
+    QTRY_VERIFY(!OpenScreen("反算"));
+  }
+};
+
+QTEST_MAIN(InverseScreenTest)
+#include "inverse_screen_test.moc"

@@ -1,0 +1,226 @@
+// 三维: single stake-out, stepping, the CSV batch, the batch drawing and the workbook list.
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QRadioButton>
+
+#include "core/formats.h"
+#include "sheet/workbook.h"
+#include "sheet/workbook_file.h"
+#include "stakeout_screen_fixture.h"
+
+using namespace rs;
+using namespace rs::test;
+
+class StakeoutScreenTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void cleanup() { CloseScreens(); }
+
+  void openingSetsRangeDefaultsAndOptions() {
+    ScreenProject p;
+    QWidget* w = OpenForm(*p.app, "三维");
+    QCOMPARE(w->windowTitle(), QString("线路放样--三维计算"));
+    QCOMPARE(Text(w, "Label13"), QString("【平竖：K0+050～K0+900】"));
+    QCOMPARE(Text(w, "Text1"), QString("50"));
+    QCOMPARE(Text(w, "Text2"), QString("900"));
+    QCOMPARE(Text(w, "ZJJ"), QString("90"));
+    QCOMPARE(Text(w, "PP"), QString("10"));
+    QCOMPARE(Text(w, "Text4"), QString("10"));
+    QVERIFY(Child<QCheckBox>(w, "Check2")->isChecked());
+    QVERIFY(!Child<QCheckBox>(w, "Check1")->isChecked());
+    QVERIFY(Child<QRadioButton>(w, "Option1")->isChecked());
+    for (const char* ro : {"XX", "YY", "ZZ", "MM"}) QVERIFY(Child(w, ro)->isReadOnly());
+    QVERIFY(!Child(w, "ZZ")->isEnabled());
+    QVERIFY(Child(w, "MM")->isEnabled());
+    // Keys other than a signed number's are swallowed.
+    QTest::keyClicks(Child(w, "PPP"), "1a2.5-x");
+    QCOMPARE(Text(w, "PPP"), QString("12.5-"));
+    QVERIFY(p.Msgs().shown.empty());
+  }
+
+  void rangeLabelForms() {
+    // No profile: the plan range with K, and the end of the batch becomes 0.
+    ScreenProject p;
+    p.app->ws.SetStationPrefix("DK");
+    p.Param(kProfileFile, {});
+    QWidget* w = OpenForm(*p.app, "三维");
+    QCOMPARE(Text(w, "Label13"), QString("【平：K0+000～K1+000】"));
+    QCOMPARE(Text(w, "Text2"), QString("0"));
+    CloseScreens();
+    // Ranges that do not overlap: both, on two lines; the prefix shows only in the common form.
+    p.Param(kProfileFile, {"1200,100,0", "1500,100,0"});
+    w = OpenForm(*p.app, "三维");
+    QCOMPARE(Text(w, "Label13"), QString("【平：K0+000～K1+000】\n【竖：K1+200～K1+500】"));
+    CloseScreens();
+    p.Param(kProfileFile, {"123.4,100,0", "900,100,0"});
+    w = OpenForm(*p.app, "三维");
+    QCOMPARE(Text(w, "Label13"), QString("【平竖：DK0+123.400～DK0+900】"));
+    QCOMPARE(Text(w, "Text1"), QString("130"));
+  }
+
+  void singleComputationAndStepping() {
+    ScreenProject p;
+    QWidget* w = OpenForm(*p.app, "三维");
+    Child<QRadioButton>(w, "Option3")->setChecked(true);
+    Set(w, "PPP", "100");
+    Set(w, "DDD", "-5");
+    Click(w, "单点计算");
+    QCOMPARE(Text(w, "XX"), QString("1005.0000"));
+    QCOMPARE(Text(w, "YY"), QString("2100.0000"));
+    QCOMPARE(Text(w, "ZZ"), QString("99.8900"));
+    QCOMPARE(Text(w, "MM"), QString("090°00′00.00″"));
+    // Centre-line elevation when the edge elevation is not ticked.
+    Child<QCheckBox>(w, "Check2")->setChecked(false);
+    Click(w, "单点计算");
+    QCOMPARE(Text(w, "ZZ"), QString("100.0000"));
+    // Choosing an option empties the results and enables its fields.
+    Child<QRadioButton>(w, "Option2")->setChecked(true);
+    QVERIFY(Text(w, "XX").isEmpty());
+    QVERIFY(!Child(w, "XX")->isEnabled() && !Child(w, "ZJJ")->isEnabled() && Child(w, "ZZ")->isEnabled());
+    Click(w, "下一桩号");
+    QCOMPARE(Text(w, "PPP"), QString("110"));
+    QCOMPARE(Text(w, "ZZ"), QString("100.0000"));
+    QVERIFY(Text(w, "XX").isEmpty());
+    // At the common start the previous station stays, and is computed again.
+    Child<QRadioButton>(w, "Option1")->setChecked(true);
+    Set(w, "PPP", "50");
+    Click(w, "上一桩号");
+    QCOMPARE(Text(w, "PPP"), QString("50"));
+    QCOMPARE(Text(w, "YY"), QString("2050.0000"));
+    Set(w, "PPP", "895");
+    Click(w, "下一桩号");
+    QCOMPARE(Text(w, "PPP"), QString("895"));
+    Set(w, "PPP", "890");
+    Click(w, "下一桩号");
+    QCOMPARE(Text(w, "PPP"), QString("900"));
+    // Outside the alignment the result fields say so.
+    Set(w, "PPP", "1500");
+    Click(w, "单点计算");
+    QCOMPARE(Text(w, "XX"), QString("平曲线超限！"));
+    QVERIFY(p.Msgs().shown.empty());
+  }
+
+  void batchFilesLabelsAndStops() {
+    ScreenProject p;
+    QWidget* w = OpenForm(*p.app, "三维");
+    Child<QRadioButton>(w, "Option3")->setChecked(true);
+    Set(w, "Text1", "100");
+    Set(w, "Text2", "135");
+    Set(w, "Text3", "3.75");
+    Click(w, "批量计算");
+    auto lines = Lines(p.Result("批量坐标1 [100--135].csv"));
+    QCOMPARE(lines.size(), size_t(5));
+    QCOMPARE(QString::fromStdString(lines[4]), QString(" 4 ,K0+130.000,3.750,996.2500,2130.0000, 99.925 ,090°00′00.00″,"));
+    QCOMPARE(Text(w, "Label15"), QString("100.000%"));
+    QCOMPARE(Text(w, "Label16"), QString("4/4"));
+    QCOMPARE(Child<QProgressBar>(w, "ProgressBar1")->value(), 4);
+    QCOMPARE(Text(w, "Label17"), QString("[K0+100.000--K0+130.000]"));
+    QVERIFY(Text(w, "Label18").startsWith("开始时间:"));
+    QVERIFY(Text(w, "Label19").startsWith("结束时间:"));
+    QVERIFY(Text(w, "Label20").startsWith("批量用时:") && Text(w, "Label20").endsWith("秒"));
+    // The same range again: the next counter.
+    Child<QRadioButton>(w, "Option1")->setChecked(true);
+    Click(w, "批量计算");
+    QVERIFY(std::filesystem::exists(p.Result("批量坐标2 [100--135].csv")));
+    QCOMPARE(Text(w, "Label15"), QString("100.0%"));
+    Child<QRadioButton>(w, "Option2")->setChecked(true);
+    Click(w, "批量计算");
+    QCOMPARE(Text(w, "Label15"), QString("100.00%"));
+    QVERIFY(p.Msgs().shown.empty());
+    CloseScreens();
+
+    // A run beyond the alignment end stops without end labels or message.
+    w = OpenForm(*p.app, "三维");
+    Set(w, "Text1", "980");
+    Set(w, "Text2", "1030");
+    Click(w, "批量计算");
+    QCOMPARE(Lines(p.Result("批量坐标1 [980--1030].csv")).size(), size_t(4));
+    QCOMPARE(Text(w, "Label16"), QString("3/6"));
+    QVERIFY(Text(w, "Label17").isEmpty());
+    QVERIFY(p.Msgs().shown.empty());
+    // A zero step is refused.
+    Set(w, "Text4", "0");
+    Click(w, "批量计算");
+    QCOMPARE(p.Msgs().shown.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(p.Msgs().shown[0].title), QString("错误提示"));
+  }
+
+  void batchDrawingIntoTheSession() {
+    ScreenProject p;
+    QWidget* w = OpenForm(*p.app, "三维");
+    int shown = 0;
+    p.app->drawing.onShow = [&] { ++shown; };
+    Set(w, "Text1", "100");
+    Set(w, "Text2", "150");
+    Child<QCheckBox>(w, "Check1")->setChecked(true);
+    Click(w, "批量成图");
+    QCOMPARE(p.Texts(), QStringList{"批量展图已经完毕，请自行查看！"});
+    QCOMPARE(shown, 1);
+    const auto& ms = p.app->drawing.ActiveDocument()->modelSpace;
+    QCOMPARE(ms.size(), size_t(1 + 2 * 6));
+    QCOMPARE(Text(w, "Label16"), QString("6/6"));
+    QCOMPARE(Text(w, "Label15"), QString("100.00%"));
+    QCOMPARE(Text(w, "Label17"), QString("[K0+100.000--K0+150.000]"));
+    QVERIFY(Text(w, "Label20").startsWith("批量用时:"));
+    // Beyond the alignment: nothing drawn, no message.
+    p.Msgs().Clear();
+    Set(w, "Text2", "1100");
+    Click(w, "批量成图");
+    QCOMPARE(ms.size(), size_t(13));
+    QVERIFY(p.Msgs().shown.empty());
+    QCOMPARE(Text(w, "Label20"), QString("算K1+000.000"));
+  }
+
+  void excelListGoesToANewWorkbook() {
+    ScreenProject p;
+    Workbook wb = Workbook::Add(1);
+    Worksheet& s = *wb.Worksheets(1);
+    s.Cells(1, 1).SetValue("K0+100");
+    s.Cells(1, 2).SetValue(-3.75);
+    s.Cells(1, 3).SetValue(90);
+    s.Cells(2, 1).SetValue("K0+050");
+    s.Cells(2, 2).SetValue(0);
+    const auto chosen = p.Folder() / "list.xlsx";
+    QVERIFY(WriteWorkbook(wb, chosen));
+    QWidget* w = OpenForm(*p.app, "三维");
+
+    // A cancelled dialog ends after the hint.
+    AnswerFileDialog(w, "BDP", "");
+    Click(w, "表格批量");
+    QCOMPARE(p.Msgs().shown.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(p.Msgs().shown[0].title), QString("数据提示"));
+    QVERIFY(p.Texts()[0].startsWith("Exxel表格批量坐标正算数据格式如下:     \r\n     A         B"));
+    auto* dialog = Child<QFileDialog>(w, "BDP");
+    QCOMPARE(dialog->windowTitle(), QString("选择项目文件"));
+    QCOMPARE(dialog->nameFilters(), (QStringList{"批量正算文件Excel2003(*.xls)", "批量正算文件Exxel2007(*.xlsx)"}));
+
+    p.Msgs().Clear();
+    AnswerFileDialog(w, "BDP", QString::fromStdString(PathToUtf8(chosen)));
+    Click(w, "表格批量");
+    QCOMPARE(p.Texts().last(), QString("缺少数据，请检查第2行数据的完整性！"));
+    const auto saved = p.app->ws.ResultFolder() / "list.xlsx";
+    QCOMPARE(p.Desk().opened.size(), size_t(1));
+    QCOMPARE(p.Desk().opened[0], saved);
+    QVERIFY(Text(w, "表格文件").contains(QString::fromStdString(PathToUtf8(saved))));
+    auto out = ReadWorkbook(saved);
+    QVERIFY(out);
+    QCOMPARE(QString::fromStdString(out->Worksheets(1)->Value(1, 4).ToText()), QString("1003.75"));
+  }
+
+  void viewAndQuit() {
+    ScreenProject p;
+    QWidget* w = OpenForm(*p.app, "三维");
+    Click(w, "查看文件");
+    QCOMPARE(p.Desk().opened.at(0), p.app->ws.ResultFolder());
+    p.Msgs().Script(MsgAnswer::Cancel);
+    Click(w, "退出");
+    QVERIFY(OpenScreen("三维"));
+    QCOMPARE(p.Texts().last(), QString("你确定要退出本应用程序吗？如果退出，请保存好数据哦"));
+    p.Msgs().Script(MsgAnswer::Ok);
+    Click(w, "退出");
+    QTRY_VERIFY(!OpenScreen("三维"));
+  }
+};
+
+QTEST_MAIN(StakeoutScreenTest)
+#include "stakeout_screen_test.moc"

@@ -1,0 +1,114 @@
+// 路基: opening range and stations, the section display, stepping and the two batches.
+#include <QProgressBar>
+
+#include "stakeout_screen_fixture.h"
+
+using namespace rs;
+using namespace rs::test;
+
+class SubgradeScreenTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void cleanup() { CloseScreens(); }
+
+  void openingAndSectionDisplay() {
+    // Alignment 0..1234.5, profile 123.4..1200.
+    ScreenProject p(1234.5, 123.4, 1200);
+    QWidget* w = OpenForm(*p.app, "路基");
+    QCOMPARE(w->windowTitle(), QString("路基路面计算"));
+    QCOMPARE(Text(w, "Label11"), QString("【平竖：K0+123.400～K1+200】"));
+    QCOMPARE(Text(w, "PD"), QString("130"));
+    QCOMPARE(Text(w, "PQ"), QString("130"));
+    QCOMPARE(Text(w, "PZ"), QString("1200"));
+    QCOMPARE(Text(w, "PDJ"), QString("10"));
+    QCOMPARE(Text(w, "PJJ"), QString("10"));
+    QVERIFY(Text(w, "PH").isEmpty());
+    const std::pair<const char*, const char*> defaults[] = {
+        {"LZ4", "-13"}, {"LZ3", "-12.25"}, {"LZ2", "-6"}, {"LZ1", "-1"}, {"LZY", ""},
+        {"LY1", ""},    {"LY2", ""},       {"LY3", "12.25"}, {"LY4", "13"}};
+    for (const auto& [name, text] : defaults) QCOMPARE(Text(w, name), QString(text));
+    // The section shown is the common start itself, not the rounded station.
+    const std::pair<const char*, const char*> section[] = {
+        {"PK", "K0+123.400"}, {"BZ4", "100.000"}, {"BZ1", "99.850"}, {"BZ2", "99.910"}, {"BZ3", "99.925"},
+        {"BZ5", "99.925"},    {"BZ7", "99.850"},  {"BI1", "-2.00%"}, {"BI2", "-2.00%"}, {"BL1", "1.5"},
+        {"BL2", "0.75"},      {"BL3", "3.75"},    {"BL4", "6"},      {"BL5", "3.75"},   {"BL8", "6"}};
+    for (const auto& [name, text] : section) QCOMPARE(Text(w, name), QString(text));
+    QVERIFY(!Child<QPushButton>(w, "绘横断面图")->isEnabled());
+    QVERIFY(!Child<QPushButton>(w, "绘横断面图")->toolTip().isEmpty());
+    // PDJ takes no sign.
+    QLineEdit* pdj = Child(w, "PDJ");
+    pdj->clear();
+    QTest::keyClicks(pdj, "-5");
+    QCOMPARE(pdj->text(), QString("5"));
+    QVERIFY(p.Msgs().shown.empty());
+  }
+
+  void stepping() {
+    ScreenProject p(1234.5, 123.4, 1200);
+    QWidget* w = OpenForm(*p.app, "路基");
+    // 130 - 10 lies before the common start: no move.
+    Click(w, "上一桩号");
+    QCOMPARE(Text(w, "PD"), QString("130"));
+    Set(w, "PD", "1195");
+    Click(w, "下一桩号");
+    QCOMPARE(Text(w, "PD"), QString("1195"));
+    QCOMPARE(Text(w, "PK"), QString("K1+195.000"));
+    Set(w, "PD", "1190");
+    Click(w, "下一桩号");
+    QCOMPARE(Text(w, "PD"), QString("1200"));
+    QCOMPARE(Text(w, "PK"), QString("K1+200.000"));
+    Click(w, "上一桩号");
+    QCOMPARE(Text(w, "PD"), QString("1190"));
+  }
+
+  void batches() {
+    ScreenProject p(1000, 0, 900);
+    QWidget* w = OpenForm(*p.app, "路基");
+    Set(w, "PQ", "0");
+    Set(w, "PZ", "25");
+    Set(w, "PH", "0.5");
+    for (const char* n : {"LZ3", "LZ2", "LZ1", "LY3"}) Set(w, n, "");
+    Click(w, "批量计算");
+    QCOMPARE(p.Texts(), QStringList{"路基批量计算完毕，请自行查看表格！"});
+    auto lines = Lines(p.Result("路基批量1 [0--25].csv"));
+    QCOMPARE(lines.size(), size_t(4));
+    QCOMPARE(QString::fromStdString(lines[0]), QString("序号,桩号,-13.000,X,Y,Z,13.000,X,Y,Z,"));
+    QCOMPARE(QString::fromStdString(lines[3]).count(','), 10);
+    QCOMPARE(Text(w, "Label21"), QString("3/3"));
+    QCOMPARE(Text(w, "Label20"), QString("100.0%"));
+    QVERIFY(Text(w, "Label22").startsWith("批量用时:"));
+    Click(w, "批量计算");
+    QVERIFY(std::filesystem::exists(p.Result("路基批量2 [0--25].csv")));
+
+    p.Msgs().Clear();
+    Click(w, "断面变化点计算");
+    QCOMPARE(p.Texts(), QStringList{"断面变化点批量计算完毕，请自行查看表格！"});
+    lines = Lines(p.Result("断面变化点批量1 [0--25].csv"));
+    QCOMPARE(lines.size(), size_t(4));
+    QCOMPARE(QString::fromStdString(lines[1]).count(','), 2 + 7 * 4);
+
+    // A run past the alignment end stops without a message; missing fields are refused.
+    p.Msgs().Clear();
+    Set(w, "PZ", "1100");
+    Set(w, "PQ", "980");
+    Click(w, "批量计算");
+    QVERIFY(p.Msgs().shown.empty());
+    QCOMPARE(Lines(p.Result("路基批量1 [980--1100].csv")).size(), size_t(4));
+    QCOMPARE(Text(w, "Label21"), QString("3/13"));
+    QCOMPARE(Text(w, "Label22"), QString("K1+000.000"));
+    Set(w, "PQ", "");
+    Click(w, "断面变化点计算");
+    QCOMPARE(p.Texts(), QStringList{"缺少起终点桩号和桩间距数据，请重新输入！"});
+
+    Click(w, "查看");
+    QCOMPARE(p.Desk().opened.back(), p.app->ws.ResultFolder());
+    p.Msgs().Clear();
+    p.Msgs().Script(MsgAnswer::Ok);
+    Click(w, "退出");
+    QCOMPARE(p.Texts(), QStringList{"你确定要退出本应用程序吗？请保存好数据哦！"});
+    QTRY_VERIFY(!OpenScreen("路基"));
+  }
+};
+
+QTEST_MAIN(SubgradeScreenTest)
+#include "subgrade_screen_test.moc"
