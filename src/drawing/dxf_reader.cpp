@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 
 #include "drawing/dxf.h"
 #include "drawing/dxf_text.h"
@@ -33,9 +34,10 @@ using dxf::ParseReal;
 constexpr size_t kMaxValueBytes = 1000;
 constexpr int kMaxGroupCode = 1071;
 
+// One group of the file; the value points into the file's bytes.
 struct Group {
   int code = 0;
-  std::string value;
+  std::string_view value;
 };
 
 std::string_view Trim(std::string_view s) {
@@ -67,6 +69,14 @@ bool StrictInt(std::string_view s, int& out) {
 
 bool IsStringCode(int code) {
   return (code >= 1 && code <= 9) || (code >= 300 && code <= 309) || (code >= 1000 && code <= 1009);
+}
+
+// Codes whose values are numbers.
+bool IsNumericCode(int code) {
+  return (code >= 10 && code <= 99) || (code >= 110 && code <= 149) || (code >= 160 && code <= 179) ||
+         (code >= 210 && code <= 239) || (code >= 270 && code <= 299) || (code >= 370 && code <= 389) ||
+         (code >= 400 && code <= 409) || (code >= 420 && code <= 429) || (code >= 440 && code <= 469) ||
+         (code >= 1010 && code <= 1071);
 }
 
 // Cuts a UTF-8 string to at most `max` bytes without splitting a character.
@@ -121,7 +131,7 @@ bool SplitGroups(std::string_view bytes, std::vector<Group>& groups, std::string
     } else if (!sawSection && code != 999) {
       break;
     }
-    groups.push_back({code, std::string(valueLine)});
+    groups.push_back({code, valueLine});
   }
   error = sawSection ? "DXF图形文件不完整（缺少文件结束标记EOF），可能已损坏。"
                      : "不是DXF图形文件。";
@@ -158,7 +168,7 @@ void PutGroup(std::string& out, int code, std::string_view value) {
 }
 
 // The clean group stream handed to dxflib.
-std::string Sanitize(std::vector<Group>& groups) {
+std::string Sanitize(const std::vector<Group>& groups) {
   dxf::TextDecoder decoder(CodepageOf(groups));
   std::string out;
   out.reserve(groups.size() * 12);
@@ -167,38 +177,48 @@ std::string Sanitize(std::vector<Group>& groups) {
     // One record: a 0 or 9 group and the groups up to the next one.
     size_t end = i + 1;
     while (end < groups.size() && groups[end].code != 0 && groups[end].code != 9) ++end;
-    Group& head = groups[i];
+    const Group& head = groups[i];
     std::string type(Trim(head.value));
     if (head.code == 0) {
       if (!KeptTypes().count(type)) type = "~" + type;
       PutGroup(out, 0, type);
     } else {
-      head.value = decoder.Decode(head.value);
-      CutUtf8(head.value, kMaxValueBytes);
-      PutGroup(out, 9, head.value);
+      std::string name = decoder.Decode(head.value);
+      CutUtf8(name, kMaxValueBytes);
+      PutGroup(out, 9, name);
     }
-    const bool lwpolyline = head.code == 0 && type == "LWPOLYLINE";
-    if (lwpolyline) {
-      int vertices = 0;
-      for (size_t k = i + 1; k < end; ++k) vertices += groups[k].code == 10;
-      PutGroup(out, 90, std::to_string(vertices));
-    }
-    bool seenVertex = false;
+    // The record's groups that dxflib can take: known codes, numbers that are
+    // numbers (the library leaves a blank one uninitialised), strings decoded.
+    std::vector<std::pair<int, std::string>> kept;
     for (size_t k = i + 1; k < end; ++k) {
-      Group& g = groups[k];
+      const Group& g = groups[k];
       if (g.code < 0 || g.code > kMaxGroupCode || g.code == 999) continue;
-      if (lwpolyline) {
-        if (g.code == 90) continue;
-        if (g.code == 10) seenVertex = true;
-        if (!seenVertex && (g.code == 20 || g.code == 30 || g.code == 42)) continue;
-      }
+      if (IsNumericCode(g.code) && !std::isfinite(ParseReal(g.value, NAN))) continue;
       std::string value;
       value.reserve(g.value.size());
       for (char c : g.value)
         if (c != '\0') value += c;
       if (IsStringCode(g.code)) value = decoder.Decode(value);
       CutUtf8(value, kMaxValueBytes);
-      PutGroup(out, g.code, value);
+      kept.emplace_back(g.code, std::move(value));
+    }
+    const bool lwpolyline = head.code == 0 && type == "LWPOLYLINE";
+    if (lwpolyline) {
+      // The true vertex count first; nothing of a vertex before its 10 group.
+      int vertices = 0;
+      for (const auto& g : kept) vertices += g.first == 10;
+      PutGroup(out, 90, std::to_string(vertices));
+    }
+    // dxflib starts each hatch with an edge of no set type; an edge type 0 up front defines it.
+    if (head.code == 0 && type == "HATCH") PutGroup(out, 72, "0");
+    bool seenVertex = false;
+    for (const auto& [code, value] : kept) {
+      if (lwpolyline) {
+        if (code == 90) continue;
+        if (code == 10) seenVertex = true;
+        if (!seenVertex && (code == 20 || code == 30 || code == 42)) continue;
+      }
+      PutGroup(out, code, value);
     }
     i = end;
   }
@@ -348,7 +368,10 @@ struct PendingPolyline {
 
 class Builder : public DL_CreationAdapter {
  public:
-  Builder(Drawing& d, DxfReadReport& report) : d_(d), report_(report) {}
+  Builder(Drawing& d, DxfReadReport& report) : d_(d), report_(report) {
+    for (size_t i = 0; i < d_.layers.size(); ++i) layers_[Upper(d_.layers[i].name)] = i;
+    for (size_t i = 0; i < d_.textStyles.size(); ++i) styles_[Upper(d_.textStyles[i].name)] = i;
+  }
 
   void processCodeValuePair(unsigned int code, const std::string& value) override {
     if (code == 0 || code == 9) {
@@ -373,7 +396,7 @@ class Builder : public DL_CreationAdapter {
 
   void addLayer(const DL_LayerData& data) override {
     if (section_ != "TABLES") return;
-    Layer& layer = d_.EnsureLayer(data.name);
+    Layer& layer = LayerNamed(data.name);
     long long color = finished_.Int(62, 7);
     layer.off = color < 0;
     if (color < 0) color = -color;
@@ -385,7 +408,7 @@ class Builder : public DL_CreationAdapter {
 
   void addTextStyle(const DL_StyleData& data) override {
     if (section_ != "TABLES") return;
-    TextStyle& s = d_.EnsureTextStyle(data.name);
+    TextStyle& s = StyleNamed(data.name);
     const RawRecord& r = finished_;
     s.flags = static_cast<int>(r.Int(70, 0));
     s.fixedHeight = Finite(r.Real(40, 0), 0);
@@ -474,7 +497,7 @@ class Builder : public DL_CreationAdapter {
         !(t.height > 0)) {
       return Skip("TEXT");
     }
-    if (Target()) t.style = d_.EnsureTextStyle(t.style).name;
+    if (Target()) t.style = StyleNamed(t.style).name;
     Put("TEXT", std::move(t));
   }
 
@@ -505,7 +528,8 @@ class Builder : public DL_CreationAdapter {
     auto fixInserts = [&](EntityList& list) {
       for (auto it = list.begin(); it != list.end();) {
         if (auto* ins = it->As<InsertShape>()) {
-          const Block* b = d_.FindBlock(ins->block);
+          auto found = blocks_.find(Upper(ins->block));
+          const Block* b = found == blocks_.end() ? nullptr : found->second;
           if (!b) {
             CountSkip("INSERT");
             it = list.erase(it);
@@ -513,20 +537,38 @@ class Builder : public DL_CreationAdapter {
           }
           ins->block = b->name;
         }
-        d_.EnsureLayer(it->layer);
+        it->layer = LayerNamed(it->layer).name;
         ++it;
       }
     };
     fixInserts(d_.modelSpace);
     for (Block& b : d_.blocks) fixInserts(b.entities);
-    if (!d_.FindLayer(d_.currentLayer)) d_.currentLayer = "0";
-    if (!d_.FindTextStyle(d_.currentTextStyle)) d_.currentTextStyle = "Standard";
-    d_.currentLayer = d_.FindLayer(d_.currentLayer)->name;
-    d_.currentTextStyle = d_.FindTextStyle(d_.currentTextStyle)->name;
+    auto layer = layers_.find(Upper(d_.currentLayer));
+    d_.currentLayer = layer == layers_.end() ? std::string("0") : d_.layers[layer->second].name;
+    auto style = styles_.find(Upper(d_.currentTextStyle));
+    d_.currentTextStyle = style == styles_.end() ? std::string("Standard") : d_.textStyles[style->second].name;
   }
 
  private:
   static double Finite(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
+
+  // The layer or style of that name, created when missing (names compare case-blind).
+  Layer& LayerNamed(const std::string& name) {
+    const std::string& n = name.empty() ? kLayerZero : name;
+    auto [it, added] = layers_.try_emplace(Upper(n), d_.layers.size());
+    if (added) d_.layers.push_back(Layer{n});
+    return d_.layers[it->second];
+  }
+  TextStyle& StyleNamed(const std::string& name) {
+    const std::string& n = name.empty() ? kStandard : name;
+    auto [it, added] = styles_.try_emplace(Upper(n), d_.textStyles.size());
+    if (added) {
+      TextStyle s;
+      s.name = n;
+      d_.textStyles.push_back(s);
+    }
+    return d_.textStyles[it->second];
+  }
 
   void Variable(const std::string& key, const std::string& value) {
     if (section_ != "HEADER") return;
@@ -606,8 +648,9 @@ class Builder : public DL_CreationAdapter {
       block_ = nullptr;
       std::string name = r.Str(2);
       bool external = (r.Int(70, 0) & 4) != 0;
-      if (!name.empty() && name.front() != '*' && !external && !d_.FindBlock(name)) {
+      if (!name.empty() && name.front() != '*' && !external && !blocks_.count(Upper(name))) {
         d_.blocks.push_back(Block{name, {Finite(r.Real(10), 0), Finite(r.Real(20), 0), Finite(r.Real(30), 0)}, {}});
+        blocks_[Upper(name)] = &d_.blocks.back();
         block_ = &d_.blocks.back().entities;
       }
     } else if (r.type == "ENDBLK") {
@@ -634,6 +677,11 @@ class Builder : public DL_CreationAdapter {
   EntityList* block_ = nullptr;
   bool sawView_ = false;
   std::optional<PendingPolyline> polyline_;
+  std::unordered_map<std::string, size_t> layers_;
+  std::unordered_map<std::string, size_t> styles_;
+  std::unordered_map<std::string, Block*> blocks_;
+  const std::string kLayerZero = "0";
+  const std::string kStandard = "Standard";
 };
 
 }  // namespace

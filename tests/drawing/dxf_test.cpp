@@ -273,6 +273,31 @@ TEST(DxfRead, FilesOfOtherProgramsKeepWhatTheModelHolds) {
   EXPECT_TRUE(ReadDxf(WriteDxf(*d)));
 }
 
+TEST(DxfRead, BlankOrBrokenNumbersTakeTheirDefaults) {
+  std::string file = Groups({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {10, ""}, {20, "0"},
+                             {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},
+                             {0, "LINE"}, {10, ""}, {20, "  "}, {11, "abc"}, {21, "nan"}, {31, "1e999"},
+                             {0, "TEXT"}, {10, "1"}, {20, "2"}, {40, ""}, {50, "-"}, {1, "t"},
+                             {0, "INSERT"}, {2, "B"}, {10, "1"}, {20, "1"}, {41, ""}, {42, " "}, {50, ""},
+                             {0, "LWPOLYLINE"}, {10, "1"}, {20, ""}, {42, ""}, {10, "3"}, {20, "4"},
+                             {0, "ENDSEC"}, {0, "EOF"}});
+  std::optional<Drawing> d = ReadDxf(file);
+  ASSERT_TRUE(d);
+  ASSERT_EQ(d->modelSpace.size(), 4u);
+  EXPECT_EQ(d->modelSpace[0].As<LineShape>()->a, (Vec3{0, 0, 0}));
+  EXPECT_EQ(d->modelSpace[0].As<LineShape>()->b, (Vec3{0, 0, 0}));
+  EXPECT_EQ(d->modelSpace[1].As<TextShape>()->height, 2.5);
+  EXPECT_EQ(d->modelSpace[1].As<TextShape>()->rotationDeg, 0);
+  const auto* ins = d->modelSpace[2].As<InsertShape>();
+  EXPECT_EQ(ins->scaleX, 1);
+  EXPECT_EQ(ins->scaleY, 1);
+  EXPECT_EQ(ins->rotationDeg, 0);
+  const auto* p = d->modelSpace[3].As<PolylineShape>();
+  ASSERT_EQ(p->vertices.size(), 2u);
+  EXPECT_EQ(p->vertices[0].y, 0);
+  EXPECT_EQ(p->vertices[0].bulge, 0);
+}
+
 TEST(DxfRead, DecodesByVersionAndCodePage) {
   auto textOf = [](const std::string& version, const std::string& codepage, const std::string& bytes) {
     std::string file = Groups({{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, version},
