@@ -1,0 +1,154 @@
+#include "screens/drawing/plan_screen.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "core/formats.h"
+#include "drawing/cad.h"
+#include "plan/plan_drawing.h"
+#include "plan/result_drawing.h"
+#include "screens/app/app_context.h"
+#include "screens/app/screen_registry.h"
+#include "screens/calculators/calc_widgets.h"
+
+namespace rs {
+
+using calc::MakeButton;
+using calc::MakeLabel;
+using calc::Q;
+
+namespace {
+
+// An editable list of text heights from `first` to `last`, showing `current`.
+QComboBox* HeightList(QWidget* parent, const char* name, int first, int last, int current) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(name);
+  box->setEditable(true);
+  for (int h = first; h <= last; ++h) box->addItem(QString::number(h));
+  box->setCurrentText(QString::number(current));
+  return box;
+}
+
+QCheckBox* Check(QWidget* parent, const char* name, const char* caption) {
+  auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
+  box->setObjectName(name);
+  box->setChecked(true);
+  return box;
+}
+
+}  // namespace
+
+PlanScreen::PlanScreen(AppContext& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
+  setObjectName("平面图");
+  setWindowTitle("线路平面图");
+  auto* root = new QVBoxLayout(this);
+  root->addWidget(calc::MakeHeading(this, "线路平面图绘制"));
+  label19_ = MakeLabel(this, "", "Label19");
+  root->addWidget(label19_);
+
+  auto* fields = new QFormLayout;
+  lk_ = calc::MakeField(this, "LK", KeyUnsigned);
+  fields->addRow(MakeLabel(this, "单幅路宽:"), lk_);
+  root->addLayout(fields);
+
+  auto* fonts = new QGroupBox("字体大小", this);
+  auto* fg = new QFormLayout(fonts);
+  zt_[0] = HeightList(fonts, "ZT1", 1, 6, 4);
+  zt_[1] = HeightList(fonts, "ZT2", 3, 7, 5);
+  zt_[2] = HeightList(fonts, "ZT3", 2, 5, 3);
+  fg->addRow(MakeLabel(fonts, "特殊桩"), zt_[0]);
+  fg->addRow(MakeLabel(fonts, "公里标"), zt_[1]);
+  fg->addRow(MakeLabel(fonts, "百米桩"), zt_[2]);
+  root->addWidget(fonts);
+
+  auto* checks = new QHBoxLayout;
+  check_[0] = Check(this, "Check1", "十米桩");
+  check_[1] = Check(this, "Check2", "特殊桩");
+  check_[2] = Check(this, "Check3", "线元表");
+  for (auto* c : check_) checks->addWidget(c);
+  checks->addStretch(1);
+  root->addLayout(checks);
+
+  auto* buttons = new QHBoxLayout;
+  auto* draw = MakeButton(this, "平面图绘制", "平面图绘制");
+  auto* view = MakeButton(this, "查看平面图", "查看平面图");
+  auto* folder = MakeButton(this, "查看文件夹", "查看文件夹");
+  for (auto* b : {draw, view, folder}) buttons->addWidget(b);
+  root->addLayout(buttons);
+
+  progress_ = new QProgressBar(this);
+  progress_->setObjectName("ProgressBar1");
+  progress_->setTextVisible(false);
+  progress_->setRange(0, 1);
+  progress_->setValue(0);
+  root->addWidget(progress_);
+  auto* labels = new QHBoxLayout;
+  label2_ = MakeLabel(this, "", "Label2");
+  label3_ = MakeLabel(this, "", "Label3");
+  labels->addWidget(label2_);
+  labels->addWidget(label3_);
+  labels->addStretch(1);
+  root->addLayout(labels);
+  label4_ = MakeLabel(this, "", "Label4");
+  label4_->setWordWrap(true);
+  label4_->setMinimumWidth(380);
+  root->addWidget(label4_);
+  root->addStretch(1);
+
+  connect(draw, &QPushButton::clicked, this, [this] { Draw(); });
+  connect(view, &QPushButton::clicked, this, [this] { ViewPlan(); });
+  connect(folder, &QPushButton::clicked, this, [this] { app_.desktop->OpenFolder(app_.ws.ResultFolder()); });
+
+  label19_->setText(Q(PlanRangeLabel(app_.mxk, app_.messages())));
+}
+
+PlanDrawingInput PlanScreen::Input() const {
+  PlanDrawingInput in;
+  in.width = TextToNumber(lk_->text().toStdString());
+  in.specialHeight = TextToNumber(zt_[0]->currentText().toStdString());
+  in.kmHeight = TextToNumber(zt_[1]->currentText().toStdString());
+  in.hundredHeight = TextToNumber(zt_[2]->currentText().toStdString());
+  in.tenMetre = check_[0]->isChecked();
+  in.special = check_[1]->isChecked();
+  in.table = check_[2]->isChecked();
+  return in;
+}
+
+void PlanScreen::Progress(int done, int total, const QString& detail) {
+  progress_->setRange(0, total > 0 ? total : 1);
+  progress_->setValue(done);
+  label2_->setText(Q(PercentText(done, total)));
+  label3_->setText(Q(CountText(done, total)));
+  label4_->setText(detail);
+  progress_->repaint();
+  label2_->repaint();
+  label3_->repaint();
+  label4_->repaint();
+}
+
+void PlanScreen::Draw() {
+  Cad cad(&app_.drawing, app_.messages());
+  PlanDrawingResult r = DrawPlan(app_.mxk, cad, app_.messages(), Input(),
+                                 [this](int, int done, int total, const std::string& detail) {
+                                   Progress(done, total, Q(detail));
+                                 });
+  if (r.drawn) label4_->setText(Q(r.timeLabel));
+}
+
+void PlanScreen::ViewPlan() {
+  Cad cad(&app_.drawing, app_.messages());
+  OpenPlanDrawing(cad, app_.messages(), app_.ws);
+}
+
+namespace {
+[[maybe_unused]] const bool registered = RegisterScreen("平面图", [](AppContext& app, QWidget* parent) -> QWidget* {
+  return new PlanScreen(app, parent);
+});
+}  // namespace
+
+}  // namespace rs
