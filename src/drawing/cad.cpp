@@ -258,6 +258,11 @@ Entity* Cad::AddPolyline(const std::vector<Vec2>& vertices, bool closed) {
   return CadDocument->AddPolyline(*CadModelSpace, std::move(v), closed);
 }
 
+Entity* Cad::AddText(std::string_view text, Vec3 point, double height, double rotationRad) {
+  if (!Ready()) return nullptr;
+  return CadDocument->AddText(*CadModelSpace, text, point, height, rotationRad, kAlignLeftBaseline);
+}
+
 void Cad::SetColor(Entity* entity, int color) {
   if (entity && color >= 0 && color <= 256) entity->color = color;
 }

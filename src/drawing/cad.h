@@ -110,9 +110,12 @@ class Cad {
   Entity* AddLine(Vec3 a, Vec3 b);
   Entity* AddArc(Vec3 centre, double radius, double startRad, double endRad);
   Entity* AddPolyline(const std::vector<Vec2>& vertices, bool closed = false);
+  // Text in the current style with its insertion point at `point` (left baseline).
+  Entity* AddText(std::string_view text, Vec3 point, double height, double rotationRad = 0);
   // Sets an entity's colour index (256 = colour of its layer).
   static void SetColor(Entity* entity, int color);
-  // Offset copy of a line, arc, circle or polyline at a signed distance into model space.
+  // Offset copy of a line, arc, circle or polyline into model space (positive:
+  // lines and polylines to the left of their direction, arcs and circles outward).
   Entity* OffsetCopy(const Entity& source, double distance);
   // Defines (or redefines, emptied) a block with a base point; add to block.entities
   // with CadDocument->AddLine, AddCircle, AddArc and AddSolidHatch.

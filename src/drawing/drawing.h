@@ -256,8 +256,8 @@ class Drawing {
   // and direction); nullptr when they do not form one closed loop.
   Entity* AddSolidHatch(EntityList& space, const std::vector<const Entity*>& boundary);
   // Offset copy of a line, arc, circle or polyline at a signed distance
-  // (positive to the right of its direction, so outward for arcs and circles),
-  // on the source's layer and colour; nullptr when no such copy exists.
+  // (positive: lines and polylines to the left of their direction, arcs and
+  // circles outward), on the source's layer and colour; nullptr when none exists.
   Entity* AddOffsetCopy(EntityList& space, const Entity& source, double distance);
 
   // Records the view to show: the drawing's extents, or a centre and height.

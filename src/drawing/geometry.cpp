@@ -98,6 +98,8 @@ Vec2 Joint(const OffsetSegment& prev, const OffsetSegment& next, double scale) {
   return best;
 }
 
+// Offsets to the right of the direction of travel by d (the caller turns
+// the sign: polylines go to the left for positive distances).
 std::optional<Shape> OffsetPolyline(const PolylineShape& pl, double d) {
   // Drop repeated vertices: a zero-length segment has no direction.
   std::vector<PolyVertex> v;
@@ -286,7 +288,7 @@ std::optional<Shape> OffsetShape(const Shape& shape, double d) {
     double dx = l->b.x - l->a.x, dy = l->b.y - l->a.y;
     double len = std::hypot(dx, dy);
     if (!(len > 0) || !std::isfinite(len)) return std::nullopt;
-    double nx = dy / len * d, ny = -dx / len * d;
+    double nx = -dy / len * d, ny = dx / len * d;  // to the left
     LineShape out = *l;
     out.a.x += nx;
     out.a.y += ny;
@@ -306,7 +308,7 @@ std::optional<Shape> OffsetShape(const Shape& shape, double d) {
     if (!(out.radius > 0) || !std::isfinite(out.radius)) return std::nullopt;
     return Shape{out};
   }
-  if (const auto* p = std::get_if<PolylineShape>(&shape)) return OffsetPolyline(*p, d);
+  if (const auto* p = std::get_if<PolylineShape>(&shape)) return OffsetPolyline(*p, -d);
   return std::nullopt;
 }
 

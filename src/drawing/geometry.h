@@ -7,12 +7,12 @@
 
 namespace rs {
 
-// The shape at a signed distance from a line, arc, circle or polyline:
-// positive to the right of the direction of travel (outward for arcs and
-// circles, which run counter-clockwise). Polyline corners are joined by
-// extending or trimming the neighbouring segments to their intersection.
-// nullopt for other shapes, degenerate input, or an arc radius that would
-// become zero or negative.
+// The shape at a signed distance from a line, arc, circle or polyline, as a
+// CAD program offsets: lines and polylines go to the left of their direction
+// for a positive distance (a line running east moves north), arcs and circles
+// outward (larger radius). Polyline corners are joined by extending or
+// trimming the neighbouring segments to their intersection. nullopt for other
+// shapes, degenerate input, or a radius that would become zero or negative.
 std::optional<Shape> OffsetShape(const Shape& shape, double distance);
 
 // Chains lines and arcs into one closed boundary loop, reversing edges as

@@ -225,8 +225,8 @@ TEST_F(CadTest, OffsetCopiesKeepLayerAndColour) {
   cad.CadUseLayer(1);
   Entity* line = cad.AddLine({0, 0, 0}, {100, 0, 0});
   Cad::SetColor(line, 1);
-  Entity* right = cad.OffsetCopy(*line, 7.5);
-  Entity* left = cad.OffsetCopy(*line, -7.5);
+  Entity* left = cad.OffsetCopy(*line, 7.5);
+  Entity* right = cad.OffsetCopy(*line, -7.5);
   ASSERT_TRUE(right && left);
   EXPECT_EQ(right->As<LineShape>()->a.y, -7.5);
   EXPECT_EQ(left->As<LineShape>()->a.y, 7.5);

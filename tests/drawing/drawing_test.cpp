@@ -31,24 +31,31 @@ void ExpectPoints(const std::vector<Vec2>& got, const std::vector<Vec2>& want) {
   }
 }
 
-TEST(Offset, LineGoesRightForPositiveDistanceAndLeftForNegative) {
-  Shape line = LineShape{{0, 0, 0}, {10, 0, 0}};
-  auto right = OffsetShape(line, 2);
-  auto left = OffsetShape(line, -2);
-  ASSERT_TRUE(right && left);
-  const auto& r = std::get<LineShape>(*right);
+TEST(Offset, LineGoesLeftForPositiveDistanceAndRightForNegative) {
+  // As a CAD program offsets: a line running east moves north for a positive
+  // distance, one running south moves east (the element table's rows and columns).
+  Shape line = LineShape{{0, 0, 0}, {310, 0, 0}};
+  auto left = OffsetShape(line, 15);
+  auto right = OffsetShape(line, -15);
+  ASSERT_TRUE(left && right);
   const auto& l = std::get<LineShape>(*left);
-  EXPECT_EQ(r.a, (Vec3{0, -2, 0}));
-  EXPECT_EQ(r.b, (Vec3{10, -2, 0}));
-  EXPECT_EQ(l.a, (Vec3{0, 2, 0}));
-  EXPECT_EQ(l.b, (Vec3{10, 2, 0}));
+  const auto& r = std::get<LineShape>(*right);
+  EXPECT_EQ(l.a, (Vec3{0, 15, 0}));
+  EXPECT_EQ(l.b, (Vec3{310, 15, 0}));
+  EXPECT_EQ(r.a, (Vec3{0, -15, 0}));
+  EXPECT_EQ(r.b, (Vec3{310, -15, 0}));
+  auto column = OffsetShape(LineShape{{0, 0, 0}, {0, -60, 0}}, 20);
+  ASSERT_TRUE(column);
+  EXPECT_EQ(std::get<LineShape>(*column).a, (Vec3{20, 0, 0}));
+  EXPECT_EQ(std::get<LineShape>(*column).b, (Vec3{20, -60, 0}));
   // A diagonal keeps its length and direction at the right perpendicular distance.
   auto d = OffsetShape(LineShape{{1, 1, 0}, {4, 5, 0}}, 5);
+  ASSERT_TRUE(d);
   const auto& dl = std::get<LineShape>(*d);
-  EXPECT_NEAR(dl.a.x, 5, kEps);
-  EXPECT_NEAR(dl.a.y, -2, kEps);
-  EXPECT_NEAR(dl.b.x, 8, kEps);
-  EXPECT_NEAR(dl.b.y, 2, kEps);
+  EXPECT_NEAR(dl.a.x, -3, kEps);
+  EXPECT_NEAR(dl.a.y, 4, kEps);
+  EXPECT_NEAR(dl.b.x, 0, kEps);
+  EXPECT_NEAR(dl.b.y, 8, kEps);
   EXPECT_FALSE(OffsetShape(LineShape{{3, 3, 0}, {3, 3, 0}}, 1));
 }
 
@@ -74,21 +81,21 @@ TEST(Offset, ArcAndCircleGrowOutwardAndCannotCollapse) {
 TEST(Offset, PolylineCornersAreExtendedOrTrimmed) {
   PolylineShape l;  // east, then north: a left turn at (10, 0)
   l.vertices = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}};
-  ExpectPoints(Points(std::get<PolylineShape>(*OffsetShape(l, 1))), {{0, -1}, {11, -1}, {11, 10}});
-  ExpectPoints(Points(std::get<PolylineShape>(*OffsetShape(l, -1))), {{0, 1}, {9, 1}, {9, 10}});
+  ExpectPoints(Points(std::get<PolylineShape>(*OffsetShape(l, -1))), {{0, -1}, {11, -1}, {11, 10}});
+  ExpectPoints(Points(std::get<PolylineShape>(*OffsetShape(l, 1))), {{0, 1}, {9, 1}, {9, 10}});
 
-  PolylineShape square;  // counter-clockwise: right is outside
+  PolylineShape square;  // counter-clockwise: left is inside
   square.vertices = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
   square.closed = true;
-  auto out = std::get<PolylineShape>(*OffsetShape(square, 1));
+  auto out = std::get<PolylineShape>(*OffsetShape(square, -1));
   EXPECT_TRUE(out.closed);
   ExpectPoints(Points(out), {{-1, -1}, {11, -1}, {11, 11}, {-1, 11}});
-  ExpectPoints(Points(std::get<PolylineShape>(*OffsetShape(square, -1))), {{1, 1}, {9, 1}, {9, 9}, {1, 9}});
+  ExpectPoints(Points(std::get<PolylineShape>(*OffsetShape(square, 1))), {{1, 1}, {9, 1}, {9, 9}, {1, 9}});
 
   // A repeated vertex does not disturb the joints.
   PolylineShape dup = l;
   dup.vertices.insert(dup.vertices.begin() + 1, PolyVertex{10, 0, 0});
-  ExpectPoints(Points(std::get<PolylineShape>(*OffsetShape(dup, 1))), {{0, -1}, {11, -1}, {11, 10}});
+  ExpectPoints(Points(std::get<PolylineShape>(*OffsetShape(dup, -1))), {{0, -1}, {11, -1}, {11, 10}});
 }
 
 TEST(Offset, PolylineArcSegmentsChangeRadiusByTheirSense) {
@@ -100,10 +107,10 @@ TEST(Offset, PolylineArcSegmentsChangeRadiusByTheirSense) {
   };
   // A straight east, then a quarter arc turning left (centre (10, 10)) or right (centre (10, -10)).
   const Case cases[] = {
-      {+1, +1, {{0, -1}, {10, -1}, {21, 10}}},
-      {+1, -1, {{0, 1}, {10, 1}, {19, 10}}},
-      {-1, +1, {{0, -1}, {10, -1}, {19, -10}}},
-      {-1, -1, {{0, 1}, {10, 1}, {21, -10}}},
+      {+1, -1, {{0, -1}, {10, -1}, {21, 10}}},
+      {+1, +1, {{0, 1}, {10, 1}, {19, 10}}},
+      {-1, -1, {{0, -1}, {10, -1}, {19, -10}}},
+      {-1, +1, {{0, 1}, {10, 1}, {21, -10}}},
   };
   for (const Case& c : cases) {
     PolylineShape p;
@@ -117,9 +124,9 @@ TEST(Offset, PolylineArcSegmentsChangeRadiusByTheirSense) {
   }
   // An arc segment offset through its centre has no copy.
   PolylineShape p;
-  p.vertices = {{0, 0, 1}, {10, 0, 0}};  // half circle, radius 5, counter-clockwise
-  EXPECT_FALSE(OffsetShape(p, -5));
-  EXPECT_TRUE(OffsetShape(p, -4.9));
+  p.vertices = {{0, 0, 1}, {10, 0, 0}};  // half circle, radius 5, counter-clockwise: centre on the left
+  EXPECT_FALSE(OffsetShape(p, 5));
+  EXPECT_TRUE(OffsetShape(p, 4.9));
 }
 
 TEST(HatchLoop, ChainsEdgesInAnyOrderAndDirection) {
