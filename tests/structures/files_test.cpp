@@ -41,6 +41,18 @@ StructureFields CulvertFields() {
   return f;
 }
 
+TEST_F(Sample, AlignmentRangeLabel) {
+  EXPECT_EQ(AlignmentRangeLabel(mxk, msgs), "【平:K0+000～K4+900】");
+  ws.StationPrefix = "DK";
+  EXPECT_EQ(AlignmentRangeLabel(mxk, msgs), "【平:DK0+000～DK4+900】");
+  EXPECT_TRUE(msgs.shown.empty());
+  WriteParam(kAlignmentFile, {});
+  EXPECT_EQ(AlignmentRangeLabel(mxk, msgs), "");
+  ASSERT_FALSE(msgs.shown.empty());
+  EXPECT_EQ(msgs.shown.back().text, "请检查项目的平曲线参数！");
+  EXPECT_EQ(msgs.shown.back().title, "错误提示");
+}
+
 // ---- 结构 ----
 
 TEST_F(Sample, StructureRecordsAppendAndApply) {
