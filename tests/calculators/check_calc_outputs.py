@@ -106,6 +106,52 @@ def check_arc_drawing(folder):
     check("arc pdmode", doc.header.get("$PDMODE"), 2)
 
 
+def check_crossing(folder):
+    wb = openpyxl.load_workbook(os.path.join(folder, "平交口逐桩坐标.xlsx"))
+    check("crossing sheets", wb.sheetnames, ["平交口逐桩坐标 "])
+    ws = wb["平交口逐桩坐标 "]
+    check("crossing title", (ws["A1"].value, ws["A1"].font.sz), ("平交口逐桩坐标表", 19))
+    check("crossing merge", [str(r) for r in ws.merged_cells.ranges], ["A1:E1"])
+    check("crossing head", [c.value for c in ws[2]][:5], ["序号", "桩号", "X坐标", "Y坐标", "备注"])
+    stations = [ws.cell(r, 2).value for r in range(3, ws.max_row + 1)]
+    blocks, current = [], []
+    for s in stations + [None, None]:
+        if s is None:
+            if current:
+                blocks.append(current)
+            current = []
+        else:
+            current.append(s)
+    check("crossing blocks", [b[0][:2] for b in blocks], ["AK", "BK", "CK", "DK"])
+    check("crossing block starts", [b[0][2:] for b in blocks], ["0+000.000"] * 4)
+    check("crossing A stations", blocks[0][:3] if blocks else None, ["AK0+000.000", "AK0+010.000", "AK0+020.000"])
+    check("crossing numbers", isinstance(ws["C3"].value, float) or isinstance(ws["C3"].value, int), True)
+    check("crossing format", ws["D3"].number_format, "0.0000")
+    check("crossing widths", [chars(ws.column_dimensions[c].width) for c in "ABE"], [5, 15, 15])
+    last = max(r for r in range(3, ws.max_row + 1) if ws.cell(r, 2).value is not None)
+    check("crossing border", (ws.cell(last + 2, 5).border.top.style, ws.cell(last + 3, 5).border.top.style),
+          ("thin", None))
+    check("crossing blue", rgb(ws.cell(last, 2)), BLUE)
+    check("crossing red beside", rgb(ws["F3"]), "FFFF0000")
+
+
+def check_crossing_drawing(folder):
+    import ezdxf
+    doc = ezdxf.readfile(os.path.join(folder, "平交口.dxf"))
+    check("crossing dxf audit errors", len(doc.audit().errors), 0)
+    counts = {}
+    for e in doc.modelspace():
+        key = (e.dxf.layer, e.dxftype())
+        counts[key] = counts.get(key, 0) + 1
+    check("crossing dxf entities", counts, {
+        ("桥承台桩基", "LWPOLYLINE"): 1, ("桥轴线", "LWPOLYLINE"): 2, ("桥轴线", "LINE"): 2,
+        ("横断面线", "LWPOLYLINE"): 8, ("横断面线", "ARC"): 4, ("边框", "TEXT"): 4})
+    texts = sorted(e.dxf.text for e in doc.modelspace().query("TEXT"))
+    check("crossing letters", texts, ["A", "B", "C", "D"])
+    radii = sorted(round(e.dxf.radius, 6) for e in doc.modelspace().query("ARC"))
+    check("crossing radii", radii, [20, 30, 40, 50])
+
+
 def main():
     writer = sys.argv[1]
     with tempfile.TemporaryDirectory() as tmp:
@@ -113,6 +159,8 @@ def main():
         check_single_vcurve(tmp)
         check_arc(tmp)
         check_arc_drawing(tmp)
+        check_crossing(tmp)
+        check_crossing_drawing(tmp)
     for f in failures:
         print("FAIL", f)
     print(f"{checks - len(failures)} passed, {len(failures)} failed")

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "calculators/circular_arc.h"
+#include "calculators/crossing.h"
 #include "calculators/single_vcurve.h"
 #include "drawing/cad.h"
 #include "core/mxk.h"
@@ -37,6 +38,16 @@ int main(int argc, char** argv) {
     DrawArc(arc.state, cad);
     DrawArcPoint(arc.state, cad);
     if (!cad.SaveDrawingAs(out / "圆弧.dxf")) return 1;
+  }
+
+  // The example crossing with a 10 m staking interval.
+  {
+    DrawingSession session;
+    Cad cad(&session, msgs);
+    CrossingInput in{"2596.1252", "4578.2539", "349.581266", "99.5350545", "20", "30", "40", "50", "10", "40", "30",
+                     true};
+    if (!RunCrossing(in, mxk, cad, out / PathFromUtf8(kCrossingWorkbook), msgs)) return 1;
+    if (!cad.SaveDrawingAs(out / "平交口.dxf")) return 1;
   }
   return 0;
 }

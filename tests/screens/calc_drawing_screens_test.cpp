@@ -69,6 +69,43 @@ class CalcDrawingScreensTest : public QObject, public test::CalcFixture {
     QCOMPARE(doc.modelSpace.size(), entities);
     QCOMPARE(Text(w, "K2"), QString("157.080"));
   }
+
+  void crossing() {
+    QWidget* w = Open("平交口");
+    QCOMPARE(w->windowTitle(), QString("线路放样-平交口计算绘图"));
+    QVERIFY(Find<QCheckBox>(w, "Check1")->isChecked());
+    QCOMPARE(Text(w, "Text3"), QString("格式:D.MMSS"));
+    Click(w, "查看数据");
+    QCOMPARE(MsgTexts(), QStringList{"无法找到在线路放样目录下的<平交口逐桩坐标>表格，请计算后再打开！"});
+    Msgs().Clear();
+    Click(w, "举例");
+    QCOMPARE(Text(w, "Text4"), QString("99.5350545"));
+    QVERIFY(Text(w, "Text9").isEmpty());
+    Click(w, "计算绘图");  // the example leaves the interval empty
+    QCOMPARE(MsgTexts(), QStringList{"请输入全部数据后再计算！"});
+    Msgs().Clear();
+    QTest::keyClicks(Field(w, "Text9"), "-10");  // no sign in this box
+    QCOMPARE(Text(w, "Text9"), QString("10"));
+    Click(w, "计算绘图");
+    QCOMPARE(MsgTexts(), QStringList{"计算绘图完毕，请自行查看！"});
+    const Drawing& doc = *app->drawing.ActiveDocument();
+    QCOMPARE(Count(doc, "横断面线"), 12);
+    QCOMPARE(Count(doc, "边框"), 4);
+    const auto file = dir->path() / "平交口逐桩坐标.xlsx";
+    QVERIFY(std::filesystem::exists(file));
+    Click(w, "查看数据");
+    QCOMPARE(Desk().opened, std::vector<std::filesystem::path>{file});
+    // Again: the existing workbook is replaced only after a Yes.
+    Msgs().Clear();
+    Msgs().Script(MsgAnswer::Yes);
+    Find<QCheckBox>(w, "Check1")->click();
+    Click(w, "计算绘图");
+    QCOMPARE(MsgTexts(), QStringList{"计算绘图完毕，请自行查看！"});  // no table, no question
+    Find<QCheckBox>(w, "Check1")->click();
+    Click(w, "计算绘图");
+    QCOMPARE(Msgs().shown.size(), size_t(3));
+    QCOMPARE(Msgs().shown[1].buttons, MsgButtons::YesNo);
+  }
 };
 
 QTEST_MAIN(CalcDrawingScreensTest)
