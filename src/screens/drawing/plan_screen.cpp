@@ -125,13 +125,15 @@ void PlanScreen::Progress(int done, int total, const QString& detail) {
   label2_->setText(Q(PercentText(done, total)));
   label3_->setText(Q(CountText(done, total)));
   label4_->setText(detail);
-  progress_->repaint();
-  label2_->repaint();
-  label3_->repaint();
-  label4_->repaint();
+  // Painted a few times a second and at the end of each pass: a long route
+  // has thousands of marks.
+  if (done < total && repainted_.isValid() && repainted_.elapsed() < 50) return;
+  repainted_.start();
+  for (QWidget* w : std::initializer_list<QWidget*>{progress_, label2_, label3_, label4_}) w->repaint();
 }
 
 void PlanScreen::Draw() {
+  repainted_.invalidate();
   Cad cad(&app_.drawing, app_.messages());
   PlanDrawingResult r = DrawPlan(app_.mxk, cad, app_.messages(), Input(),
                                  [this](int, int done, int total, const std::string& detail) {

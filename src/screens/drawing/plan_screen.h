@@ -1,5 +1,6 @@
 #pragma once
 // 平面图: the alignment plan drawing of the current project.
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QCheckBox;
@@ -34,6 +35,7 @@ class PlanScreen : public QWidget {
   QLabel* label3_;
   QLabel* label4_;
   QProgressBar* progress_;
+  QElapsedTimer repainted_;
 };
 
 }  // namespace rs
