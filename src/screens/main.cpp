@@ -10,6 +10,7 @@
 #include "platform/text_file.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
+#include "screens/drawing/drawing_window.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
 
   rs::AppContext ctx(std::make_unique<rs::QtMessages>(), std::make_unique<rs::QtDesktop>());
   ctx.ws.PrepareRoot(root.empty() ? rs::Workspace::DefaultRoot() : rs::PathFromUtf8(root));
+  rs::AttachDrawingWindow(ctx);
   QWidget* main = rs::ShowScreen(ctx, QString::fromUtf8("线路放样"));
   if (!main) {
     std::fprintf(stderr, "主窗口不可用\n");
