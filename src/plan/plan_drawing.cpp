@@ -147,14 +147,14 @@ class PlanPainter {
     cad_.CadUseLayer(13);
     doc.AddLine(ents, {105, 6, 0}, {205, 6, 0});
     doc.AddLine(ents, {105, 5, 0}, {205, 5, 0});
-    // Row borders: the top line and its copies 15 apart downward (an offset to
-    // the right of an eastward line goes south).
+    // Row borders: the top line and its copies 15 apart downward (a negative
+    // offset of an eastward line goes south).
     if (Entity* top = doc.AddLine(ents, {0, 0, 0}, {310, 0, 0}))
-      for (int k = 1; k <= r + 1; ++k) doc.AddOffsetCopy(ents, *top, 15.0 * k);
+      for (int k = 1; k <= r + 1; ++k) doc.AddOffsetCopy(ents, *top, -15.0 * k);
     // Column borders: the left line and its copies to the east (to the left of
     // a southward line).
     if (Entity* left = doc.AddLine(ents, {0, 0, 0}, {0, -15.0 * r - 15, 0}))
-      for (double dx : {20, 60, 100, 140, 180, 230, 270, 310}) doc.AddOffsetCopy(ents, *left, -dx);
+      for (double dx : {20, 60, 100, 140, 180, 230, 270, 310}) doc.AddOffsetCopy(ents, *left, dx);
 
     cad_.CadUseLayer(14);
     cad_.CadUseTextStyle(2);
@@ -255,10 +255,6 @@ std::string ElementValues(const LineElement& e) {
 
 }  // namespace
 
-std::filesystem::path PlanDrawingFile(const Workspace& ws) {
-  return ProjectDrawingPath(ws.ResultFolder(), kPlanDrawingStem, ws.CurrentProject);
-}
-
 std::string PlanRangeLabel(Mxk& m, Messages& msgs) {
   m.StakeCoordinates(0, 0, 0);
   if (m.AlignmentStartStation == 0 && m.AlignmentEndStation == 0) {
@@ -317,7 +313,7 @@ PlanDrawingResult DrawPlan(Mxk& m, Cad& cad, Messages& msgs, const PlanDrawingIn
   res.drawn = true;
   res.timeLabel = "平面绘图用时:" + std::to_string(ElapsedSeconds(started)) + "秒";
 
-  res.file = PlanDrawingFile(m.workspace());
+  res.file = PlanDrawingPath(m.workspace());
   res.saved = SaveResultDrawing(cad, msgs, res.file, kPlanSaveTexts);
   return res;
 }
@@ -325,7 +321,7 @@ PlanDrawingResult DrawPlan(Mxk& m, Cad& cad, Messages& msgs, const PlanDrawingIn
 bool OpenPlanDrawing(Cad& cad, Messages& msgs, const Workspace& ws) {
   cad.CadOpen();
   if (cad.CadFailed) return false;
-  const std::filesystem::path file = PlanDrawingFile(ws);
+  const std::filesystem::path file = PlanDrawingPath(ws);
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
     msgs.Show({"平面图不存在，请点击<平面图绘制>！", "提示", MsgIcon::Question, MsgButtons::OkCancel});

@@ -14,7 +14,6 @@ class Messages;
 class Mxk;
 class Workspace;
 
-inline constexpr const char* kPlanDrawingStem = "平面图";
 inline constexpr const char* kKmPostBlock = "公里标";
 
 // The fields of the plan screen (heights already read with TextToNumber).
@@ -41,15 +40,12 @@ struct PlanDrawingResult {
 // values), pass 2 the ten-metre marks (detail: the mark's station).
 using PlanProgressFn = std::function<void(int pass, int done, int total, const std::string& detail)>;
 
-// The plan drawing file of the current project.
-std::filesystem::path PlanDrawingFile(const Workspace& ws);
-
 // The range label of the screen, "【平:K0+000～K4+900】"; an empty text after the
 // message "请检查项目的平曲线参数！" when the alignment has no range.
 std::string PlanRangeLabel(Mxk& mxk, Messages& msgs);
 
 // Draws the plan into a fresh document of the drawing session and saves it
-// (asking before it overwrites). An alignment without elements is refused with
+// (asking before it overwrites) as PlanDrawingPath(workspace). An alignment without elements is refused with
 // "请检查项目的平曲线参数！"; an unreachable session ends it after its message.
 PlanDrawingResult DrawPlan(Mxk& mxk, Cad& cad, Messages& msgs, const PlanDrawingInput& in,
                            const PlanProgressFn& progress = {});

@@ -5,7 +5,6 @@
 #include "core/formats.h"
 #include "drawing/cad.h"
 #include "platform/messages.h"
-#include "platform/text_file.h"
 
 namespace rs {
 
@@ -18,15 +17,6 @@ bool SaveResultDrawing(Cad& cad, Messages& msgs, const std::filesystem::path& pa
   if (!cad.SaveDrawingAs(path)) return false;
   msgs.Show({texts.saved, "提示", MsgIcon::Question, MsgButtons::OkCancel});
   return true;
-}
-
-std::filesystem::path ProjectDrawingPath(const std::filesystem::path& resultFolder, std::string_view stem,
-                                         std::string_view project) {
-  std::string name(stem);
-  name += "【";
-  name += project;
-  name += "】.dxf";
-  return resultFolder / PathFromUtf8(name);
 }
 
 std::string PercentText(int done, int total) {

@@ -22,10 +22,6 @@ struct DrawingSaveTexts {
 // a new file is followed by `texts.saved`. True when the file was written.
 bool SaveResultDrawing(Cad& cad, Messages& msgs, const std::filesystem::path& path, const DrawingSaveTexts& texts);
 
-// "<project folder>/计算结果/<stem>【<project>】.dxf".
-std::filesystem::path ProjectDrawingPath(const std::filesystem::path& resultFolder, std::string_view stem,
-                                         std::string_view project);
-
 // The progress percentage of the screens: 100 * done / total as "00.0" and "%".
 std::string PercentText(int done, int total);
 // "done/total".

@@ -31,8 +31,7 @@ class SectionPainter {
 
   // A text of the section, in drawing coordinates, height 0.5 and colour 3.
   void Text(const std::string& text, double x, double y, double rotation = 0) {
-    Entity* e = cad_.CadDocument->AddText(*cad_.CadModelSpace, text, {x, y, 0}, kTextHeight, rotation);
-    Cad::SetColor(e, kTextColor);
+    Cad::SetColor(cad_.AddText(text, {x, y, 0}, kTextHeight, rotation), kTextColor);
   }
 
   // The elevation marker: a small downward triangle on the point, a stem and a
@@ -124,10 +123,6 @@ SlopeArrow BandTwoArrow(bool leftSide, double s2, double mx, double my) {
   }
   a.ty = a.cy;
   return a;
-}
-
-std::filesystem::path SectionDrawingFile(const Workspace& ws) {
-  return ProjectDrawingPath(ws.ResultFolder(), kSectionDrawingStem, ws.CurrentProject);
 }
 
 SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const SectionDrawingInput& in,
@@ -228,7 +223,7 @@ SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const S
   cad.ZoomExtents();
   res.completed = true;
   res.timeLabel = "横断面批量绘图用时:" + std::to_string(ElapsedSeconds(started)) + "秒";
-  res.file = SectionDrawingFile(m.workspace());
+  res.file = SectionDrawingPath(m.workspace());
   res.saved = SaveResultDrawing(cad, msgs, res.file, kSectionSaveTexts);
   return res;
 }

@@ -18,7 +18,6 @@ class Messages;
 class Mxk;
 class Workspace;
 
-inline constexpr const char* kSectionDrawingStem = "横断面图";
 
 // The batch fields of the subgrade screen: PQ, PZ and PJJ as typed (read with
 // TextToNumber). The thickness PH plays no part in the drawing.
@@ -62,11 +61,8 @@ struct SlopeArrow {
 // `mx`, `my`: the midpoint of band 2 (P2-P3 on the left, P5-P6 on the right).
 SlopeArrow BandTwoArrow(bool leftSide, double slope, double mx, double my);
 
-// The drawing file of the current project.
-std::filesystem::path SectionDrawingFile(const Workspace& ws);
-
 // Draws every section of the range into a fresh document of the drawing
-// session and saves it (asking before it overwrites). Empty fields, a step
+// session and saves it as SectionDrawingPath(workspace), asking before it overwrites. Empty fields, a step
 // that is not positive or an end not beyond the start give
 // "缺少起终点桩号和桩间距数据，请重新输入！"; an unusable width or slope table
 // stops the drawing at that station, unsaved. `progress` gets the count done,

@@ -331,7 +331,7 @@ TEST_F(Plan, ElementTableOfThreeRowsInsertedRightOfTheMiddle) {
 
 TEST_F(Plan, SavesAsksBeforeOverwritingAndOpensTheFile) {
   p.SetAlignment(RightCurveRoute());
-  const auto file = PlanDrawingFile(p.ws);
+  const auto file = PlanDrawingPath(p.ws);
   EXPECT_EQ(PathToUtf8(file.filename()), "平面图【测试】.dxf");
   EXPECT_EQ(file.parent_path(), p.ws.ResultFolder());
 
@@ -390,7 +390,7 @@ TEST_F(Plan, RefusesAnEmptyAlignmentAndAnUnreachableSession) {
   EXPECT_FALSE(r.drawn);
   EXPECT_EQ(p.msgs.Texts(), std::vector<std::string>{"请检查项目的平曲线参数！"});
   EXPECT_EQ(p.msgs.shown[0].title, "错误提示");
-  EXPECT_FALSE(std::filesystem::exists(PlanDrawingFile(p.ws)));
+  EXPECT_FALSE(std::filesystem::exists(PlanDrawingPath(p.ws)));
 
   p.SetAlignment(RightCurveRoute());
   EXPECT_EQ(PlanRangeLabel(p.mxk, p.msgs), "【平:K0+005～K2+995】");
@@ -399,7 +399,7 @@ TEST_F(Plan, RefusesAnEmptyAlignmentAndAnUnreachableSession) {
   r = Draw(in);
   EXPECT_FALSE(r.drawn);
   EXPECT_EQ(p.msgs.Texts(), std::vector<std::string>{"不能运行AutoCAD，请检查是否安装了AutoCAD！"});
-  EXPECT_FALSE(std::filesystem::exists(PlanDrawingFile(p.ws)));
+  EXPECT_FALSE(std::filesystem::exists(PlanDrawingPath(p.ws)));
 }
 
 }  // namespace

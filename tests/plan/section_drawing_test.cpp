@@ -172,7 +172,7 @@ TEST_F(Sections, RefusesARangeThatCannotBeWalked) {
     EXPECT_EQ(p.msgs.shown[0].text, "缺少起终点桩号和桩间距数据，请重新输入！");
     EXPECT_EQ(p.msgs.shown[0].title, "错误提示");
   }
-  EXPECT_FALSE(std::filesystem::exists(SectionDrawingFile(p.ws)));
+  EXPECT_FALSE(std::filesystem::exists(SectionDrawingPath(p.ws)));
 }
 
 TEST_F(Sections, StopsUnsavedWhereTheTablesGiveNoSection) {
@@ -196,11 +196,11 @@ TEST_F(Sections, StopsUnsavedWhereTheTablesGiveNoSection) {
   EXPECT_EQ(r.sections, 0);
   EXPECT_EQ(r.stoppedAt, 100);
   EXPECT_TRUE(p.msgs.shown.empty());
-  EXPECT_FALSE(std::filesystem::exists(SectionDrawingFile(p.ws)));
+  EXPECT_FALSE(std::filesystem::exists(SectionDrawingPath(p.ws)));
 }
 
 TEST_F(Sections, SavesOnceThenAsksBeforeOverwriting) {
-  const auto file = SectionDrawingFile(p.ws);
+  const auto file = SectionDrawingPath(p.ws);
   EXPECT_EQ(PathToUtf8(file.filename()), "横断面图【测试】.dxf");
   SectionDrawingResult r = Draw("100", "200", "10");
   EXPECT_TRUE(r.saved);

@@ -85,7 +85,7 @@ class PlanScreenTest : public QObject {
     Find<QCheckBox>(w, "Check1")->setChecked(false);
 
     Find<QPushButton>(w, "平面图绘制")->click();
-    const auto file = rs::PlanDrawingFile(app_->ws);
+    const auto file = rs::PlanDrawingPath(app_->ws);
     QCOMPARE(QString::fromStdString(rs::PathToUtf8(file.filename())), QStringLiteral("平面图【北环】.dxf"));
     QVERIFY(std::filesystem::exists(file));
     QCOMPARE(Msgs().shown.size(), size_t(1));
@@ -151,7 +151,7 @@ class PlanScreenTest : public QObject {
     Msgs().Clear();
     Find<QPushButton>(w, "平面图绘制")->click();
     QCOMPARE(Msgs().Texts(), std::vector<std::string>{"请检查项目的平曲线参数！"});
-    QVERIFY(!std::filesystem::exists(rs::PlanDrawingFile(app_->ws)));
+    QVERIFY(!std::filesystem::exists(rs::PlanDrawingPath(app_->ws)));
   }
 };
 
