@@ -33,8 +33,6 @@ class SubgradeScreenTest : public QObject {
         {"BZ5", "99.925"},    {"BZ7", "99.850"},  {"BI1", "-2.00%"}, {"BI2", "-2.00%"}, {"BL1", "1.5"},
         {"BL2", "0.75"},      {"BL3", "3.75"},    {"BL4", "6"},      {"BL5", "3.75"},   {"BL8", "6"}};
     for (const auto& [name, text] : section) QCOMPARE(Text(w, name), QString(text));
-    QVERIFY(!Child<QPushButton>(w, "绘横断面图")->isEnabled());
-    QVERIFY(!Child<QPushButton>(w, "绘横断面图")->toolTip().isEmpty());
     // PDJ takes no sign.
     QLineEdit* pdj = Child(w, "PDJ");
     pdj->clear();
@@ -99,6 +97,16 @@ class SubgradeScreenTest : public QObject {
     Set(w, "PQ", "");
     Click(w, "断面变化点计算");
     QCOMPARE(p.Texts(), QStringList{"缺少起终点桩号和桩间距数据，请重新输入！"});
+
+    // The cross-sections of the batch range go into the drawing session and are saved.
+    Set(w, "PQ", "0");
+    Set(w, "PZ", "25");
+    p.Msgs().Clear();
+    Click(w, "绘横断面图");
+    QCOMPARE(Text(w, "Label21"), QString("3/3"));
+    QVERIFY(Text(w, "Label22").startsWith("横断面批量绘图用时:"));
+    QVERIFY(std::filesystem::exists(p.Result("横断面图【测试】.dxf")));
+    QVERIFY(!p.app->drawing.ActiveDocument()->modelSpace.empty());
 
     Click(w, "查看");
     QCOMPARE(p.Desk().opened.back(), p.app->ws.ResultFolder());

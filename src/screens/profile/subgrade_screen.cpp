@@ -11,6 +11,7 @@
 #include "core/mxk.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
+#include "plan/section_drawing.h"
 #include "screens/calculators/calc_widgets.h"
 
 namespace rs {
@@ -196,8 +197,6 @@ void SubgradeScreen::Build() {
   auto* stakes = MakeButton(batch, "批量计算", "批量计算中边桩");
   auto* points = MakeButton(batch, "断面变化点计算", "断面变化点计算");
   auto* sections = MakeButton(batch, "绘横断面图", "绘横断面图");
-  sections->setEnabled(false);
-  sections->setToolTip("横断面图绘制尚未提供");
   auto* view = MakeButton(batch, "查看", "查看");
   auto* quit = MakeButton(batch, "退出", "退出(&Q)");
   for (auto* w : {stakes, points, sections, view, quit}) buttons->addWidget(w);
@@ -221,6 +220,7 @@ void SubgradeScreen::Build() {
   connect(next, &QPushButton::clicked, this, [this] { Step(1); });
   connect(stakes, &QPushButton::clicked, this, [this] { RunBatch(false); });
   connect(points, &QPushButton::clicked, this, [this] { RunBatch(true); });
+  connect(sections, &QPushButton::clicked, this, [this] { DrawSections(); });
   connect(view, &QPushButton::clicked, this, [this] { app_.desktop->OpenFolder(app_.ws.ResultFolder()); });
   connect(quit, &QPushButton::clicked, this, [this] {
     if (app_.messages().Confirm("你确定要退出本应用程序吗？请保存好数据哦！", "提示", MsgButtons::OkCancel)) close();
@@ -284,6 +284,21 @@ void SubgradeScreen::RunBatch(bool sectionPoints) {
   label22_->setText(ElapsedText(timer));
   app_.messages().Info(sectionPoints ? "断面变化点批量计算完毕，请自行查看表格！" : "路基批量计算完毕，请自行查看表格！",
                        "提示");
+}
+
+void SubgradeScreen::DrawSections() {
+  Busy busy(this);
+  const std::string& prefix = app_.ws.StationPrefix;
+  ThrottledProgress progress([&](int done, int total, double s) {
+    progress_->setMaximum(total);
+    progress_->setValue(done);
+    label20_->setText(PercentText(done, total, 2, 1));
+    label21_->setText(QString::number(done) + "/" + QString::number(total));
+    label22_->setText(Q(FormatStationSigned(s, prefix)));
+  });
+  auto r = DrawCrossSections(app_.mxk, app_.drawing, app_.messages(), {S(pq_), S(pz_), S(pjj_)}, progress.Fn());
+  progress.Flush();
+  if (!r.timeLabel.empty()) label22_->setText(Q(r.timeLabel));
 }
 
 namespace {

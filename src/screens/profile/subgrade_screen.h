@@ -26,6 +26,8 @@ class SubgradeScreen : public BatchWindow {
   void Step(int direction);
   SubgradeBatchInput Input() const;
   void RunBatch(bool sectionPoints);
+  // "绘横断面图": the cross-sections of the batch range into the drawing session.
+  void DrawSections();
 
   AppContext& app_;
   SectionSketch* sketch_;
