@@ -84,6 +84,7 @@ Mxk::BatchScope::~BatchScope() {
 
 const std::vector<LineElement>& Mxk::AlignmentTable() {
   auto& c = caches_->alignment;
+  if (c.file.CheckedIn(caches_->batch)) return c.rows;
   fs::path file = workspace_.ParamFile(kAlignmentFile);
   bool changed = c.file.Refresh(file, caches_->batch);
   // A missing alignment file is created empty (when the project folder exists).
@@ -213,6 +214,17 @@ double Mxk::SolveSpiralRadius(double r, double a, double l, int selector) {
 // ---------------------------------------------------------------------------
 // Horizontal alignment
 
+namespace {
+
+// The first element with K0 <= station <= K1, in file order.
+const LineElement* FindElement(const std::vector<LineElement>& rows, double station) {
+  for (const auto& e : rows)
+    if (e.k0 <= station && station <= e.k1) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
 void Mxk::StakeCoordinates(double station, double offset, double rightAngleDms) {
   const auto& rows = AlignmentTable();
   auto outOfRange = [&] {
@@ -230,13 +242,7 @@ void Mxk::StakeCoordinates(double station, double offset, double rightAngleDms) 
   AlignmentEndStation = rows.back().k1;
   AlignmentStatus = 0;
   if (station < AlignmentStartStation || station > AlignmentEndStation) return outOfRange();
-  const LineElement* found = nullptr;
-  for (const auto& e : rows) {
-    if (e.k0 <= station && station <= e.k1) {
-      found = &e;
-      break;
-    }
-  }
+  const LineElement* found = FindElement(rows, station);
   // A station in a gap of a badly ordered table has no element.
   if (!found) return outOfRange();
   ElementPoint(station, offset, rightAngleDms, *found);
@@ -306,11 +312,16 @@ void Mxk::InverseStation(double x, double y) {
     int passes = 0;
     while (passes < kMaxInversePasses) {
       ++passes;
-      StakeCoordinates(K, 0, 90);
-      PointInverse(TextToNumber(StakeText[1]), TextToNumber(StakeText[2]), x, y);
-      const double theta = StakeRecord.azimuthRad;
-      const double delta = InverseRecord.distance * std::cos(InverseRecord.azimuthRad - theta);
-      e = InverseRecord.distance * std::sin(InverseRecord.azimuthRad - theta);
+      // The centre point at K as the stake texts give it (4 decimals) and the
+      // tangent there; the measured point split along and across the tangent.
+      const LineElement* element = FindElement(rows, K);
+      if (!element) break;
+      const ElementResult c = ComputeElementPoint(*element, K, 0, 90);
+      const double dx = x - std::nearbyint(c.centreX * 1e4) / 1e4;
+      const double dy = y - std::nearbyint(c.centreY * 1e4) / 1e4;
+      const double ct = std::cos(c.tangentRad), st = std::sin(c.tangentRad);
+      const double delta = dx * ct + dy * st;
+      e = dy * ct - dx * st;
       K += delta;
       if (K < AlignmentStartStation) {
         K = AlignmentStartStation;

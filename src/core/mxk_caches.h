@@ -18,6 +18,8 @@ struct FileCache {
   std::uint64_t checkedInBatch = 0;  // batch number of the last check
   // `batch` is non-zero while a batch runs: the file is then checked once per batch.
   bool Refresh(const fs::path& file, std::uint64_t batch);
+  // True when the file was already checked in this batch (no path needed).
+  bool CheckedIn(std::uint64_t batch) const { return batch != 0 && valid && checkedInBatch == batch; }
 };
 
 struct AlignmentSample {

@@ -10,6 +10,7 @@ namespace rs {
 
 const std::vector<ProfilePoint>& Mxk::ProfileTable() {
   auto& c = caches_->profile;
+  if (c.file.CheckedIn(caches_->batch)) return c.rows;
   fs::path file = workspace_.ParamFile(kProfileFile);
   if (!c.file.Refresh(file, caches_->batch)) return c.rows;
   c.rows.clear();
@@ -80,7 +81,8 @@ double Mxk::VcParabola(double station, double pviStation, double pviElevation, d
   const double x = std::fabs(station - pviStation);
   const double sigma = gradeOut >= gradeIn ? 1.0 : -1.0;
   const double g = station < pviStation ? -gradeIn : gradeOut;
-  if (x > T) return pviElevation + g * x;
+  // On a tangent; a radius of 0 is a plain break in grade (no 0/0 at the PVI).
+  if (x > T || radius == 0) return pviElevation + g * x;
   return pviElevation + g * x + sigma * (x - T) * (x - T) / (2.0 * radius);
 }
 

@@ -29,6 +29,7 @@ bool Interpolate(const std::vector<WidthRow>& rows, double station, double out[3
 
 const std::vector<WidthRow>& Mxk::SideTable(int which) {
   auto& c = caches_->sides[which];
+  if (c.file.CheckedIn(caches_->batch)) return c.rows;
   fs::path file = workspace_.ParamFile(kSideFiles[which]);
   if (c.file.Refresh(file, caches_->batch)) {
     c.rows.clear();

@@ -57,6 +57,8 @@ TEST(VerticalCurves, ParabolaAndCircle) {
   EXPECT_DOUBLE_EQ(m.VcParabola(800, 1000, 50, 10000, 0.02, -0.02), 50 - 0.02 * 200);
   EXPECT_DOUBLE_EQ(m.VcParabola(1000, 1000, 50, 10000, 0.02, -0.02), 50 - 200.0 * 200 / 20000);
   EXPECT_DOUBLE_EQ(m.VcParabola(1000, 1000, 50, 10000, -0.02, 0.02), 50 + 200.0 * 200 / 20000);
+  EXPECT_DOUBLE_EQ(m.VcParabola(1000, 1000, 50, 0, 0.02, -0.02), 50);  // radius 0: the PVI itself
+  EXPECT_DOUBLE_EQ(m.VcParabola(1010, 1000, 50, 0, 0.02, -0.02), 49.8);
   // Circle: equal grades give no curve; a crest lies on a circle tangent to both grades.
   EXPECT_DOUBLE_EQ(m.VcCircle(1010, 1000, 50, 5000, 0.01, 0.01), 50.1);
   EXPECT_EQ(m.VcTangentIn, 0);
