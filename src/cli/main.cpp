@@ -9,14 +9,30 @@ namespace {
 
 const char* kUsage =
     "用法: routestake-cli [--root DIR] [--prefix TEXT] [-p PROJECT] [--json] [--yes] COMMAND ...\n"
-    "命令:\n"
+    "项目:\n"
     "  projects                              列出项目\n"
     "  new NAME [--sample]                   新建项目（--sample 复制示例线路）\n"
     "  delete NAME --yes                     删除项目\n"
     "  range                                 平曲线与竖曲线的桩号范围\n"
+    "计算:\n"
     "  point STATION [--offset D] [--angle DMS]   坐标放样\n"
     "  elevation STATION [--offset D]        设计高程（给出偏距时为边桩高程）\n"
-    "  inverse X Y                           反算桩号\n";
+    "  inverse X Y                           反算桩号\n"
+    "批量:\n"
+    "  stake-batch --from S --to E --step D [--offset O] [--mode coord|elev|3d] [--centre-elevation]\n"
+    "  inverse-batch FILE [--decimals N]     测量数据文件（点号,编码,Y,X,Z）\n"
+    "  subgrade-batch --from S --to E --step D [--thickness T] [--offsets LIST]\n"
+    "  section-points --from S --to E --step D [--thickness T]\n"
+    "  stake-list WORKBOOK                   Excel批量坐标（结果另存于计算结果）\n"
+    "图形与表格:\n"
+    "  plan [--width W] [--special-height G] [--km-height L] [--hundred-height H]\n"
+    "       [--no-ten] [--no-special] [--no-table] [--yes]   平面图\n"
+    "  sections --from S --to E --step D [--yes]             横断面图\n"
+    "  workbook-backup                       线路参数备份为Excel表格\n"
+    "  workbook-import [--yes]               线路参数录入表格生成参数文件\n"
+    "结构物:\n"
+    "  structure --record N                  结构物参数第N条记录的坐标\n"
+    "  bridge --record N [--dxf] [--yes]     桥梁参数第N条记录的批量坐标（--dxf 展绘到平面图）\n";
 
 }  // namespace
 
