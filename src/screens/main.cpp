@@ -4,12 +4,14 @@
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 
 #include "platform/text_file.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
+#include "screens/project/main_window.h"
 #include "screens/drawing/drawing_window.h"
 #include "version.h"
 
@@ -34,12 +36,24 @@ int main(int argc, char** argv) {
   }
 
   std::string root;
+  QString project, screenshot;
+  QStringList openForms;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == "--root" && i + 1 < args.size()) {
       root = args[++i].toStdString();
+    } else if (args[i] == "--project" && i + 1 < args.size()) {
+      project = args[++i];
+    } else if (args[i] == "--screenshot" && i + 1 < args.size()) {
+      screenshot = args[++i];
+    } else if (args[i] == "--open" && i + 1 < args.size()) {
+      openForms << args[++i];
     } else if (args[i] == "--help" || args[i] == "-h") {
-      std::printf("用法: routestake [--root DIR]\n");
+      std::printf(
+          "用法: routestake [--root DIR] [--project NAME] [--open FORM]... [--screenshot FILE.png]\n"
+          "  --project NAME       启动后选择项目\n"
+          "  --open FORM          启动后打开窗体（如 平曲线、三维）\n"
+          "  --screenshot FILE    把打开的窗口截图保存为 FILE-窗体名.png 后退出\n");
       return 0;
     } else if (args[i] == "--version") {
       std::printf("routestake %s\n", ROUTESTAKE_VERSION);
@@ -54,6 +68,25 @@ int main(int argc, char** argv) {
   if (!main) {
     std::fprintf(stderr, "主窗口不可用\n");
     return 1;
+  }
+  if (!project.isEmpty()) {
+    if (auto* mw = qobject_cast<rs::MainWindow*>(main)) mw->SelectProject(project);
+  }
+  for (const QString& form : openForms)
+    if (!rs::ShowScreen(ctx, form)) std::fprintf(stderr, "没有窗体：%s\n", form.toUtf8().constData());
+  if (!screenshot.isEmpty()) {
+    // Grabs every open top-level window once the event loop has laid them out.
+    QTimer::singleShot(800, &app, [&] {
+      QString base = screenshot;
+      if (base.endsWith(".png")) base.chop(4);
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->objectName().isEmpty()) continue;
+        const QString file = base + "-" + w->objectName() + ".png";
+        if (!w->grab().save(file)) std::fprintf(stderr, "无法保存截图：%s\n", file.toUtf8().constData());
+        else std::printf("%s\n", file.toUtf8().constData());
+      }
+      QApplication::exit(0);
+    });
   }
   return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "screens/project/main_window.h"
 
+#include <QSignalBlocker>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -292,6 +294,12 @@ void MainWindow::SelectProject(const QString& name) {
   }
   pk_->setText(Q(s.alignmentRange));
   sk_->setText(Q(s.profileRange));
+  // A selection made from outside the combo (start-up option) shows there too.
+  if (combo_->currentText() != name) {
+    const QSignalBlocker block(combo_);
+    combo_->setCurrentIndex(combo_->findText(name));
+    combo_->setEditText(name);
+  }
 }
 
 void MainWindow::NewProject() {
