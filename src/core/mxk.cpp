@@ -174,10 +174,12 @@ void Mxk::ElementPoint(double station, double offset, double rightAngleDms, doub
   ElementPoint(station, offset, rightAngleDms, LineElement{k0, k1, x0, y0, azimuthDms, r1, r2});
 }
 
-void Mxk::PointInverse(double x1, double y1, double x2, double y2) {
+namespace {
+
+// Distance and azimuth (radians, clockwise from north) from point 1 to point 2.
+void InverseOf(double x1, double y1, double x2, double y2, double& dist, double& alpha) {
   const double dx = x2 - x1, dy = y2 - y1;
-  const double dist = std::sqrt(dx * dx + dy * dy);
-  double alpha;
+  dist = std::sqrt(dx * dx + dy * dy);
   if (dx == 0 && dy == 0) alpha = 0;
   else if (dx == 0) alpha = dy > 0 ? kHalfPi : kThreeHalfPi;
   else if (dy == 0) alpha = dx > 0 ? 0.0 : kPi;
@@ -188,6 +190,13 @@ void Mxk::PointInverse(double x1, double y1, double x2, double y2) {
     else if (dx < 0 && dy < 0) alpha = kPi + a0;
     else alpha = kTwoPi - a0;
   }
+}
+
+}  // namespace
+
+void Mxk::PointInverse(double x1, double y1, double x2, double y2) {
+  double dist, alpha;
+  InverseOf(x1, y1, x2, y2, dist, alpha);
   double d = 180.0 * alpha / kPi;
   if (d - Int(d) + 1.38e-6 >= 1.0) d = Int(d) + 1.0;
   InverseRecord.distance = dist;
@@ -215,6 +224,14 @@ double Mxk::SolveSpiralRadius(double r, double a, double l, int selector) {
 // Horizontal alignment
 
 namespace {
+
+// A coordinate as its 4-decimal stake text reads back: near a tie the exact
+// decimal rounding of the text decides, elsewhere the scaled value is enough.
+double AsStakeText(double v) {
+  const double scaled = v * 1e4;
+  if (std::fabs(scaled - std::floor(scaled) - 0.5) < 1e-3) return RoundHalfEven(v, 4);
+  return std::nearbyint(scaled) / 1e4;
+}
 
 // The first element with K0 <= station <= K1, in file order.
 const LineElement* FindElement(const std::vector<LineElement>& rows, double station) {
@@ -317,11 +334,10 @@ void Mxk::InverseStation(double x, double y) {
       const LineElement* element = FindElement(rows, K);
       if (!element) break;
       const ElementResult c = ComputeElementPoint(*element, K, 0, 90);
-      const double dx = x - std::nearbyint(c.centreX * 1e4) / 1e4;
-      const double dy = y - std::nearbyint(c.centreY * 1e4) / 1e4;
-      const double ct = std::cos(c.tangentRad), st = std::sin(c.tangentRad);
-      const double delta = dx * ct + dy * st;
-      e = dy * ct - dx * st;
+      double dist, alpha;
+      InverseOf(AsStakeText(c.centreX), AsStakeText(c.centreY), x, y, dist, alpha);
+      const double delta = dist * std::cos(alpha - c.tangentRad);
+      e = dist * std::sin(alpha - c.tangentRad);
       K += delta;
       if (K < AlignmentStartStation) {
         K = AlignmentStartStation;

@@ -80,6 +80,10 @@ TEST_F(Alignment, InverseOnStraightsAndBeyondTheEnds) {
   EXPECT_EQ(mxk.StationRecord[0], "1100.000");
   EXPECT_EQ(mxk.StationRecord[1], "0.000");
   EXPECT_LE(mxk.InversePasses, 2);
+  // Half a tenth of a millimetre past a stake: the centre's 4-decimal text
+  // decides the last step, as the stake texts round it.
+  mxk.InverseStation(3100.12345, 5000);
+  EXPECT_EQ(mxk.StationRecord[0], "1100.123");
   mxk.InverseStation(2950, 5000);  // 50 m before the start on the first straight's extension
   EXPECT_EQ(mxk.StationRecord, (std::array<std::string, 3>{"0", "0", "0"}));
   mxk.InverseStation(2990, 5230);  // beyond the end
