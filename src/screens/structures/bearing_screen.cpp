@@ -33,17 +33,10 @@ class BearingScreen : public QWidget {
     auto* top = new QVBoxLayout(this);
     top->addWidget(calc::MakeHeading(this, "线路放样--桥梁支座垫石和群桩基础计算"));
 
-    auto* listRow = new QHBoxLayout;
-    listRow->addWidget(MakeLabel(this, "项 目"));
-    combo_ = new QComboBox(this);
-    combo_->setObjectName("Combo1");
-    combo_->setMinimumWidth(420);
-    listRow->addWidget(combo_, 1);
-    position_ = MakeLabel(this, "", "Label7");
-    listRow->addWidget(position_);
-    range_ = MakeLabel(this, "", "Label19");
-    listRow->addWidget(range_);
-    top->addLayout(listRow);
+    const auto records = structures_ui::AddRecordRow(this, top, "项 目", 420);
+    combo_ = records.combo;
+    position_ = records.position;
+    range_ = records.range;
 
     auto* bridge = new QGroupBox("桥梁", this);
     auto* bg = new QGridLayout(bridge);

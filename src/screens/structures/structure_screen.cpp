@@ -36,17 +36,10 @@ class StructureScreen : public QWidget {
     top->addWidget(calc::MakeHeading(this, "线路放样--结构物及八字墙计算"));
 
     // Record list and alignment range.
-    auto* listRow = new QHBoxLayout;
-    listRow->addWidget(MakeLabel(this, "结构项目"));
-    combo_ = new QComboBox(this);
-    combo_->setObjectName("Combo1");
-    combo_->setMinimumWidth(360);
-    listRow->addWidget(combo_, 1);
-    position_ = MakeLabel(this, "", "Label7");
-    listRow->addWidget(position_);
-    range_ = MakeLabel(this, "", "Label19");
-    listRow->addWidget(range_);
-    top->addLayout(listRow);
+    const auto records = structures_ui::AddRecordRow(this, top, "结构项目", 360);
+    combo_ = records.combo;
+    position_ = records.position;
+    range_ = records.range;
 
     // Inputs.
     auto* inputs = new QGroupBox("结构物参数", this);

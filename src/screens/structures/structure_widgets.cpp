@@ -1,6 +1,9 @@
 #include "screens/structures/structure_widgets.h"
 
+#include <QHBoxLayout>
 #include <QPalette>
+
+#include "screens/calculators/calc_widgets.h"
 
 #include "platform/messages.h"
 
@@ -12,6 +15,19 @@ void SetLocked(QLineEdit* box, bool locked, bool colour) {
   QPalette pal = box->palette();
   pal.setColor(QPalette::Base, locked ? box->palette().color(QPalette::Button) : QColor(Qt::white));
   box->setPalette(pal);
+}
+
+RecordRow AddRecordRow(QWidget* parent, QBoxLayout* top, const QString& caption, int minWidth) {
+  auto* row = new QHBoxLayout;
+  row->addWidget(calc::MakeLabel(parent, caption));
+  RecordRow r{new QComboBox(parent), calc::MakeLabel(parent, "", "Label7"), calc::MakeLabel(parent, "", "Label19")};
+  r.combo->setObjectName("Combo1");
+  r.combo->setMinimumWidth(minWidth);
+  row->addWidget(r.combo, 1);
+  row->addWidget(r.position);
+  row->addWidget(r.range);
+  top->addLayout(row);
+  return r;
 }
 
 int FillRecordList(QComboBox* combo, const std::vector<std::string>& lines, int index) {

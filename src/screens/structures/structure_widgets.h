@@ -2,6 +2,7 @@
 // Small pieces shared by the structure and bridge screens: locking a box
 // (read-only, optionally with the button-face background), the record list
 // combo box, the closing question.
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,15 @@ void SetLocked(QLineEdit* box, bool locked, bool colour);
 // Refills the record list from `lines` with signals blocked, selects `index`
 // (clamped; nothing for an empty list) and returns the index selected (-1 when empty).
 int FillRecordList(QComboBox* combo, const std::vector<std::string>& lines, int index);
+
+// The record list row of a screen: its caption, the list `Combo1`, the
+// position label `Label7` and the range label `Label19`, added to `top`.
+struct RecordRow {
+  QComboBox* combo;
+  QLabel* position;
+  QLabel* range;
+};
+RecordRow AddRecordRow(QWidget* parent, QBoxLayout* top, const QString& caption, int minWidth);
 
 // The closing question of the 退出 buttons; true on OK.
 bool ConfirmQuit(Messages& msgs);
