@@ -37,27 +37,11 @@ const std::vector<int>& AlignmentColumnTwips() {
   return w;
 }
 
-TextTable NewAlignmentTable() {
-  TextTable t(2, kAlignmentCols);
-  t.SetHeader(AlignmentHeaders());
-  t.NumberRow(1);
-  return t;
-}
+TextTable NewAlignmentTable() { return NewNumberedTable(kAlignmentCols, AlignmentHeaders()); }
 
 TextTable LoadAlignmentTable(const std::filesystem::path& file) {
-  TextTable t = NewAlignmentTable();
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
-    EnsureFile(file);
-    return t;
-  }
-  int n = 0;
-  for (const auto& line : ReadTextLines(file)) {
-    auto fields = SplitFields(line);
-    if (fields.empty()) continue;
-    ++n;
-    t.SetRows(n + 2);
-    t.NumberRow(n);
+  return LoadNumberedTable(file, kAlignmentCols, AlignmentHeaders(),
+                           [](TextTable& t, int n, const std::vector<std::string>& fields) {
     auto field = [&](size_t i) -> const std::string* { return i < fields.size() ? &fields[i] : nullptr; };
     auto fixed = [&](size_t i, int decimals) {
       return field(i) ? FormatFixed(TextToNumber(*field(i)), decimals) : std::string();
@@ -69,10 +53,7 @@ TextTable LoadAlignmentTable(const std::filesystem::path& file) {
     t.Set(n, kAzimuth, fixed(4, 6));
     t.Set(n, kR1, field(5) ? *field(5) : std::string());
     t.Set(n, kR2, field(6) ? *field(6) : std::string());
-  }
-  t.SetRows(n + 2);
-  t.NumberRow(n + 1);
-  return t;
+  });
 }
 
 std::vector<LineElement> AlignmentRowsToSave(const TextTable& t) {

@@ -24,34 +24,15 @@ const std::vector<int>& ProfileColumnTwips() {
   return w;
 }
 
-TextTable NewProfileTable() {
-  TextTable t(2, kProfileCols);
-  t.SetHeader(ProfileHeaders());
-  t.NumberRow(1);
-  return t;
-}
+TextTable NewProfileTable() { return NewNumberedTable(kProfileCols, ProfileHeaders()); }
 
 TextTable LoadProfileTable(const std::filesystem::path& file) {
-  TextTable t = NewProfileTable();
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
-    EnsureFile(file);
-    return t;
-  }
-  int n = 0;
-  for (const auto& line : ReadTextLines(file)) {
-    auto fields = SplitFields(line);
-    if (fields.empty()) continue;
-    ++n;
-    t.SetRows(n + 2);
-    t.NumberRow(n);
+  return LoadNumberedTable(file, kProfileCols, ProfileHeaders(),
+                           [](TextTable& t, int n, const std::vector<std::string>& fields) {
     t.Set(n, kStation, FormatFixed(TextToNumber(fields[0]), 3));
     if (fields.size() > 1) t.Set(n, kElevation, FormatFixed(TextToNumber(fields[1]), 4));
     if (fields.size() > 2) t.Set(n, kRadius, fields[2]);
-  }
-  t.SetRows(n + 2);
-  t.NumberRow(n + 1);
-  return t;
+  });
 }
 
 std::vector<ProfilePoint> ProfileRowsToSave(const TextTable& t) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/formats.h"
+#include "core/tables.h"
+#include "platform/text_file.h"
 
 namespace rs {
 
@@ -151,6 +153,35 @@ PasteResult PasteCellBlock(TextTable& t, int r, int c, std::string_view text, co
   res.pasted = true;
   res.rowsAdded = t.Rows() - rowsBefore;
   return res;
+}
+
+TextTable NewNumberedTable(int cols, const std::vector<std::string>& headers) {
+  TextTable t(2, cols);
+  t.SetHeader(headers);
+  t.NumberRow(1);
+  return t;
+}
+
+TextTable LoadNumberedTable(const std::filesystem::path& file, int cols, const std::vector<std::string>& headers,
+                            const std::function<void(TextTable&, int, const std::vector<std::string>&)>& fill) {
+  TextTable t = NewNumberedTable(cols, headers);
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    EnsureFile(file);
+    return t;
+  }
+  int n = 0;
+  for (const auto& line : ReadTextLines(file)) {
+    auto fields = SplitFields(line);
+    if (fields.empty()) continue;
+    ++n;
+    t.SetRows(n + 2);
+    t.NumberRow(n);
+    fill(t, n, fields);
+  }
+  t.SetRows(n + 2);
+  t.NumberRow(n + 1);
+  return t;
 }
 
 }  // namespace rs

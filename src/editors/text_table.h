@@ -3,6 +3,8 @@
 // the header row and column 0 the row number, as the grids show them. The
 // operations shared by every grid editor (clearing a rectangle, deleting and
 // inserting rows, pasting a block from a spreadsheet) work on it.
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,5 +83,13 @@ struct PasteResult {
 // Columns in `skipCols` (spacers) are stepped over; cells beyond the last
 // column are dropped. Blanks around each cell are removed.
 PasteResult PasteCellBlock(TextTable& t, int r, int c, std::string_view text, const std::vector<int>& skipCols = {});
+
+// A table of `cols` columns with its header row and one numbered empty row.
+TextTable NewNumberedTable(int cols, const std::vector<std::string>& headers);
+// Loads a parameter file into a new numbered table, one line per row from row
+// 1 (blank lines skipped), with the numbered empty row below; a missing file
+// is created empty. `fill` writes the fields of one line into its row.
+TextTable LoadNumberedTable(const std::filesystem::path& file, int cols, const std::vector<std::string>& headers,
+                            const std::function<void(TextTable&, int row, const std::vector<std::string>&)>& fill);
 
 }  // namespace rs
