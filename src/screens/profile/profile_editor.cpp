@@ -15,6 +15,7 @@
 #include "screens/app/app_context.h"
 #include "screens/app/grid_cell_editor.h"
 #include "screens/app/screen_registry.h"
+#include "screens/calculators/calc_widgets.h"
 
 namespace rs {
 
@@ -22,13 +23,8 @@ namespace {
 QString Q(const char* s) { return QString::fromUtf8(s); }
 
 QLabel* Heading(const char* text) {
-  auto* label = new QLabel(Q(text));
+  auto* label = calc::MakeHeading(nullptr, Q(text));
   label->setObjectName("Label1");
-  QFont f = label->font();
-  f.setPointSizeF(f.pointSizeF() * 1.4);
-  f.setBold(true);
-  label->setFont(f);
-  label->setAlignment(Qt::AlignCenter);
   return label;
 }
 

@@ -13,6 +13,7 @@
 #include "screens/app/app_context.h"
 #include "screens/app/grid_cell_editor.h"
 #include "screens/app/screen_registry.h"
+#include "screens/calculators/calc_widgets.h"
 
 namespace rs {
 
@@ -25,13 +26,8 @@ SectionEditorScreen::SectionEditorScreen(AppContext& app, QWidget* parent) : QWi
   setWindowTitle(Q("横断面宽度横坡参数编辑"));
   setWindowFlag(Qt::Window);
 
-  auto* heading = new QLabel(Q("路面宽度和横坡数据录入"));
+  auto* heading = calc::MakeHeading(this, Q("路面宽度和横坡数据录入"));
   heading->setObjectName("Label1");
-  QFont f = heading->font();
-  f.setPointSizeF(f.pointSizeF() * 1.4);
-  f.setBold(true);
-  heading->setFont(f);
-  heading->setAlignment(Qt::AlignCenter);
 
   grid_ = new QTableWidget;
   grid_->setObjectName("Grid1");

@@ -16,6 +16,7 @@
 #include "screens/app/grid_cell_editor.h"
 #include "screens/app/key_filter.h"
 #include "screens/app/screen_registry.h"
+#include "screens/calculators/calc_widgets.h"
 
 namespace rs {
 
@@ -41,13 +42,8 @@ AlignmentEditorScreen::AlignmentEditorScreen(AppContext& app, QWidget* parent) :
   setWindowTitle(Q("平曲线参数编辑"));
   setWindowFlag(Qt::Window);
 
-  auto* title = new QLabel(Q("平曲线线元法数据录入"));
+  auto* title = calc::MakeHeading(this, Q("平曲线线元法数据录入"));
   title->setObjectName("Label1");
-  QFont tf = title->font();
-  tf.setPointSizeF(tf.pointSizeF() * 1.4);
-  tf.setBold(true);
-  title->setFont(tf);
-  title->setAlignment(Qt::AlignCenter);
 
   grid_ = new QTableWidget;
   grid_->setObjectName("Grid1");
