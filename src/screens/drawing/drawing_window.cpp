@@ -23,6 +23,7 @@
 
 #include "core/formats.h"
 #include "drawing/dxf.h"
+#include "drawing/flatten.h"
 #include "drawing/geometry.h"
 #include "platform/text_file.h"
 #include "screens/app/app_context.h"
@@ -34,9 +35,6 @@ namespace {
 // Full precision; the core's kPi is the rounded value the drawing service uses.
 constexpr double kFullPi = std::numbers::pi;
 constexpr double kRadPerDeg = kFullPi / 180;
-// Nested block references are expanded this deep (a block that refers to
-// itself stops here).
-constexpr int kMaxBlockDepth = 8;
 // Texts are laid out in a font of this pixel size and scaled.
 constexpr int kRefPixels = 64;
 // Texts lower than this many pixels are drawn as a stroke.
@@ -46,30 +44,6 @@ constexpr double kHugeTextPixels = 1e5;
 // Largest deviation of a divided arc from the true arc, in pixels.
 constexpr double kArcTolerancePixels = 0.25;
 constexpr int kMaxArcPieces = 4096;
-
-// The colour palette: 1..9 the named colours, 10..249 hues in steps of 15°
-// with five shades, each full and half saturated, 250..255 greys.
-std::array<QRgb, 256> MakePalette() {
-  std::array<QRgb, 256> t{};
-  const QRgb named[10] = {0,        0xFF0000, 0xFFFF00, 0x00FF00, 0x00FFFF,
-                          0x0000FF, 0xFF00FF, 0xFFFFFF, 0x808080, 0xC0C0C0};
-  for (int i = 0; i < 10; ++i) t[i] = 0xFF000000u | named[i];
-  const double shade[5] = {255, 165, 127, 76, 38};
-  for (int i = 10; i < 250; ++i) {
-    int hue = (i / 10 - 1) * 15;
-    int digit = i % 10;
-    double hi = shade[digit / 2];
-    double lo = digit % 2 ? hi / 2 : 0;
-    double f = (hue % 60) / 60.0;
-    double up = lo + (hi - lo) * f, down = hi - (hi - lo) * f;
-    double rgb[6][3] = {{hi, up, lo}, {down, hi, lo}, {lo, hi, up}, {lo, down, hi}, {up, lo, hi}, {hi, lo, down}};
-    const double* c = rgb[hue / 60];
-    t[i] = qRgb(static_cast<int>(c[0]), static_cast<int>(c[1]), static_cast<int>(c[2]));
-  }
-  const int grey[6] = {51, 91, 132, 173, 214, 255};
-  for (int i = 0; i < 6; ++i) t[250 + i] = qRgb(grey[i], grey[i], grey[i]);
-  return t;
-}
 
 // A CJK font for drawing texts.
 QString DrawingFontFamily() {
@@ -100,17 +74,6 @@ QString DisplayText(const std::string& text) {
     out += s[i];
   }
   return out;
-}
-
-void AddArcToBox(Box& box, double cx, double cy, double r, double start, double sweep) {
-  if (sweep < 0) {
-    start += sweep;
-    sweep = -sweep;
-  }
-  box.Add(cx + r * std::cos(start), cy + r * std::sin(start));
-  box.Add(cx + r * std::cos(start + sweep), cy + r * std::sin(start + sweep));
-  double first = std::ceil(start / (kFullPi / 2)) * (kFullPi / 2);
-  for (double q = first; q <= start + sweep; q += kFullPi / 2) box.Add(cx + r * std::cos(q), cy + r * std::sin(q));
 }
 
 bool Intersects(const Box& a, double x0, double y0, double x1, double y1) {
@@ -180,10 +143,9 @@ QPolygonF ClipPolygon(const QPolygonF& poly, const QRectF& r) {
 }  // namespace
 
 QColor AciColor(int index, bool lightBackground) {
-  static const std::array<QRgb, 256> palette = MakePalette();
   if (index < 1 || index > 255) index = 7;
   if (index == 7) return lightBackground ? QColor(0, 0, 0) : QColor(255, 255, 255);
-  return QColor::fromRgb(palette[index]);
+  return QColor::fromRgb(0xFF000000u | AciRgb(index));
 }
 
 QColor CanvasBackground(bool lightBackground) {
@@ -222,35 +184,12 @@ Viewport Viewport::FromView(const View& view, int width, int height) {
 // Scene building
 
 // x' = a x + c y + e, y' = b x + d y + f
-struct DrawingScene::Affine {
-  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-
-  Vec2 Map(double x, double y) const { return {a * x + c * y + e, b * x + d * y + f}; }
-  // This transform followed by `o`.
-  Affine Then(const Affine& o) const {
-    return {o.a * a + o.c * b, o.b * a + o.d * b, o.a * c + o.c * d,
-            o.b * c + o.d * d, o.a * e + o.c * f + o.e, o.b * e + o.d * f + o.f};
-  }
-  double Det() const { return a * d - b * c; }
-  // Keeps circles circles (rotation, uniform scale, maybe a mirror).
-  bool Conformal() const {
-    double k = std::abs(a) + std::abs(b) + std::abs(c) + std::abs(d);
-    double tol = 1e-9 * k;
-    return (std::abs(a - d) <= tol && std::abs(b + c) <= tol) || (std::abs(a + d) <= tol && std::abs(b - c) <= tol);
-  }
-  QTransform ToQ() const { return QTransform(a, b, c, d, e, f); }
-};
-
 struct DrawingScene::Builder {
   DrawingScene& s;
   const Drawing& d;
   QFontMetricsF fm;
   double capRef;
   size_t count = 0;
-  // The last layer looked up (entities come in runs on one layer).
-  const std::string* lastName = nullptr;
-  const Layer* lastLayer = nullptr;
-
   Builder(DrawingScene& scene, const Drawing& drawing)
       : s(scene), d(drawing), fm(scene.font_), capRef(fm.capHeight() > 0 ? fm.capHeight() : kRefPixels * 0.7) {}
 
@@ -272,13 +211,6 @@ struct DrawingScene::Builder {
       i += len - 1;
     }
     return w;
-  }
-
-  const Layer* FindLayer(const std::string& name) {
-    if (lastName && *lastName == name) return lastLayer;
-    lastName = &name;
-    lastLayer = d.FindLayer(name);
-    return lastLayer;
   }
 
   bool Full() {
@@ -304,7 +236,7 @@ struct DrawingScene::Builder {
       double a0 = std::atan2(p0.y - cc.y, p0.x - cc.x);
       double sw = T.Det() < 0 ? -sweep : sweep;
       s.byColor_[color].arcs.push_back({cc.x, cc.y, rr, a0, sw});
-      AddArcToBox(s.bounds_, cc.x, cc.y, rr, a0, sw);
+      AddArcToBox(s.bounds_, cc, rr, a0, sw);
       ++count;
       return;
     }
@@ -393,7 +325,8 @@ struct DrawingScene::Builder {
     Affine toDrawing = local.Then(T);
     DrawingScene::Text out;
     out.text = text;
-    out.toDrawing = QTransform(sx, 0, 0, -sy, offX, offY) * toDrawing.ToQ();
+    out.toDrawing = QTransform(sx, 0, 0, -sy, offX, offY) *
+                    QTransform(toDrawing.a, toDrawing.b, toDrawing.c, toDrawing.d, toDrawing.e, toDrawing.f);
     out.heightUnits = h * std::sqrt(std::abs(T.Det()));
     out.strokeA = toDrawing.Map(offX, offY + h / 2);
     out.strokeB = toDrawing.Map(offX + adv, offY + h / 2);
@@ -445,55 +378,31 @@ struct DrawingScene::Builder {
     ++count;
   }
 
-  void Insert(const Affine& T, const InsertShape& ins, int depth, const Layer* layer, int color) {
-    const Block* block = d.FindBlock(ins.block);
-    if (!block || depth >= kMaxBlockDepth) return;
-    double rot = ins.rotationDeg * kRadPerDeg;
-    double cs = std::cos(rot), sn = std::sin(rot);
-    double sx = ins.scaleX, sy = ins.scaleY;
-    if (!std::isfinite(rot) || !std::isfinite(sx) || !std::isfinite(sy) || sx == 0 || sy == 0) return;
-    Affine A{sx * cs, sx * sn, -sy * sn, sy * cs, 0, 0};
-    A.e = ins.position.x - (A.a * block->base.x + A.c * block->base.y);
-    A.f = ins.position.y - (A.b * block->base.x + A.d * block->base.y);
-    Walk(block->entities, A.Then(T), depth + 1, layer, color);
-  }
-
-  static int LayerColor(const Layer* layer) {
-    if (!layer) return 7;
-    int c = std::abs(layer->color);
-    return c >= 1 && c <= 255 ? c : 7;
-  }
-
-  void Walk(const EntityList& list, const Affine& T, int depth, const Layer* parentLayer, int parentColor) {
-    for (const Entity& e : list) {
-      if (Full()) return;
-      // Inside a block, entities on layer "0" take the layer of the reference.
-      const Layer* layer = depth > 0 && e.layer == "0" ? parentLayer : FindLayer(e.layer);
-      if (layer && ((layer->flags & 1) || layer->off)) continue;
-      int color = e.color == kColorByLayer ? LayerColor(layer) : e.color == kColorByBlock ? parentColor : e.color;
-      if (color < 1 || color > 255) color = 7;
-      const Shape& shape = e.shape;
-      if (const auto* l = std::get_if<LineShape>(&shape)) {
-        Vec2 p = T.Map(l->a.x, l->a.y), q = T.Map(l->b.x, l->b.y);
-        if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y)) Seg(color, p, q);
-      } else if (const auto* a = std::get_if<ArcShape>(&shape)) {
-        double sweep = NormalizeDegrees(a->endDeg - a->startDeg) * kRadPerDeg;
-        if (sweep == 0) sweep = 2 * kFullPi;
-        ArcPrim(color, T, {a->centre.x, a->centre.y}, a->radius, a->startDeg * kRadPerDeg, sweep);
-      } else if (const auto* c = std::get_if<CircleShape>(&shape)) {
-        ArcPrim(color, T, {c->centre.x, c->centre.y}, c->radius, 0, 2 * kFullPi);
-      } else if (const auto* pl = std::get_if<PolylineShape>(&shape)) {
-        Polyline(color, T, *pl);
-      } else if (const auto* p = std::get_if<PointShape>(&shape)) {
-        Point(color, T, p->p);
-      } else if (const auto* t = std::get_if<TextShape>(&shape)) {
-        Text(color, T, *t);
-      } else if (const auto* h = std::get_if<HatchShape>(&shape)) {
-        Hatch(color, T, *h);
-      } else if (const auto* ins = std::get_if<InsertShape>(&shape)) {
-        Insert(T, *ins, depth, layer, color);
-      }
+  // One entity of the flattened document, in drawing coordinates through T.
+  bool Add(const FlatEntity& f) {
+    if (Full()) return false;
+    const Affine& T = f.toDrawing;
+    const int color = f.color;
+    const Shape& shape = f.entity.shape;
+    if (const auto* l = std::get_if<LineShape>(&shape)) {
+      Vec2 p = T.Map(l->a.x, l->a.y), q = T.Map(l->b.x, l->b.y);
+      if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y)) Seg(color, p, q);
+    } else if (const auto* a = std::get_if<ArcShape>(&shape)) {
+      double sweep = NormalizeDegrees(a->endDeg - a->startDeg) * kRadPerDeg;
+      if (sweep == 0) sweep = 2 * kFullPi;
+      ArcPrim(color, T, {a->centre.x, a->centre.y}, a->radius, a->startDeg * kRadPerDeg, sweep);
+    } else if (const auto* c = std::get_if<CircleShape>(&shape)) {
+      ArcPrim(color, T, {c->centre.x, c->centre.y}, c->radius, 0, 2 * kFullPi);
+    } else if (const auto* pl = std::get_if<PolylineShape>(&shape)) {
+      Polyline(color, T, *pl);
+    } else if (const auto* p = std::get_if<PointShape>(&shape)) {
+      Point(color, T, p->p);
+    } else if (const auto* t = std::get_if<TextShape>(&shape)) {
+      Text(color, T, *t);
+    } else if (const auto* h = std::get_if<HatchShape>(&shape)) {
+      Hatch(color, T, *h);
     }
+    return true;
   }
 };
 
@@ -518,7 +427,7 @@ void DrawingScene::Build(const Drawing* drawing) {
   pdmode_ = drawing->pdmode;
   pdsize_ = drawing->pdsize;
   Builder b(*this, *drawing);
-  b.Walk(drawing->modelSpace, Affine{}, 0, nullptr, 7);
+  FlattenModelSpace(*drawing, [&b](const FlatEntity& f) { return b.Add(f); });
 }
 
 size_t DrawingScene::PrimitiveCount() const {

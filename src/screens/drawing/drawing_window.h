@@ -108,7 +108,6 @@ class DrawingScene {
   };
 
  private:
-  struct Affine;
   struct Builder;
   friend struct Builder;
 
