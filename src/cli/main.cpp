@@ -32,7 +32,28 @@ const char* kUsage =
     "  workbook-import [--yes]               线路参数录入表格生成参数文件\n"
     "结构物:\n"
     "  structure --record N                  结构物参数第N条记录的坐标\n"
-    "  bridge --record N [--dxf] [--yes]     桥梁参数第N条记录的批量坐标（--dxf 展绘到平面图）\n";
+    "  bridge --record N [--dxf] [--yes]     桥梁参数第N条记录的批量坐标（--dxf 展绘到平面图）\n"
+    "计算器（无需项目；--json 输出对象；角度D.MMSS，坡度%）:\n"
+    "  calc ip-elements --station K --x X --y Y --azimuth A [--tangent T1] [--spiral-in LS1] --length L\n"
+    "       [--spiral-out LS2] --radius R [--param-in A1] [--param-out A2] [--from-start] [--left] [--save] [--append]\n"
+    "  calc element --start-station K0 --end-station K1 --x X --y Y --azimuth A --start-radius R0 --end-radius R1\n"
+    "       [--station K] [--offset D]\n"
+    "  calc spiral-params (--radius/--length/--parameter 任两项 | --r1 R1 --r2 R2 --ls LS | --egg --radius R\n"
+    "       --parameter A --length L)\n"
+    "  calc two-point-spiral --x1 X --y1 Y --r1 R --x2 X --y2 Y --r2 R [--length L] [--at D [--offset O] [--angle A]]\n"
+    "  calc arc --x1 X --y1 Y --x2 X --y2 Y --radius R [--length L] [--offset D] [--longer]\n"
+    "       [--from S --to E --step D [--edge O]] [--dxf] [--point-dxf]\n"
+    "  calc arc-chord (--radius R --angle A | --radius R --arc l | --radius R --chord L | --chord L --height h |\n"
+    "       --arc l --chord L)\n"
+    "  calc arc-chord --frame --radius R (--angle A | --chord C) [--segments N] [--plate MM] [--wheel M]\n"
+    "       [--beam-height MM]\n"
+    "  calc crossing --x X --y Y --azimuth A --angle B --r1 R --r2 R --r3 R --r4 R --width-main L1\n"
+    "       --width-side L2 --step D [--no-table] [--yes]\n"
+    "  calc coord-forward --x1 X --y1 Y --distance D --azimuth A\n"
+    "  calc coord-inverse --x1 X --y1 Y --x2 X --y2 Y\n"
+    "  calc steel [--bar D] [--pipe D --wall T] [--ibeam MODEL] [--bundles N --pieces N --length M [--per-metre W]]\n"
+    "  calc vcurve --pvi-station K --pvi-elevation H --radius R --grade-in I1 --grade-out I2\n"
+    "       (--station S | --from S --to E --step D) [--exact]\n";
 
 }  // namespace
 
