@@ -100,6 +100,28 @@ TEST_F(Cli, BadInputIsAClearErrorNeverACrash) {
   EXPECT_EQ(Run({}).status, 1);
 }
 
+// Every command and calculator is listed in --help and in the README.
+TEST_F(Cli, EveryCommandIsDocumented) {
+  const std::string help = Run({"--help"}).out;
+  const std::string readme = *ReadFileBytes(std::filesystem::path(RS_SOURCE_DIR) / "README.md");
+  auto inReadme = [&](const std::string& name) {
+    return readme.find("`" + name + " ") != std::string::npos || readme.find("`" + name + "`") != std::string::npos;
+  };
+  for (const char* command :
+       {"projects", "new", "delete", "range", "point", "elevation", "inverse", "stake-batch", "inverse-batch",
+        "subgrade-batch", "section-points", "stake-list", "plan", "sections", "workbook-backup", "workbook-import",
+        "structure", "bridge", "structure-plot", "pads", "piles", "corners", "plot-points", "stake-drawing"}) {
+    EXPECT_NE(help.find(std::string("  ") + command + " "), std::string::npos) << command;
+    EXPECT_TRUE(inReadme(command)) << command;
+  }
+  for (const char* calc : {"ip-elements", "element", "spiral-params", "two-point-spiral", "arc", "arc-chord",
+                           "crossing", "coord-forward", "coord-inverse", "steel", "vcurve"}) {
+    EXPECT_NE(help.find(std::string("calc ") + calc + " "), std::string::npos) << calc;
+    EXPECT_TRUE(inReadme(calc)) << calc;
+  }
+  EXPECT_NE(help.find("bridge --record N --pier K"), std::string::npos);
+}
+
 // The calculators from the command line: result texts per line or as JSON,
 // the screen's message and status 1 on refused geometry, tables in the root folder.
 TEST_F(Cli, Calculators) {
