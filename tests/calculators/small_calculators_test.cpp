@@ -189,6 +189,47 @@ TEST_F(SingleElementTest, PointOnTheElementAndMissingData) {
   EXPECT_EQ(r.bbb, "428.571429");
 }
 
+// A point of a spiral element found by integrating its curvature, which runs
+// linearly from 1/R0 to 1/R1 (Simpson's rule, 2000 steps), with the offset laid
+// off square to the tangent.
+struct Quadrature { double x, y, azimuthDeg; };
+Quadrature SpiralPoint(double x0, double y0, double azDeg, double r0, double r1, double length, double s,
+                       double offset) {
+  const double k0 = r0 == 0 ? 0 : 1 / r0, k1 = r1 == 0 ? 0 : 1 / r1;
+  auto heading = [&](double t) { return azDeg * kPi / 180 + k0 * t + (k1 - k0) * t * t / (2 * length); };
+  const int n = 2000;
+  const double h = s / n;
+  double sx = 0, sy = 0;
+  for (int i = 0; i <= n; ++i) {
+    const double w = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2);
+    sx += w * std::cos(heading(i * h));
+    sy += w * std::sin(heading(i * h));
+  }
+  const double a = heading(s);
+  return {x0 + sx * h / 3 + offset * std::cos(a + kHalfPi), y0 + sy * h / 3 + offset * std::sin(a + kHalfPi),
+          a * 180 / kPi};
+}
+
+TEST_F(SingleElementTest, AgreesWithTheIntegratedSpiral) {
+  struct Case { const char* bbb; const char* ccc; double r0, r1; double station, offset; } cases[] = {
+      {"0", "100", 0, 100, 50, 5},             // complete spiral out of a straight
+      {"0", "-300", 0, -300, 23.7, -4},        // left-turning
+      {"0200", "300", 428.571429, 300, 40, 0},  // incomplete, typed as 0A
+      {"500", "500", 500, 500, 31.4, 2.5},      // a plain arc
+      {"-800", "0", -800, 0, 12, -7.25},        // into a straight
+  };
+  for (const auto& c : cases) {
+    const std::string pk = FormatGeneral(c.station + 1000), pd = FormatGeneral(c.offset);
+    auto r = ComputeSingleElement({"1000", "1040", "2500.5", "3100.25", "30.153", c.bbb, c.ccc, pk, pd}, mxk, msgs);
+    ASSERT_TRUE(r.computed) << c.bbb;
+    auto q = SpiralPoint(2500.5, 3100.25, 30 + 15 / 60.0 + 30 / 3600.0, c.r0, c.r1, 40, c.station, c.offset);
+    EXPECT_NEAR(TextToNumber(r.x), q.x, 0.00006) << c.bbb;
+    EXPECT_NEAR(TextToNumber(r.y), q.y, 0.00006) << c.bbb;
+    EXPECT_NEAR(std::remainder(DmsToRadians(TextToNumber(TextToDms(r.azimuth))) * 180 / kPi - q.azimuthDeg, 360), 0,
+                0.006 / 3600) << c.bbb;
+  }
+}
+
 TEST_F(SingleElementTest, NextElementStartsAtThePoint) {
   auto n = NextElementFrom("50", "48.4514", "8.9927", "014°19′26.20″");
   EXPECT_EQ(n.kk1, "50");
