@@ -60,7 +60,11 @@ std::optional<CrossingGeometry> ComputeCrossing(const CrossingInput& in, Message
     }
   // Angles, radii and widths that cannot make a crossing are refused by field.
   const double thetaDms = TextToNumber(in.theta), betaDms = TextToNumber(in.beta);
-  std::string problem = AzimuthProblem(thetaDms, "主线方位角");
+  std::string problem;
+  // The hint text "格式:D.MMSS" left in an angle box is no angle (it would read as 0).
+  if (!ParseNumberStrict(in.theta)) problem = "请输入“主线方位角”（格式D.MMSS）！";
+  if (problem.empty() && !ParseNumberStrict(in.beta)) problem = "请输入“副线右夹角”（格式D.MMSS）！";
+  if (problem.empty()) problem = AzimuthProblem(thetaDms, "主线方位角");
   if (problem.empty()) problem = DmsProblem(betaDms, "副线右夹角");
   if (problem.empty() && !(betaDms > 0 && betaDms < 180))
     problem = "“副线右夹角”必须大于0°且小于180°！";
