@@ -114,6 +114,7 @@ int VerticalCurve(Context& c) {
   in.exact = c.TakeFlag("--exact");
   const Range range = TakeRange(c);
   in.s = Num(c, "--station", !range.given);
+  if (range.given && !in.s.empty()) throw CliError{"--station 与 --from/--to/--step 不能同时使用"};
   c.NoMoreArguments();
   if (range.given) {
     // The batch table starts at --from (the station box doubles as its start).
