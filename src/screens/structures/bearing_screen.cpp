@@ -10,7 +10,7 @@
 #include "drawing/cad.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 #include "screens/structures/structure_widgets.h"
 #include "structures/bearing.h"
 #include "structures/records.h"

@@ -13,7 +13,7 @@
 #include "screens/app/app_context.h"
 #include "screens/app/key_filter.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 #include "screens/structures/structure_widgets.h"
 #include "structures/records.h"
 #include "structures/structure.h"

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QPalette>
 
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 #include "platform/messages.h"
 

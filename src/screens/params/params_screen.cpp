@@ -1,4 +1,4 @@
-#include "screens/profile/params_screen.h"
+#include "screens/params/params_screen.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 namespace rs::calc {
 

@@ -1,4 +1,4 @@
-#include "screens/profile/subgrade_screen.h"
+#include "screens/stakeout/subgrade_screen.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,7 +12,7 @@
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
 #include "plan/section_drawing.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 namespace rs {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Small builders shared by the calculator screens: labelled fields with their
+// The widget kit of every screen: labelled fields with their
 // object names and key filters, buttons, and text conversions.
 #include <QGridLayout>
 #include <QLabel>

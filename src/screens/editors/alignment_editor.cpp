@@ -1,4 +1,4 @@
-#include "screens/project/alignment_editor.h"
+#include "screens/editors/alignment_editor.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -16,7 +16,7 @@
 #include "screens/app/grid_cell_editor.h"
 #include "screens/app/key_filter.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 namespace rs {
 

@@ -1,4 +1,4 @@
-#include "screens/drawing/plan_screen.h"
+#include "screens/plan/plan_screen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +14,7 @@
 #include "plan/result_drawing.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 namespace rs {
 
