@@ -18,10 +18,10 @@
 namespace rs {
 namespace {
 
-using calc::MakeField;
-using calc::MakeLabel;
-using calc::Q;
-using calc::S;
+using ui::MakeField;
+using ui::MakeLabel;
+using ui::Q;
+using ui::S;
 
 // The sketch of a circular segment with its radius R, angle α, chord L, height h and arc l.
 class SegmentSketch : public QWidget {
@@ -62,7 +62,7 @@ class ArcChordScreen : public QWidget {
     setObjectName("弧弦高");
     setWindowTitle("拱架圆心角对应的弧长弦长弦高计算");
     auto* top = new QVBoxLayout(this);
-    top->addWidget(calc::MakeHeading(this, "圆心角对应的弧长弦长弦高计算"));
+    top->addWidget(ui::MakeHeading(this, "圆心角对应的弧长弦长弦高计算"));
 
     auto* upper = new QHBoxLayout;
     auto* frame1 = new QGroupBox("计算选项", this);

@@ -12,10 +12,10 @@
 namespace rs {
 namespace {
 
-using calc::AddField;
-using calc::MakeButton;
-using calc::Q;
-using calc::S;
+using ui::AddField;
+using ui::MakeButton;
+using ui::Q;
+using ui::S;
 
 class ForwardInverseScreen : public QWidget {
  public:

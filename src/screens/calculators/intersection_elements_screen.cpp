@@ -17,11 +17,11 @@
 namespace rs {
 namespace {
 
-using calc::MakeButton;
-using calc::MakeField;
-using calc::MakeLabel;
-using calc::Q;
-using calc::S;
+using ui::MakeButton;
+using ui::MakeField;
+using ui::MakeLabel;
+using ui::Q;
+using ui::S;
 
 class IntersectionScreen : public QWidget {
  public:

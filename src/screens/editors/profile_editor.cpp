@@ -20,10 +20,10 @@
 namespace rs {
 
 namespace {
-QString Q(const char* s) { return QString::fromUtf8(s); }
+using ui::Q;
 
 QLabel* Heading(const char* text) {
-  auto* label = calc::MakeHeading(nullptr, Q(text));
+  auto* label = ui::MakeHeading(nullptr, Q(text));
   label->setObjectName("Label1");
   return label;
 }
