@@ -21,9 +21,7 @@ struct Batches : ::testing::Test, test::ProjectFixture {
     WriteParam(kProfileFile, {"50,100,0", "900,100,0"});
     for (const char* f : {kLeftWidthFile, kRightWidthFile}) WriteParam(f, {"0,3.75,0.75,1.5", "1000,3.75,0.75,1.5"});
     for (const char* f : {kLeftSlopeFile, kRightSlopeFile}) WriteParam(f, {"0,-2,-2,-4", "1000,-2,-2,-4"});
-    mxk.StakeCoordinates(0, 0, 0);
-    mxk.DesignElevation(0);
-    SetCommonRange(mxk);
+    mxk.RefreshRanges();
   }
 };
 
@@ -47,8 +45,7 @@ TEST(Runs, CountsStationsAndRefusesEndlessRuns) {
 TEST_F(Batches, RangeLabels) {
   EXPECT_EQ(RangeLabel(mxk, "DK", true), "【平竖：DK0+050～DK0+900】");
   WriteParam(kProfileFile, {});
-  mxk.DesignElevation(0);
-  SetCommonRange(mxk);
+  mxk.RefreshRanges();
   EXPECT_EQ(RangeLabel(mxk, "DK", true), "【平：K0+000～K1+000】");
   EXPECT_EQ(RangeLabel(mxk, "DK", false), "【平：K0+000.000～K1+000.000】");
   EXPECT_EQ(mxk.CommonEndStation, 0);
