@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "drawing/dxf_records.h"
 #include "drawing/geometry.h"
 
 namespace rs {
@@ -146,6 +147,8 @@ Box ExtentsOf(const Drawing& drawing, const Entity& entity, int depth) {
       double u = (bx - block->base.x) * ins->scaleX, v = (by - block->base.y) * ins->scaleY;
       box.Add(ins->position.x + u * cs - v * sn, ins->position.y + u * sn + v * cs);
     }
+  } else if (const auto* raw = std::get_if<RawShape>(&shape)) {
+    if (raw->raw) box.Add(raw->raw->box);
   } else if (const auto* hatch = std::get_if<HatchShape>(&shape)) {
     for (const HatchLoop& loop : hatch->loops) {
       for (const HatchEdge& e : loop.edges) {

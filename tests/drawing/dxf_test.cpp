@@ -26,7 +26,7 @@ TEST(DxfFile, WriteReadWriteIsStableByteForByte) {
     DxfReadReport report;
     std::optional<Drawing> back = ReadDxf(first, &report);
     ASSERT_TRUE(back) << report.error;
-    EXPECT_EQ(report.skippedEntities, 0);
+    EXPECT_EQ(report.foreignEntities, 0);
     std::string second = WriteDxf(*back);
     EXPECT_EQ(first, second);
   }
@@ -236,7 +236,7 @@ TEST(DxfRead, FilesOfOtherProgramsKeepWhatTheModelHolds) {
   DxfReadReport report;
   std::optional<Drawing> d = ReadDxf(file, &report);
   ASSERT_TRUE(d) << report.error;
-  ASSERT_EQ(d->modelSpace.size(), 4u);
+  ASSERT_EQ(d->modelSpace.size(), 8u);
   const Entity& line = d->modelSpace[0];
   EXPECT_EQ(line.layer, "道路");
   EXPECT_EQ(line.color, 1);
@@ -263,14 +263,26 @@ TEST(DxfRead, FilesOfOtherProgramsKeepWhatTheModelHolds) {
   EXPECT_EQ(t->align, (TextAlign{2, 3}));
   EXPECT_EQ(t->alignPoint, (Vec3{9, 9, 0}));
 
-  EXPECT_EQ(report.skippedEntities, 4);
-  EXPECT_EQ(report.skippedKinds["MTEXT"], 1);
-  EXPECT_EQ(report.skippedKinds["SPLINE"], 1);
-  EXPECT_EQ(report.skippedKinds["INSERT"], 1);
-  EXPECT_EQ(report.skippedKinds["CIRCLE"], 1);
+  // Kinds the document does not hold, the reference to a missing block and the
+  // paper-space circle stay in place as records.
+  EXPECT_EQ(report.foreignEntities, 4);
+  EXPECT_EQ(report.foreignKinds["MTEXT"], 1);
+  EXPECT_EQ(report.foreignKinds["SPLINE"], 1);
+  EXPECT_EQ(report.foreignKinds["INSERT"], 1);
+  EXPECT_EQ(report.foreignKinds["CIRCLE"], 1);
+  ASSERT_EQ(d->modelSpace.size(), 8u);
+  for (size_t i = 4; i < 8; ++i) EXPECT_TRUE(d->modelSpace[i].As<RawShape>()) << i;
 
-  // Whatever was read can be written and read again.
-  EXPECT_TRUE(ReadDxf(WriteDxf(*d)));
+  // Written and read again, everything comes back, the kept records unchanged.
+  std::string again = WriteDxf(*d);
+  std::optional<Drawing> back = ReadDxf(again);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->modelSpace.size(), 8u);
+  EXPECT_EQ(back->modelSpace[3].As<TextShape>()->text, "中한");
+  EXPECT_NE(again.find("\r\nMTEXT\r\n"), std::string::npos);
+  EXPECT_NE(again.find(" 73\r\n2000000000\r\n"), std::string::npos);
+  EXPECT_NE(again.find("NOSUCHBLOCK"), std::string::npos);
+  EXPECT_EQ(WriteDxf(*back), again);
 }
 
 TEST(DxfRead, BlankOrBrokenNumbersTakeTheirDefaults) {
