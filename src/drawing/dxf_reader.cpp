@@ -516,10 +516,10 @@ class Reader {
 
   std::string Value(std::string_view v) {
     std::string s;
-    if (IsAscii(v)) {
+    if (IsAscii(v) && v.find('\\') == std::string_view::npos) {
       s.assign(v);
     } else {
-      s = decoder_->DecodeRaw(v);
+      s = decoder_->Decode(v);
     }
     if (s.find('\0') != std::string::npos) std::erase(s, '\0');
     return s;

@@ -3,7 +3,9 @@
 // the drawing document, so that saving writes it back unchanged.
 //
 // String values are held as UTF-8 (decoded from the file's code page, \U+XXXX
-// escapes left as they are); everything else is kept as the file spelled it.
+// escapes resolved, so names compare equal however a file spelled them; the
+// writer escapes again what the output code page cannot hold); everything
+// else is kept as the file spelled it.
 #include <map>
 #include <string>
 #include <string_view>
