@@ -8,6 +8,7 @@ Usage: check_round_trip_ezdxf.py <routestake-cli> <plan_plot_points> <work folde
 """
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -92,6 +93,8 @@ def fingerprint(e):
         fp["text"] = e.text
     if e.dxftype() == "SPLINE":
         fp["points"] = [tuple(p) for p in e.fit_points] + [tuple(p) for p in e.control_points]
+    if e.dxftype() == "POLYLINE":
+        fp["vertices"] = [tuple(v.dxf.location) for v in e.vertices]
     if e.dxftype() == "LEADER":
         fp["vertices"] = [tuple(v) for v in e.vertices]
     if e.dxftype() == "HATCH":
@@ -102,6 +105,50 @@ def fingerprint(e):
     if e.dxftype() == "DIMENSION":
         fp["block"] = e.dxf.geometry
     return fp
+
+
+def check_versions(work, plotter, plan):
+    """Plan drawings saved by CAD programs of R12 to R2018 (ANSI and, from
+    R2007 on, UTF-8): points plotted into them keep every entity, the version
+    stays where it was newer than R2000, and the audit stays clean."""
+    for ver in ("R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"):
+        doc = ezdxf.new(ver)
+        msp = doc.modelspace()
+        doc.layers.new("测量层", dxfattribs={"color": 4})
+        msp.add_line((0, 0), (10, 10), dxfattribs={"layer": "测量层"})
+        msp.add_solid([(0, 0), (1, 0), (0, 1)], dxfattribs={"color": 3})
+        msp.add_text("中文字", dxfattribs={"height": 2, "rotation": 30})
+        msp.add_polyline3d([(0, 0, 0), (1, 1, 1), (2, 0, 3)])
+        if ver != "R12":
+            msp.add_mtext("多行\\P文字")
+            msp.add_spline([(0, 0), (1, 2), (3, 1), (4, 4)])
+            msp.add_ellipse((5, 5), (3, 0, 0), 0.5)
+        block = doc.blocks.new("BLK")
+        block.add_attdef("TAG", (0, 0))
+        msp.add_blockref("BLK", (20, 20)).add_auto_attribs({"TAG": "值"})
+        doc.saveas(plan)
+        before = ezdxf.readfile(plan)
+        was = [fingerprint(e) for e in before.modelspace()]
+        run(plotter, work, PROJECT, "3000,500,1")
+        after = audited(plan, ver)
+        now = [fingerprint(e) for e in after.modelspace() if e.dxftype() != "POINT"]
+        want = before.dxfversion if before.dxfversion > "AC1015" else "AC1015"
+        check(after.dxfversion == want, "%s: written as %s" % (ver, after.dxfversion))
+        check(len(now) == len(was), "%s: %d entities, was %d" % (ver, len(now), len(was)))
+        for a, b in zip(was, now):
+            # ezdxf escapes what the code page of an R12/R2000 file lacks as \U+XXXX;
+            # the program writes those characters in CP936: the same text.
+            check(plain(a) == plain(b), "%s: changed\n  was %s\n  now %s" % (ver, a, b))
+
+
+def plain(value):
+    if isinstance(value, str):
+        return re.sub(r"\\U\+([0-9A-Fa-f]{4})", lambda m: chr(int(m.group(1), 16)), value)
+    if isinstance(value, dict):
+        return {k: plain(v) for k, v in value.items()}
+    if isinstance(value, (list, tuple)):
+        return type(value)(plain(v) for v in value)
+    return value
 
 
 def main():
@@ -158,6 +205,8 @@ def main():
     check(inserts.count("线元要素表") == 1, "one element table: %s" % inserts.count("线元要素表"))
     texts = [t.dxf.text for t in msp.query('TEXT[layer=="桩号标注"]')]
     check(texts.count("K1") == 1, "kilometre post K1 once, got %d" % texts.count("K1"))
+
+    check_versions(work, plotter, plan)
 
     if failures:
         for f in failures:
