@@ -13,7 +13,7 @@
 #include "plan/result_drawing.h"
 #include "platform/messages.h"
 #include "project/workspace.h"
-#include "stakeout/common.h"
+#include "core/station_run.h"
 
 namespace rs {
 namespace {
