@@ -45,7 +45,7 @@ int Delete(Context& c) {
 
 int Range(Context& c) {
   c.NoMoreArguments();
-  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}});
+  c.RequireProject({kAlignmentFile, kProfileFile});
   const auto& m = c.mxk;
   if (c.json) {
     Print("{\"alignment\":[" + JsonNumber(m.AlignmentStartStation) + "," + JsonNumber(m.AlignmentEndStation) +
@@ -65,7 +65,7 @@ int Point(Context& c) {
   c.NoMoreArguments();
   double offset = offsetText ? Context::Number(*offsetText, "偏距") : 0;
   double angle = angleText ? Context::Number(*angleText, "夹角") : 90;
-  c.RequireProject({{kAlignmentFile, 7}});
+  c.RequireProject({kAlignmentFile});
   auto& m = c.mxk;
   m.StakeCoordinates(station, offset, angle);
   if (c.json) {
@@ -86,10 +86,10 @@ int Elevation(Context& c) {
   auto offsetText = c.TakeOption("--offset");
   c.NoMoreArguments();
   if (offsetText)
-    c.RequireProject({{kProfileFile, 3}, {kLeftWidthFile, 4}, {kRightWidthFile, 4}, {kLeftSlopeFile, 4},
-                      {kRightSlopeFile, 4}});
+    c.RequireProject({kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile,
+                      kRightSlopeFile});
   else
-    c.RequireProject({{kProfileFile, 3}});
+    c.RequireProject({kProfileFile});
   auto& m = c.mxk;
   std::string text = offsetText ? m.EdgeElevation(station, Context::Number(*offsetText, "偏距"))
                                  : m.DesignElevation(station);
@@ -106,7 +106,7 @@ int Inverse(Context& c) {
   double x = Context::Number(c.TakePositional("X"), "X");
   double y = Context::Number(c.TakePositional("Y"), "Y");
   c.NoMoreArguments();
-  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}});
+  c.RequireProject({kAlignmentFile, kProfileFile});
   auto& m = c.mxk;
   m.InverseStation(x, y);
   const auto& r = m.StationRecord;

@@ -117,7 +117,10 @@ class Mxk {
   double VcTangentOut = 0;
 
   std::array<double, 11> SectionRecord{};  // see EdgeElevation
-  int SectionStatus = 0;                   // 3 when a width or slope table is unusable
+  // 3 when a width or slope table of the side is unusable (missing, one row,
+  // or refused by its check); 4 when the station lies outside the side's
+  // width or slope table (the result is then only the centre elevation).
+  int SectionStatus = 0;
 
   double CommonStartStation = 0;  // overlap of alignment and profile ranges
   double CommonEndStation = 0;
@@ -140,8 +143,15 @@ class Mxk {
   };
 
   // The current project's alignment table, as the next computation will use it.
+  // A table whose check found errors reads as empty; its report is shown
+  // through Messages (errors once per file version and batch, warnings once
+  // per file version) and kept for the caller.
   const std::vector<LineElement>& AlignmentTable();
   const std::vector<ProfilePoint>& ProfileTable();
+  const TableReport& AlignmentReport();
+  const TableReport& ProfileReport();
+  // Left width, right width, left slope, right slope.
+  const TableReport& SideReport(int which);
   Workspace& workspace() { return workspace_; }
   Messages& messages() { return messages_; }
 
@@ -151,6 +161,7 @@ class Mxk {
   // Centre-line points every few metres, for the inverse station's start search.
   const std::vector<struct AlignmentSample>& AlignmentSamples();
   const std::vector<WidthRow>& SideTable(int which);
+  void Notify(struct TableNotice& notice, std::uint64_t version);
   Workspace& workspace_;
   Messages& messages_;
   std::unique_ptr<Caches> caches_;

@@ -32,10 +32,17 @@ const std::vector<WidthRow>& Mxk::SideTable(int which) {
   if (c.file.CheckedIn(caches_->batch)) return c.rows;
   fs::path file = workspace_.ParamFile(kSideFiles[which]);
   if (c.file.Refresh(file, caches_->batch)) {
-    c.rows.clear();
-    for (const auto& r : ReadNumberRows(file, 4)) c.rows.push_back({r[0], {r[1], r[2], r[3]}});
+    TableRows t = ParseTable(which < 2 ? TableKind::Width : TableKind::Slope, c.file.bytes, kSideFiles[which]);
+    c.rows = WidthRows(t);
+    c.notice.report = std::move(t.report);
   }
+  Notify(c.notice, c.file.version);
   return c.rows;
+}
+
+const TableReport& Mxk::SideReport(int which) {
+  SideTable(which);
+  return caches_->sides[which].notice.report;
 }
 
 std::string Mxk::EdgeElevation(double station, double offset) {
@@ -47,14 +54,20 @@ std::string Mxk::EdgeElevation(double station, double offset) {
     SectionStatus = 3;
     return FormatGeneral(centre());
   }
-  if (station < widths.front().station || station > widths.back().station) return FormatGeneral(centre());
+  if (station < widths.front().station || station > widths.back().station) {
+    SectionStatus = 4;
+    return FormatGeneral(centre());
+  }
   const auto& slopes = SideTable(left ? 2 : 3);
   SectionStatus = 0;
   if (slopes.size() < 2) {
     SectionStatus = 3;
     return FormatGeneral(centre());
   }
-  if (station < slopes.front().station || station > slopes.back().station) return FormatGeneral(centre());
+  if (station < slopes.front().station || station > slopes.back().station) {
+    SectionStatus = 4;
+    return FormatGeneral(centre());
+  }
   double w[3], s[3];
   Interpolate(widths, station, w);
   Interpolate(slopes, station, s);
