@@ -91,8 +91,14 @@ int Elevation(Context& c) {
   else
     c.RequireProject({kProfileFile});
   auto& m = c.mxk;
-  std::string text = offsetText ? m.EdgeElevation(station, Context::Number(*offsetText, "偏距"))
-                                 : m.DesignElevation(station);
+  const double offset = offsetText ? Context::Number(*offsetText, "偏距") : 0;
+  std::string text = offsetText ? m.EdgeElevation(station, offset) : m.DesignElevation(station);
+  // Off the centre line the side's section must reach the station; the centre
+  // elevation alone would be a wrong edge elevation.
+  if (offsetText && offset != 0 && m.SectionStatus != 0) {
+    std::fprintf(stderr, "%s\n", m.SectionProblem(station, offset).c_str());
+    return kExitOutOfRange;
+  }
   if (c.json) {
     Print("{\"text\":" + JsonString(text) + ",\"profile_status\":" + std::to_string(m.ProfileStatus) +
           ",\"section_status\":" + std::to_string(m.SectionStatus) + "}");

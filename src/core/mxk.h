@@ -98,6 +98,9 @@ class Mxk {
                   double gradeOut);
   // Elevation of a point at a signed offset, "边高…" beyond the edge, or the centre elevation.
   std::string EdgeElevation(double station, double offset);
+  // After EdgeElevation: why it gave no section (SectionStatus 3 or 4), naming
+  // the side's files and the station; empty when the section was computed.
+  std::string SectionProblem(double station, double offset) const;
 
   // ---- Results and module state ----
   CentreRecordT CentreRecord;

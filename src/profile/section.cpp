@@ -45,6 +45,16 @@ const TableReport& Mxk::SideReport(int which) {
   return caches_->sides[which].notice.report;
 }
 
+std::string Mxk::SectionProblem(double station, double offset) const {
+  if (SectionStatus != 3 && SectionStatus != 4) return {};
+  const bool left = offset < 0;
+  const std::string files = std::string(left ? "左侧（" : "右侧（") + kSideFiles[left ? 0 : 1] + "、" +
+                            kSideFiles[left ? 2 : 3] + "）";
+  const std::string at = FormatStation(station, workspace_.StationPrefix);
+  if (SectionStatus == 3) return files + "的路幅宽度或横坡参数不可用（缺少文件、不足两行或有误），计算停止于" + at + "！";
+  return at + "超出" + files + "路幅宽度或横坡参数的桩号范围，计算停止于此桩号！";
+}
+
 std::string Mxk::EdgeElevation(double station, double offset) {
   const bool left = offset < 0;
   auto centre = [&] { return TextToNumber(DesignElevation(station)); };

@@ -106,11 +106,12 @@ TEST_F(Output, StakeDrawingStopsAndRefuses) {
 }
 
 TEST_F(Output, StakeBatchGivesEdgeElevationBeyondTheSection) {
-  // 7.5 m lies beyond the 6 m section: the edge elevation, not 0.
+  // 7.5 m lies beyond the 6 m section: the edge elevation, marked as the
+  // single stake-out marks it.
   auto r = RunStakeBatch(mxk, msgs, {{100, 100, 10}, 7.5, StakeMode::ThreeD, true});
   auto lines = ReadTextLines(r.file);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1], " 1 ,K0+100.000,7.500,992.5000,2100.0000, 99.85 ,090°00′00.00″,");
+  EXPECT_EQ(lines[1], " 1 ,K0+100.000,7.500,992.5000,2100.0000,边高99.8500,090°00′00.00″,");
 }
 
 const std::vector<MeasuredPoint> kPoints = {{"1", 1003, 2100, 100.5}, {"2", 994.5, 2040.25, 99.8}};

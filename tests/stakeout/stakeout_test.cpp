@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 #include "core/mxk.h"
 #include "core_fixture.h"
 #include "platform/text_file.h"
@@ -31,6 +34,9 @@ TEST(Runs, CountsStationsAndRefusesEndlessRuns) {
   struct Case { StationRun run; int n; bool ok; } cases[] = {
       {{100, 135, 10}, 4, true}, {{0, 25, 10}, 3, true}, {{0, 1, 0.1}, 11, true}, {{135, 100, -10}, 4, true},
       {{100, 100, 10}, 1, true}, {{0, 10, 0}, 0, false}, {{0, 10, -1}, 0, false}, {{10, 0, 1}, 0, false},
+      // More stations than any file should hold: refused, never an overflowing count.
+      {{0, 1e9, 0.001}, 0, false}, {{0, 9999999, 1}, 10000000, true}, {{0, 10000000, 1}, 0, false},
+      {{0, 1e300, 1e-300}, 0, false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RunCount(c.run), c.n) << c.run.from << " " << c.run.to << " " << c.run.step;
@@ -99,6 +105,68 @@ TEST_F(Batches, StakeBatchFilesAndStops) {
   EXPECT_EQ(msgs.shown.size(), 1u);
 }
 
+// Past the end of a width or slope table every batch stops at that station
+// with a message naming the side's files; the rows before stay written.
+TEST_F(Batches, BatchesStopWhereASideTableEnds) {
+  WriteParam(kRightWidthFile, {"0,3.75,0.75,1.5", "500,3.75,0.75,1.5"});
+  WriteParam(kLeftSlopeFile, {"0,-2,-2,-4", "495,-2,-2,-4"});
+  SubgradeBatchInput sub;
+  sub.from = "480";
+  sub.to = "520";
+  sub.step = "10";
+  sub.offsets = {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0.0,
+                 std::nullopt, std::nullopt, std::nullopt, 5.0};
+  struct Case {
+    const char* name;
+    std::function<std::tuple<bool, bool, int, std::filesystem::path>()> run;
+    int rows;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"stake batch right", [&] {
+         auto r = RunStakeBatch(mxk, msgs, {{480, 520, 10}, 5, StakeMode::ThreeD, true});
+         return std::make_tuple(r.written, r.completed, r.rows, r.file);
+       }, 3, "K0+510.000超出右侧（右宽.txt、右横.txt）路幅宽度或横坡参数的桩号范围"},
+      {"stake batch left elevation", [&] {
+         auto r = RunStakeBatch(mxk, msgs, {{480, 520, 10}, -5, StakeMode::Elevation, true});
+         return std::make_tuple(r.written, r.completed, r.rows, r.file);
+       }, 2, "K0+500.000超出左侧（左宽.txt、左横.txt）"},
+      {"subgrade", [&] {
+         auto r = RunSubgradeBatch(mxk, msgs, sub);
+         return std::make_tuple(r.written, r.completed, r.rows, r.file);
+       }, 3, "K0+510.000超出右侧"},
+      {"section points", [&] {
+         auto r = RunSectionPointsBatch(mxk, msgs, sub);
+         return std::make_tuple(r.written, r.completed, r.rows, r.file);
+       }, 2, "K0+500.000超出左侧"},
+  };
+  for (const auto& c : cases) {
+    msgs.Clear();
+    auto [written, completed, rows, file] = c.run();
+    EXPECT_TRUE(written) << c.name;
+    EXPECT_FALSE(completed) << c.name;
+    EXPECT_EQ(rows, c.rows) << c.name;
+    EXPECT_EQ(FileLines(file).size(), static_cast<size_t>(c.rows) + 1) << c.name;
+    ASSERT_EQ(msgs.shown.size(), 1u) << c.name;
+    EXPECT_NE(msgs.shown[0].text.find(c.message), std::string::npos) << msgs.shown[0].text;
+  }
+  // The centre stake alone needs no section; a coordinate batch none at all.
+  msgs.Clear();
+  sub.offsets = {std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0.0,
+                 std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+  EXPECT_TRUE(RunSubgradeBatch(mxk, msgs, sub).completed);
+  EXPECT_TRUE(RunStakeBatch(mxk, msgs, {{480, 520, 10}, 5, StakeMode::Coordinates, true}).completed);
+  EXPECT_TRUE(msgs.shown.empty());
+  // An absurd range is refused before any file is written.
+  const auto before = std::distance(std::filesystem::directory_iterator(ws.ResultFolder()), {});
+  sub.to = "1e9";
+  sub.step = "0.001";
+  EXPECT_FALSE(RunSubgradeBatch(mxk, msgs, sub).written);
+  EXPECT_FALSE(RunStakeBatch(mxk, msgs, {{0, 1e9, 0.001}, 0, StakeMode::Coordinates, true}).written);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ws.ResultFolder()), {}), before);
+  EXPECT_NE(msgs.shown.back().text.find("超过上限10000000个"), std::string::npos);
+}
+
 TEST_F(Batches, SingleStakeOutTexts) {
   auto r = ComputeStakePoint(mxk, StakeMode::ThreeD, 100, -5, 90, true);
   EXPECT_EQ(r.x, "1005.0000");
@@ -162,7 +230,7 @@ TEST_F(Batches, SubgradeBatches) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "序号,桩号,-13.000,X,Y,Z,13.000,X,Y,Z,");
   // -13 lies beyond the 6 m section: the edge elevation, less the thickness.
-  EXPECT_EQ(lines[1], " 1 ,K0+000.000,,1013.0000,2000.0000, 99.3500, ,987.0000,2000.0000, 99.3500, ");
+  EXPECT_EQ(lines[1], " 1 ,K0+000.000,,1013.0000,2000.0000, 边高99.3500, ,987.0000,2000.0000, 边高99.3500, ");
   EXPECT_EQ(lines[0].size() - lines[0].find("-13"), std::string("-13.000,X,Y,Z,13.000,X,Y,Z,").size());
 
   r = RunSectionPointsBatch(mxk, msgs, in);
