@@ -122,7 +122,11 @@ int Inverse(Context& c) {
   } else {
     Print(r[0] + "\t" + r[1] + "\t" + r[2]);
   }
-  return (r[0] == "0" && r[1] == "0" && r[2] == "0") ? kExitOutOfRange : kExitOk;
+  if (r[0] == "0" && r[1] == "0" && r[2] == "0") {
+    std::fprintf(stderr, "该点在平曲线上找不到垂足（超出平曲线范围或离中线过远），不能反算桩号！\n");
+    return kExitOutOfRange;
+  }
+  return kExitOk;
 }
 
 const bool registered = [] {

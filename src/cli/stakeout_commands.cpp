@@ -50,6 +50,8 @@ int InverseBatch(Context& c) {
   auto r = RunInverseBatch(c.mxk, c.msgs, pf.points, decimals);
   if (!r.written) return kExitError;
   PrintPath(r.file);
+  // Marked rows are results too; say how many, as the screen does.
+  if (r.outside > 0 || r.unreadable > 0) std::fprintf(stderr, "%s\n", InverseBatchSummary(r).c_str());
   return kExitOk;
 }
 

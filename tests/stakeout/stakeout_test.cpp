@@ -188,25 +188,38 @@ TEST_F(Batches, InverseFileAndBatch) {
   EXPECT_DOUBLE_EQ(p.x, 3456789.123);
   EXPECT_DOUBLE_EQ(p.y, 512345.678);
   EXPECT_DOUBLE_EQ(p.z, 102.5);
-  p = ParsePointLine("P7,ctl,2105");
-  EXPECT_EQ(p.name, "P7");
-  EXPECT_EQ(p.x, 0);
+  // Lines that do not hold Y, X and Z as numbers are not points.
+  for (const char* bad : {"P7,ctl,2105", "P7 ctl 2105 1003 100", "P7;;2105;1003;100", "P7,,2105,,100",
+                          "P7,,2105,1003", "P7,,2105,x1003,100"}) {
+    p = ParsePointLine(bad);
+    EXPECT_FALSE(p.readable) << bad;
+    EXPECT_EQ(p.x, 0) << bad;
+  }
+  EXPECT_EQ(ParsePointLine("P7 ctl 2105").name, "P7 ctl 2105");
   EXPECT_TRUE(IsPointFileName("a.dat"));
   EXPECT_FALSE(IsPointFileName("a.csv"));
 
   auto file = ws.ProjectFolder(ws.CurrentProject) / "pts.dat";
-  WriteTextLines(file, {"A1,,2100,1003,100.5", "A2,code,2040.25,994.5,99.8", "", "A3,,2950,1000,101", "A4,,9000,9000,0"});
+  WriteTextLines(file, {"A1,,2100,1003,100.5", "A2,code,2040.25,994.5,99.8", "", "A3,,2950,1000,101", "A4,,9000,9000,0",
+                        "A5\t\t2100\t1003\t100"});
   auto pf = ReadPointFile(file);
-  ASSERT_EQ(pf.points.size(), 4u);
+  ASSERT_EQ(pf.points.size(), 5u);
   auto r = RunInverseBatch(mxk, msgs, pf.points, 3);
   ASSERT_TRUE(r.written);
   EXPECT_EQ(r.file.filename(), PathFromUtf8("批量反算1.csv"));
   auto lines = FileLines(r.file);
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0], "序号,点号,实测X,实测Y,实测Z,桩号,边距,设计中线高程,偏距,高差,");
   EXPECT_EQ(lines[1], " 1 ,A1,1003.0000,2100.0000,100.5000,K0+100.000,-3.000,100.0000,-3.000,0.500,");
   EXPECT_EQ(lines[2], " 2 ,A2,994.5000,2040.2500,99.8000,K0+040.250,5.500,竖曲线超限！,5.500,,");
-  EXPECT_EQ(lines[4], " 4 ,A4,9000.0000,9000.0000,0.0000,K0+000.000,0.000,0,0.000,0.000,");
+  // No foot point: marked in the station field, nothing else computed.
+  EXPECT_EQ(lines[4], " 4 ,A4,9000.0000,9000.0000,0.0000,平曲线超限！,,,,,");
+  // Another separator: marked and counted, never a point at 0, 0.
+  EXPECT_EQ(lines[5], " 5 ,A5\t\t2100\t1003\t100,,,,数据格式有误！,,,,,");
+  EXPECT_EQ(r.outside, 1);
+  EXPECT_EQ(r.unreadable, 1);
+  EXPECT_NE(InverseBatchSummary(r).find("其中1个点找不到平曲线上的垂足"), std::string::npos);
+  EXPECT_NE(InverseBatchSummary(r).find("其中1行数据无法读取"), std::string::npos);
   for (const auto& l : lines) EXPECT_EQ(std::count(l.begin(), l.end(), ','), 10) << l;
   EXPECT_EQ(RunInverseBatch(mxk, msgs, pf.points, 3).file.filename(), PathFromUtf8("批量反算2.csv"));
   auto one = InvertPoint(mxk, 1003, 2100.12345, 2);
