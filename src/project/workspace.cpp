@@ -1,9 +1,8 @@
 #include "project/workspace.h"
 
-#include "platform/file_set.h"
-
 #include <cstdlib>
 
+#include "platform/file_set.h"
 #include "platform/messages.h"
 #include "platform/text_file.h"
 
