@@ -43,6 +43,9 @@ std::string Context::TakePositional(const std::string& what) {
 double Context::Number(const std::string& text, const std::string& what) {
   auto v = ParseNumberStrict(text);
   if (!v) throw CliError{what + "不是数字：" + text};
+  // Stations, offsets, angles and sizes beyond this are typos, and their
+  // results would overflow.
+  if (std::fabs(*v) > 1e9) throw CliError{what + "超出合理范围：" + text};
   return *v;
 }
 

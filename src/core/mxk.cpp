@@ -284,6 +284,10 @@ void Mxk::StakeCoordinates(double station, double offset, double rightAngleDms) 
   // A station in a gap of a badly ordered table has no element.
   if (!found) return outOfRange();
   ElementPoint(station, offset, rightAngleDms, *found);
+  // An offset or angle beyond what a double carries gives no point: never a
+  // coordinate text made of an overflow.
+  if (!std::isfinite(StakeRecord.x) || !std::isfinite(StakeRecord.y) || !std::isfinite(StakeRecord.azimuthRad))
+    return outOfRange();
   StakeText[1] = FormatFixed(StakeRecord.x, 4);
   StakeText[2] = FormatFixed(StakeRecord.y, 4);
   StakeText[3] = StakeRecord.azimuthText;
