@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <random>
 #include <tuple>
 
+#include "core/formats.h"
 #include "core/mxk.h"
 #include "core_fixture.h"
 #include "platform/text_file.h"
@@ -225,6 +228,64 @@ TEST_F(Batches, InverseFileAndBatch) {
   auto one = InvertPoint(mxk, 1003, 2100.12345, 2);
   EXPECT_EQ(one.station, "K0+100.120");
   EXPECT_EQ(one.offset, "-3.00");
+}
+
+// Damaged point files (bytes of other code pages, lost separators, cut
+// lines): every line is either a point whose Y, X and Z are exactly its
+// fields, or marked in the batch file; the batch writes one row per line.
+TEST_F(Batches, DamagedPointFilesAreMarkedNeverReadAsZero) {
+  const std::string sound = "A1,,2100,1003,100.5\r\nA2,code,2040.25,994.5,99.8\r\nA3,,2950,1000,101\r\n"
+                            "A4,,2500.125,1002.5,100.1\r\n";
+  std::mt19937 rng(77);
+  auto below = [&](size_t n) { return n == 0 ? size_t{0} : std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+  const std::string inserts[] = {"\x96", "\xFF", ",", ";", "\t", " ", "\r\n", "-", "e", "x", std::string(1, '\0')};
+  const auto file = ws.ProjectFolder(ws.CurrentProject) / "pts.dat";
+  int unreadable = 0;
+  for (int i = 0; i < 300; ++i) {
+    std::string bytes = sound;
+    for (size_t k = 0, n = 1 + below(3); k < n && !bytes.empty(); ++k) {
+      const size_t at = below(bytes.size());
+      switch (below(4)) {
+        case 0: bytes[at] ^= static_cast<char>(1u << below(8)); break;
+        case 1: bytes.insert(at, inserts[below(std::size(inserts))]); break;
+        case 2: bytes.erase(at, 1 + below(4)); break;
+        case 3: bytes.resize(at); break;
+      }
+    }
+    ASSERT_TRUE(WriteFileAtomic(file, bytes));
+    const PointFile pf = ReadPointFile(file);
+    ASSERT_TRUE(pf.ok);
+    ASSERT_EQ(pf.points.size(), pf.lines.size());
+    for (size_t k = 0; k < pf.points.size(); ++k) {
+      const auto& p = pf.points[k];
+      std::vector<std::string> f;
+      for (size_t b = 0, e;; b = e + 1) {
+        e = pf.lines[k].find(',', b);
+        f.push_back(pf.lines[k].substr(b, e == std::string::npos ? std::string::npos : e - b));
+        if (e == std::string::npos) break;
+      }
+      if (!p.readable) {
+        ++unreadable;
+        EXPECT_EQ(p.x, 0);
+        continue;
+      }
+      ASSERT_GE(f.size(), 5u) << pf.lines[k];
+      EXPECT_EQ(p.y, ParseNumberStrict(f[2]).value_or(NAN)) << pf.lines[k];
+      EXPECT_EQ(p.x, ParseNumberStrict(f[3]).value_or(NAN)) << pf.lines[k];
+      EXPECT_EQ(p.z, ParseNumberStrict(f[4]).value_or(NAN)) << pf.lines[k];
+    }
+    if (i % 10 != 0) continue;
+    const auto r = RunInverseBatch(mxk, msgs, pf.points, 3);
+    ASSERT_TRUE(r.written);
+    const auto lines = FileLines(r.file);
+    EXPECT_EQ(lines.size(), pf.points.size() + 1);
+    for (size_t k = 0; k < pf.points.size(); ++k)
+      if (!pf.points[k].readable) {
+        EXPECT_NE(lines[k + 1].find(kUnreadablePoint), std::string::npos) << lines[k + 1];
+      }
+    std::filesystem::remove(r.file);
+  }
+  EXPECT_GT(unreadable, 50);
 }
 
 TEST_F(Batches, SubgradeBatches) {
