@@ -29,6 +29,9 @@ inline constexpr const char* kRightSlopeFile = "右横.txt";
 inline constexpr const char* kAlignmentOutOfRange = "平曲线超限！";
 inline constexpr const char* kProfileOutOfRange = "竖曲线超限！";
 inline constexpr const char* kEdgeMark = "边高";
+// Shown where an offset stake's elevation has no section (the station lies
+// outside the side's width or slope table, or the table is unusable).
+inline constexpr const char* kSectionOutOfRange = "横断面超限！";
 // An offset of exactly this size asks for the whole section of one side.
 inline constexpr double SideQueryOffset = 100.001;
 

@@ -10,7 +10,14 @@ namespace rs {
 
 StakePointResult ComputeStakePoint(Mxk& m, StakeMode mode, double k, double d, double rho, bool edge) {
   StakePointResult r;
-  auto elevation = [&] { return edge ? m.EdgeElevation(k, d) : m.DesignElevation(k); };
+  // An offset stake without a section at its station is marked, never given
+  // the centre elevation.
+  auto elevation = [&] {
+    if (!edge) return m.DesignElevation(k);
+    std::string z = m.EdgeElevation(k, d);
+    if (d != 0 && m.SectionStatus != 0 && m.ProfileStatus != 2) return std::string(kSectionOutOfRange);
+    return z;
+  };
   switch (mode) {
     case StakeMode::Coordinates:
       m.StakeCoordinates(k, d, rho);

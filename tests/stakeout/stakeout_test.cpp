@@ -181,6 +181,12 @@ TEST_F(Batches, SingleStakeOutTexts) {
   EXPECT_TRUE(r.x.empty());
   r = ComputeStakePoint(mxk, StakeMode::Coordinates, 2000, 0, 90, false);
   EXPECT_EQ(r.x, "平曲线超限！");
+  // An offset stake past the end of its side's width table has no section.
+  WriteParam(kLeftWidthFile, {"0,3.75,0.75,1.5", "50,3.75,0.75,1.5"});
+  r = ComputeStakePoint(mxk, StakeMode::ThreeD, 100, -5, 90, true);
+  EXPECT_EQ(r.x, "1005.0000");
+  EXPECT_EQ(r.z, "横断面超限！");
+  EXPECT_EQ(ComputeStakePoint(mxk, StakeMode::ThreeD, 100, 0, 90, true).z, "100.0000");
 }
 
 TEST_F(Batches, InverseFileAndBatch) {
