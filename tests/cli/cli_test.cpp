@@ -63,7 +63,29 @@ TEST_F(Cli, ProjectsSampleAndComputations) {
   r = Run({"-p", "示例项目", "inverse", field("x"), field("y")});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.substr(0, r.out.find('\t', 9)), "2400.000\t-12.500");
-  EXPECT_EQ(Run({"-p", "示例项目", "inverse", "0", "0"}).status, 3);
+  r = Run({"-p", "示例项目", "inverse", "0", "0"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "0\t0\t0\n");  // the output stays; the reason goes to standard error
+  EXPECT_NE(r.err.find("找不到垂足"), std::string::npos) << r.err;
+
+  // Past the end of a width table an offset stake has no elevation: status 3
+  // with the side's files named; the stations before it stay written.
+  const auto params = std::filesystem::path(root) / PathFromUtf8("示例项目") / PathFromUtf8("参数文件");
+  ASSERT_TRUE(WriteTextLines(params / PathFromUtf8("右宽.txt"), {"0,3.75,0.75,1.5", "1000,3.75,0.75,1.5"}));
+  r = Run({"-p", "示例项目", "elevation", "1200", "--offset", "5"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("K1+200.000超出右侧（右宽.txt、右横.txt）"), std::string::npos) << r.err;
+  EXPECT_EQ(Run({"-p", "示例项目", "elevation", "1200", "--offset", "-5"}).status, 0);
+  for (const char* cmd : {"section-points", "subgrade-batch", "stake-batch"}) {
+    std::vector<std::string> args = {"-p", "示例项目", cmd, "--from", "980", "--to", "1020", "--step", "10"};
+    if (std::string(cmd) == "stake-batch") args.insert(args.end(), {"--offset", "5", "--mode", "3d"});
+    r = Run(args);
+    EXPECT_EQ(r.status, 3) << cmd << r.err;
+    EXPECT_NE(r.err.find("K1+010.000超出右侧"), std::string::npos) << cmd << r.err;
+    const auto lines = ReadTextLines(PathFromUtf8(r.out.substr(0, r.out.find('\n'))));
+    EXPECT_EQ(lines.size(), 4u) << cmd;  // header, 980, 990, 1000
+  }
 
   // An empty alignment: the message on standard error, status 3.
   r = Run({"-p", "空", "point", "10"});
