@@ -52,8 +52,12 @@ bool MakeBackupFolder(const fs::path& root, fs::path& out, std::string& error) {
 
 std::vector<std::string> JournalNames(const fs::path& journal) {
   std::vector<std::string> names;
+  // Only plain names of files in the folder itself: a journal never moves a
+  // file anywhere else, whatever it says.
   for (auto& line : ReadTextLines(journal))
-    if (!line.empty()) names.push_back(line);
+    if (!line.empty() && line.find('/') == std::string::npos && line.find('\\') == std::string::npos &&
+        line != "." && line != "..")
+      names.push_back(line);
   return names;
 }
 

@@ -78,6 +78,17 @@ TEST_F(FileSet, AnInterruptedSwapEndsAsOneSet) {
   }
 }
 
+TEST_F(FileSet, AJournalNeverMovesFilesOutOfTheFolder) {
+  // ".~" + "../x" + ".staged" is a file in the folder ".~.." whose rename
+  // target would be outside the folder.
+  fs::create_directories(folder / ".~..");
+  ASSERT_TRUE(WriteFileAtomic(folder / ".~.." / "x.staged", "staged"));
+  ASSERT_TRUE(WriteTextLines(folder / kReplaceJournal, {"../x", ".."}));
+  EXPECT_TRUE(CompleteFileReplacement(folder));
+  EXPECT_FALSE(fs::exists(dir.path() / "x"));
+  EXPECT_FALSE(fs::exists(folder / kReplaceJournal));
+}
+
 TEST_F(FileSet, AFailedStagingChangesNothing) {
   Put("a.txt", "old a");
   // A non-empty folder where a staged file should go: the write fails before the journal.
