@@ -29,7 +29,7 @@ const char* kUsage =
     "       [--no-ten] [--no-special] [--no-table] [--yes]   平面图\n"
     "  sections --from S --to E --step D [--yes]             横断面图\n"
     "  workbook-backup                       线路参数备份为Excel表格\n"
-    "  workbook-import [--yes]               线路参数录入表格生成参数文件\n"
+    "  workbook-import [--yes]               线路参数录入表格生成参数文件（--yes 确认替换，原文件先备份到参数文件/备份）\n"
     "结构物:\n"
     "  structure --record N                  结构物参数第N条记录的坐标\n"
     "  bridge --record N [--dxf] [--yes]     桥梁参数第N条记录的批量坐标（--dxf 展绘到平面图）\n"

@@ -93,12 +93,32 @@ const std::vector<LineElement>& Mxk::AlignmentTable() {
     changed = c.file.Refresh(file, caches_->batch) || changed;
   }
   if (changed) {
-    c.rows.clear();
-    for (const auto& r : ReadNumberRows(file, 7)) c.rows.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6]});
+    TableRows t = ParseTable(TableKind::Alignment, c.file.bytes, kAlignmentFile);
+    c.rows = AlignmentRows(t);
+    c.notice.report = std::move(t.report);
     c.samples.clear();
     c.sampled = false;
   }
+  Notify(c.notice, c.file.version);
   return c.rows;
+}
+
+const TableReport& Mxk::AlignmentReport() {
+  AlignmentTable();
+  return caches_->alignment.notice.report;
+}
+
+void Mxk::Notify(TableNotice& n, std::uint64_t version) {
+  const std::uint64_t batch = caches_->batch;
+  if (n.refused()) {
+    if (n.errorVersion == version && (batch == 0 || n.errorBatch == batch)) return;
+    n.errorVersion = version;
+    n.errorBatch = batch;
+    messages_.Show({"参数文件有误，不能计算：\r\n" + n.report.Text(), "错误提示", MsgIcon::Critical, MsgButtons::Ok});
+  } else if (!n.report.warnings.empty() && n.warningVersion != version) {
+    n.warningVersion = version;
+    messages_.Show({"参数文件提示：\r\n" + n.report.Text(), "提示", MsgIcon::Warning, MsgButtons::Ok});
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -251,6 +271,7 @@ void Mxk::StakeCoordinates(double station, double offset, double rightAngleDms) 
   if (rows.empty()) {
     AlignmentStartStation = AlignmentEndStation = 0;
     outOfRange();
+    if (caches_->alignment.notice.refused()) return;  // its check has said why
     messages_.Show({"错误提示：请检查您的平曲线参数，坐标计算至少需要一条线元参数！", "提示", MsgIcon::Information,
                     MsgButtons::Ok});
     return;
@@ -263,6 +284,10 @@ void Mxk::StakeCoordinates(double station, double offset, double rightAngleDms) 
   // A station in a gap of a badly ordered table has no element.
   if (!found) return outOfRange();
   ElementPoint(station, offset, rightAngleDms, *found);
+  // An offset or angle beyond what a double carries gives no point: never a
+  // coordinate text made of an overflow.
+  if (!std::isfinite(StakeRecord.x) || !std::isfinite(StakeRecord.y) || !std::isfinite(StakeRecord.azimuthRad))
+    return outOfRange();
   StakeText[1] = FormatFixed(StakeRecord.x, 4);
   StakeText[2] = FormatFixed(StakeRecord.y, 4);
   StakeText[3] = StakeRecord.azimuthText;

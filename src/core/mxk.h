@@ -29,6 +29,9 @@ inline constexpr const char* kRightSlopeFile = "右横.txt";
 inline constexpr const char* kAlignmentOutOfRange = "平曲线超限！";
 inline constexpr const char* kProfileOutOfRange = "竖曲线超限！";
 inline constexpr const char* kEdgeMark = "边高";
+// Shown where an offset stake's elevation has no section (the station lies
+// outside the side's width or slope table, or the table is unusable).
+inline constexpr const char* kSectionOutOfRange = "横断面超限！";
 // An offset of exactly this size asks for the whole section of one side.
 inline constexpr double SideQueryOffset = 100.001;
 
@@ -98,6 +101,9 @@ class Mxk {
                   double gradeOut);
   // Elevation of a point at a signed offset, "边高…" beyond the edge, or the centre elevation.
   std::string EdgeElevation(double station, double offset);
+  // After EdgeElevation: why it gave no section (SectionStatus 3 or 4), naming
+  // the side's files and the station; empty when the section was computed.
+  std::string SectionProblem(double station, double offset) const;
 
   // ---- Station ranges of the current project ----
   // Looks the alignment up once, only to refresh AlignmentStartStation and
@@ -125,7 +131,10 @@ class Mxk {
   double VcTangentOut = 0;
 
   std::array<double, 11> SectionRecord{};  // see EdgeElevation
-  int SectionStatus = 0;                   // 3 when a width or slope table is unusable
+  // 3 when a width or slope table of the side is unusable (missing, one row,
+  // or refused by its check); 4 when the station lies outside the side's
+  // width or slope table (the result is then only the centre elevation).
+  int SectionStatus = 0;
 
   double CommonStartStation = 0;  // overlap of alignment and profile ranges
   double CommonEndStation = 0;
@@ -148,8 +157,15 @@ class Mxk {
   };
 
   // The current project's alignment table, as the next computation will use it.
+  // A table whose check found errors reads as empty; its report is shown
+  // through Messages (errors once per file version and batch, warnings once
+  // per file version) and kept for the caller.
   const std::vector<LineElement>& AlignmentTable();
   const std::vector<ProfilePoint>& ProfileTable();
+  const TableReport& AlignmentReport();
+  const TableReport& ProfileReport();
+  // Left width, right width, left slope, right slope.
+  const TableReport& SideReport(int which);
   Workspace& workspace() { return workspace_; }
   Messages& messages() { return messages_; }
 
@@ -159,6 +175,7 @@ class Mxk {
   // Centre-line points every few metres, for the inverse station's start search.
   const std::vector<struct AlignmentSample>& AlignmentSamples();
   const std::vector<WidthRow>& SideTable(int which);
+  void Notify(struct TableNotice& notice, std::uint64_t version);
   Workspace& workspace_;
   Messages& messages_;
   std::unique_ptr<Caches> caches_;

@@ -22,6 +22,15 @@ struct FileCache {
   bool CheckedIn(std::uint64_t batch) const { return batch != 0 && valid && checkedInBatch == batch; }
 };
 
+// The check of a cached table and what of it was shown: errors once per file
+// version and batch, warnings once per file version.
+struct TableNotice {
+  TableReport report;
+  std::uint64_t errorVersion = 0, errorBatch = 0;
+  std::uint64_t warningVersion = 0;
+  bool refused() const { return !report.ok(); }
+};
+
 struct AlignmentSample {
   double station, x, y;
 };
@@ -32,6 +41,7 @@ inline constexpr int kMaxInverseStarts = 8;
 
 struct AlignmentCache {
   FileCache file;
+  TableNotice notice;
   std::vector<LineElement> rows;
   std::vector<AlignmentSample> samples;
   bool sampled = false;
@@ -40,12 +50,14 @@ struct AlignmentCache {
 // The working table of the profile: entries k = 1 .. N-1 (index 0 unused).
 struct ProfileCache {
   FileCache file;
+  TableNotice notice;
   std::vector<ProfilePoint> rows;
   std::vector<double> radius, gradeIn, gradeOut, tangent, curveStart;
 };
 
 struct SideCache {
   FileCache file;
+  TableNotice notice;
   std::vector<WidthRow> rows;
 };
 

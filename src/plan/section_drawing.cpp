@@ -191,6 +191,11 @@ SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const S
     res.error = kBadRange;
     return res;
   }
+  if (std::string problem = RunProblem(run); !problem.empty()) {
+    msgs.Error(problem);
+    res.error = problem;
+    return res;
+  }
   cad.CadOpen();
   if (cad.CadFailed) return res;
   // The section file holds the sections alone: they start in a new document.

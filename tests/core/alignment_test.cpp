@@ -23,12 +23,17 @@ TEST_F(Alignment, StationRangeEndsAndBoundaries) {
   EXPECT_EQ(mxk.AlignmentStatus, 1);
   EXPECT_EQ(mxk.AlignmentStartStation, 1000);
   EXPECT_EQ(mxk.AlignmentEndStation, 2000);
-  EXPECT_TRUE(msgs.shown.empty());
+  // The third row does not start where the arc ends: a warning naming both
+  // rows, shown once for this version of the file; each row keeps its own start.
+  ASSERT_EQ(msgs.shown.size(), 1u);
+  EXPECT_NE(msgs.shown[0].text.find("第2行线元的终点与第3行的起点坐标相差"), std::string::npos);
+  EXPECT_NE(msgs.shown[0].text.find("第2行线元的终点方位角与第3行的起点方位角相差"), std::string::npos);
 
   mxk.StakeCoordinates(2000, 0, 90);  // end station: last element
   EXPECT_EQ(mxk.AlignmentStatus, 0);
   EXPECT_EQ(mxk.StakeText[1], "3000.0000");
   EXPECT_EQ(mxk.StakeText[2], "5200.0000");
+  EXPECT_EQ(msgs.shown.size(), 1u);
   const double keepX = mxk.StakeRecord.x, keepCentre = mxk.CentreRecord.y;
   mxk.StakeCoordinates(2000.001, 0, 90);
   EXPECT_EQ(mxk.AlignmentStatus, 1);
@@ -57,17 +62,29 @@ TEST_F(Alignment, EmptyAndMissingTables) {
   EXPECT_EQ(mxk.StakeText[3], "平曲线超限！");
 }
 
-TEST_F(Alignment, GapInTableIsOutOfRangeAndSavedEditsAreSeenAtOnce) {
+TEST_F(Alignment, RefusedTableStopsEveryStationAndSavedEditsAreSeenAtOnce) {
+  // A gap between elements: the table is refused as a whole, with its line.
   WriteParam(kAlignmentFile, {"0,100,0,0,0,0,0", "200,300,0,200,0,0,0"});
-  mxk.StakeCoordinates(150, 0, 90);
-  EXPECT_EQ(mxk.AlignmentStatus, 1);
-  EXPECT_EQ(mxk.StakeText[1], "平曲线超限！");
+  for (double k : {50.0, 150.0}) {
+    mxk.StakeCoordinates(k, 0, 90);
+    EXPECT_EQ(mxk.AlignmentStatus, 1);
+    EXPECT_EQ(mxk.StakeText[1], "平曲线超限！");
+  }
+  ASSERT_EQ(msgs.shown.size(), 1u);  // once per version of the file, no empty-table message
+  EXPECT_EQ(msgs.shown[0].title, "错误提示");
+  EXPECT_NE(msgs.shown[0].text.find("平曲线参数.txt 第2行与第1行的线元之间断开100.000米"), std::string::npos);
+  mxk.InverseStation(50, 0);  // a computation of its own: told once more
+  EXPECT_EQ(mxk.StationRecord[0], "0");
+  EXPECT_EQ(msgs.shown.size(), 2u);
+  // Mended and written right away: the next computation sees the new table.
+  WriteParam(kAlignmentFile, {"0,100,0,0,0,0,0", "100,300,100,0,0,0,0"});
   mxk.StakeCoordinates(50, 0, 90);
   EXPECT_EQ(mxk.StakeText[1], "50.0000");
-  // Same size, written right away: the next computation sees the new table.
-  WriteParam(kAlignmentFile, {"0,100,9,0,0,0,0", "200,300,0,200,0,0,0"});
+  // Same size again: seen at once.
+  WriteParam(kAlignmentFile, {"0,100,9,0,0,0,0", "100,300,109,0,0,0,0"});
   mxk.StakeCoordinates(50, 0, 90);
   EXPECT_EQ(mxk.StakeText[1], "59.0000");
+  EXPECT_EQ(msgs.shown.size(), 2u);
 }
 
 TEST_F(Alignment, InverseOnStraightsAndBeyondTheEnds) {
