@@ -79,11 +79,11 @@ TEST_F(Alignment, InverseOnStraightsAndBeyondTheEnds) {
   mxk.InverseStation(3100, 5000);  // on the centre line
   EXPECT_EQ(mxk.StationRecord[0], "1100.000");
   EXPECT_EQ(mxk.StationRecord[1], "0.000");
-  EXPECT_LE(mxk.InversePasses, 2);
-  // Half a tenth of a millimetre past a stake: the centre's 4-decimal text
-  // decides the last step, as the stake texts round it.
-  mxk.InverseStation(3100.12345, 5000);
-  EXPECT_EQ(mxk.StationRecord[0], "1100.123");
+  // The station is the exact foot, not one seen through 4-decimal texts.
+  mxk.InverseStation(3100.12351, 5000.00002);
+  EXPECT_EQ(mxk.StationRecord[0], "1100.124");
+  EXPECT_NEAR(mxk.InverseFoot.station, 1100.12351, 1e-9);
+  EXPECT_NEAR(mxk.InverseFoot.offset, 0.00002, 1e-9);
   mxk.InverseStation(2950, 5000);  // 50 m before the start on the first straight's extension
   EXPECT_EQ(mxk.StationRecord, (std::array<std::string, 3>{"0", "0", "0"}));
   mxk.InverseStation(2990, 5230);  // beyond the end
