@@ -338,7 +338,19 @@ TEST(InverseFeet, GridAgreesWithTheWholeRoute) {
     const double x = p.x + reach * (2 * unit(gen) - 1), y = p.y + reach * (2 * unit(gen) - 1);
     const auto nearest = solver.FindNearest(x, y, [](FootPoint&) { return true; });
     const auto all = solver.AllFeet(x, y);
-    if (nearest.outcome != FootPointSolver::Outcome::Found) continue;
+    if (nearest.outcome != FootPointSolver::Outcome::Found) {
+      // Then the point lies nearer to the extension of the first or last tangent than to any foot.
+      double extension = INFINITY;
+      for (auto [row, t] : {std::pair<size_t, double>{0, 0}, {rows.size() - 1, rows.back().k1 - rows.back().k0}}) {
+        const auto c = solver.Evaluate(row, t);
+        const double along = (x - c.x) * std::cos(c.theta) + (y - c.y) * std::sin(c.theta);
+        if (row == 0 ? along < 0 : along > 0)
+          extension = std::min(extension, std::fabs(-(x - c.x) * std::sin(c.theta) + (y - c.y) * std::cos(c.theta)));
+      }
+      ASSERT_TRUE(std::isfinite(extension)) << x << "," << y;
+      if (!all.empty()) EXPECT_GE(std::fabs(all.front().offset), extension) << x << "," << y;
+      continue;
+    }
     ++found;
     ASSERT_FALSE(all.empty());
     EXPECT_DOUBLE_EQ(std::fabs(nearest.foot.offset), std::fabs(all.front().offset)) << x << "," << y;
