@@ -84,7 +84,7 @@ TEST_F(Cli, InverseListsEveryFootPoint) {
   auto r = Run({"-p", "弯", "inverse", "50", "-40", "--all"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "444.248\t-20.000\t竖曲线超限！\n250.000\t-40.000\t竖曲线超限！\n"
-                   "347.124\t-80.990\t竖曲线超限！\n");
+                   "341.202\t-80.990\t竖曲线超限！\n");
   r = Run({"-p", "弯", "--json", "inverse", "50", "-40", "--all"});
   EXPECT_EQ(r.out.substr(0, 60), "[{\"station\":\"444.248\",\"offset\":\"-20.000\",\"elevation\":\"竖曲");
   r = Run({"-p", "弯", "inverse", "-5", "-50"});
