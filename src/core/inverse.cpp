@@ -25,6 +25,8 @@ constexpr double kPieceLength = 50.0;
 constexpr std::uint32_t kMaxPieces = 100000;
 constexpr double kCell = 64.0;         // grid cell, metres
 constexpr double kFirstRadius = 32.0;  // first search radius, metres
+// Coordinates beyond this are kept out of the grid (cell numbers must stay integers).
+constexpr double kGridLimit = 1e15;
 // Roots closer than this (metres of station) are one root.
 constexpr double kSameRoot = 1e-7;
 
@@ -190,6 +192,12 @@ FootPointSolver::FootPointSolver(const std::vector<LineElement>& rows) {
       n = static_cast<std::uint32_t>(std::min<double>(want, kMaxPieces));
     }
     State a = At(g, 0, 0, 0);
+    const State last = At(g, g.length, 0, 0);
+    const double reach = std::fabs(a.x) + std::fabs(a.y) + std::fabs(last.x) + std::fabs(last.y) + g.length;
+    if (!(reach < kGridLimit)) {
+      unindexed_.push_back(static_cast<std::uint32_t>(i));
+      continue;
+    }
     for (std::uint32_t j = 1; j <= n; ++j) {
       const double t = j == n ? g.length : g.length * j / n;
       const State b = At(g, t, 0, 0);
@@ -349,13 +357,19 @@ bool FootPointSolver::Examine(double x, double y, double r, bool all, std::vecto
   const auto iy0 = std::floor((y - r) / kCell), iy1 = std::floor((y + r) / kCell);
   const double cells = (ix1 - ix0 + 1) * (iy1 - iy0 + 1);
   const bool coversAll = x - r <= minX_ && x + r >= maxX_ && y - r <= minY_ && y + r >= maxY_;
-  if (all || coversAll || !(cells <= static_cast<double>(grid_.size()))) {
+  const bool offGrid = !(std::fabs(x) + r < kGridLimit && std::fabs(y) + r < kGridLimit);
+  if (all || coversAll || offGrid || !(cells <= static_cast<double>(grid_.size()))) {
     for (std::size_t i = 0; i < geoms_.size(); ++i) {
       if (seen_[i] == query_) continue;
       seen_[i] = query_;
       ElementFeet(i, x, y, out);
     }
     return true;
+  }
+  for (std::uint32_t i : unindexed_) {
+    if (seen_[i] == query_) continue;
+    seen_[i] = query_;
+    ElementFeet(i, x, y, out);
   }
   for (auto ix = static_cast<std::int64_t>(ix0); ix <= static_cast<std::int64_t>(ix1); ++ix)
     for (auto iy = static_cast<std::int64_t>(iy0); iy <= static_cast<std::int64_t>(iy1); ++iy) {

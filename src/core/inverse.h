@@ -85,6 +85,7 @@ class FootPointSolver {
   std::vector<Geom> geoms_;
   std::vector<double> knotX_, knotY_;
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid_;
+  std::vector<std::uint32_t> unindexed_;  // elements too far out for the grid, examined always
   double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
   // Elements examined in the current query (one query at a time).
   mutable std::vector<std::uint32_t> seen_;

@@ -348,7 +348,9 @@ TEST(InverseFeet, GridAgreesWithTheWholeRoute) {
           extension = std::min(extension, std::fabs(-(x - c.x) * std::sin(c.theta) + (y - c.y) * std::cos(c.theta)));
       }
       ASSERT_TRUE(std::isfinite(extension)) << x << "," << y;
-      if (!all.empty()) EXPECT_GE(std::fabs(all.front().offset), extension) << x << "," << y;
+      if (!all.empty()) {
+        EXPECT_GE(std::fabs(all.front().offset), extension) << x << "," << y;
+      }
       continue;
     }
     ++found;
@@ -356,6 +358,37 @@ TEST(InverseFeet, GridAgreesWithTheWholeRoute) {
     EXPECT_DOUBLE_EQ(std::fabs(nearest.foot.offset), std::fabs(all.front().offset)) << x << "," << y;
   }
   EXPECT_GT(found, 350);
+}
+
+// Rows of no length, rows running backwards, coordinates far off the grid and
+// points that are not numbers: no crash, and no foot where there is none.
+TEST(InverseFeet, OddTablesAndPoints) {
+  const std::vector<LineElement> rows = {
+      {0, 0, 100, 100, 90, 0, 0},            // no length: only a start point and tangent
+      {0, 100, 100, 100, 90, 0, 0},          // east along x = 100
+      {100, 50, 100, 200, 90, 0, 0},         // backwards: never staked
+      {100, 200, 1e300, 1e300, 0, 50, 50},   // far off the grid
+      {200, 300, 100, 300, 90, NAN, 0},      // not a number
+  };
+  const FootPointSolver solver(rows);
+  auto accept = [](FootPoint&) { return true; };
+  auto r = solver.FindNearest(110, 150, accept);
+  ASSERT_EQ(r.outcome, FootPointSolver::Outcome::Found);
+  EXPECT_EQ(r.foot.element, 1u);
+  EXPECT_NEAR(r.foot.station, 50, 1e-9);
+  EXPECT_NEAR(r.foot.offset, -10, 1e-9);
+  EXPECT_EQ(solver.FindNearest(100, 90, accept).outcome, FootPointSolver::Outcome::BeforeStart);
+  for (double bad : {NAN, INFINITY}) {
+    EXPECT_EQ(solver.FindNearest(bad, 150, accept).outcome, FootPointSolver::Outcome::NoFoot);
+    EXPECT_TRUE(solver.AllFeet(150, bad).empty());
+  }
+  solver.FindNearest(1e300, 150, accept);  // off the grid: every element is examined
+  // A refused foot is passed over for the next nearest.
+  const FootPointSolver hairpin({{0, 100, 0, 0, 0, 0, 0}, {100, 100 + 10 * 3.14159265358979, 100, 0, 0, 10, 10},
+                                 {100 + 10 * 3.14159265358979, 200 + 10 * 3.14159265358979, 100, 20, 180, 0, 0}});
+  r = hairpin.FindNearest(50, 5, [](FootPoint& f) { return f.station > 150; });
+  ASSERT_EQ(r.outcome, FootPointSolver::Outcome::Found);
+  EXPECT_NEAR(r.foot.offset, 15, 1e-9);
 }
 
 }  // namespace
