@@ -132,10 +132,15 @@ TEST(InverseStation, FindsPointsBesideEveryElementOfTheSampleRoute) {
       for (double offset : {-30.0, -12.5, 0.0, 7.25, 30.0}) {
         f.mxk.StakeCoordinates(station, offset, 90);
         const double x = TextToNumber(f.mxk.StakeText[1]), y = TextToNumber(f.mxk.StakeText[2]);
+        const double exactX = f.mxk.StakeRecord.x, exactY = f.mxk.StakeRecord.y;
         f.mxk.InverseStation(x, y);
         EXPECT_NEAR(TextToNumber(f.mxk.StationRecord[0]), station, 0.0015) << station << " " << offset;
         EXPECT_NEAR(TextToNumber(f.mxk.StationRecord[1]), offset, 0.0015) << station << " " << offset;
         EXPECT_NE(f.mxk.StationRecord[2], "竖曲线超限！");
+        // The unrounded stake comes back to a hundredth of a millimetre.
+        f.mxk.InverseStation(exactX, exactY);
+        EXPECT_NEAR(f.mxk.InverseFoot.station, station, 1e-5) << station << " " << offset;
+        EXPECT_NEAR(f.mxk.InverseFoot.offset, offset, 1e-5) << station << " " << offset;
       }
     }
   }

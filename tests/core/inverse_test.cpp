@@ -168,7 +168,7 @@ TEST(InverseFeet, ArcsAtEveryOffset) {
     const Ref ref(1000, R, 3210.5, -4321.25, 33.3, radius, radius);
     WriteRows(f, {ref.row});
     const LD side = radius > 0 ? 1 : -1;  // offsets towards the centre
-    for (LD factor : {-0.001L / R, -0.5L, -0.9L, -0.99L, -1.5L, 0.5L, 0.99L}) {
+    for (LD factor : {-0.001L / R, -0.5L, -0.9L, -0.99L, -1.5L, -150 / R, 0.5L, 0.99L}) {
       const LD offset = side * factor * R;
       double x, y;
       ref.Stake(R / 2, offset, x, y);
