@@ -40,7 +40,7 @@ struct Ref {
   LineElement row;
   LD k0, L, x0, y0, th0, ka = 0, c = 0, R = 0;
   bool straight = false, arc = false;
-  std::vector<LD> tx, ty;  // spiral: points every kStep
+  std::vector<LD> tx, ty, tc, ts;  // spiral: points every kStep, and the tangent's cosine and sine
 
   Ref(LD start, LD length, LD x, LD y, LD degrees, double r1, double r2) : k0(start), L(length), x0(x), y0(y) {
     const Azimuth az = AzimuthOf(degrees);
@@ -62,6 +62,7 @@ struct Ref {
       tx.push_back(tx.back() + dx);
       ty.push_back(ty.back() + dy);
     }
+    for (size_t j = 0; j < tx.size(); ++j) tc.push_back(cosl(Theta(Node(j)))), ts.push_back(sinl(Theta(Node(j))));
   }
   LD Node(size_t j) const { return std::min(j * kStep, L); }
   LD Theta(LD t) const { return th0 + ka * t + c * t * t; }
@@ -100,12 +101,16 @@ struct Ref {
   }
   // Along and across the tangent at t.
   void Split(LD t, double px, double py, LD& f, LD& e, long node = -1) const {
-    LD cx, cy;
-    if (node >= 0) cx = tx[node], cy = ty[node];
-    else At(t, cx, cy);
-    const LD dx = px - cx, dy = py - cy, th = Theta(t);
-    f = dx * cosl(th) + dy * sinl(th);
-    e = -dx * sinl(th) + dy * cosl(th);
+    LD cx, cy, c, s;
+    if (node >= 0) {
+      cx = tx[node], cy = ty[node], c = tc[node], s = ts[node];
+    } else {
+      At(t, cx, cy);
+      c = cosl(Theta(t)), s = sinl(Theta(t));
+    }
+    const LD dx = px - cx, dy = py - cy;
+    f = dx * c + dy * s;
+    e = -dx * s + dy * c;
   }
   // Every foot point of a spiral: sign changes of f on the 1 cm table, bisected.
   std::vector<std::pair<LD, LD>> Feet(double px, double py) const {
@@ -389,6 +394,43 @@ TEST(InverseFeet, OddTablesAndPoints) {
   r = hairpin.FindNearest(50, 5, [](FootPoint& f) { return f.station > 150; });
   ASSERT_EQ(r.outcome, FootPointSolver::Outcome::Found);
   EXPECT_NEAR(r.foot.offset, 15, 1e-9);
+}
+
+// Random clothoids (tight and wide, either way, complete or not) and random
+// points up to 1.6 radii either side: the same feet as the reference.
+TEST(InverseFeet, RandomSpiralsAgreeWithTheReference) {
+  std::mt19937 gen(5);
+  std::uniform_real_distribution<double> unit(0, 1);
+  auto radius = [&] {
+    const double r = 6 + 600 * unit(gen) * unit(gen);
+    return unit(gen) < 0.5 ? -r : r;
+  };
+  for (int k = 0; k < 15; ++k) {
+    const double length = 20 + 200 * unit(gen);
+    const double r1 = unit(gen) < 0.3 ? 0 : radius();
+    double r2 = unit(gen) < 0.3 ? 0 : radius();
+    if (r1 == r2) r2 = 30;
+    const Ref ref(100, length, 500, 700, 360 * unit(gen), r1, r2);
+    const FootPointSolver solver({ref.row});
+    for (int i = 0; i < 20; ++i) {
+      const LD t = ref.L * unit(gen), rho = std::min(300.0L, 1 / fabsl(ref.Kappa(t)));
+      const LD offset = (2 * unit(gen) - 1) * 1.6L * rho;
+      double x, y;
+      ref.Stake(t, offset, x, y);
+      SCOPED_TRACE(testing::Message() << "spiral " << r1 << "→" << r2 << " length " << length << " point " << x << ","
+                                      << y);
+      const auto want = ref.Feet(x, y);
+      std::vector<FootPoint> got;
+      for (const auto& g : solver.AllFeet(x, y))
+        if (g.station > ref.row.k0 + 1e-4 && g.station < ref.row.k1 - 1e-4) got.push_back(g);
+      std::sort(got.begin(), got.end(), [](auto& a, auto& b) { return a.station < b.station; });
+      ASSERT_EQ(got.size(), want.size());
+      for (size_t j = 0; j < got.size(); ++j) {
+        EXPECT_NEAR(got[j].station, static_cast<double>(want[j].first), 1e-5);
+        EXPECT_NEAR(got[j].offset, static_cast<double>(want[j].second), 1e-5);
+      }
+    }
+  }
 }
 
 }  // namespace
