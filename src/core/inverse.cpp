@@ -182,6 +182,7 @@ FootPointSolver::FootPointSolver(const std::vector<LineElement>& rows) {
   }
 
   // The grid: every element in each cell that one of its pieces may touch.
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;
   bool first = true;
   for (std::size_t i = 0; i < geoms_.size(); ++i) {
     const Geom& g = geoms_[i];
@@ -216,13 +217,21 @@ FootPointSolver::FootPointSolver(const std::vector<LineElement>& rows) {
       const auto ix0 = static_cast<std::int64_t>(std::floor(x0 / kCell)), ix1 = static_cast<std::int64_t>(std::floor(x1 / kCell));
       const auto iy0 = static_cast<std::int64_t>(std::floor(y0 / kCell)), iy1 = static_cast<std::int64_t>(std::floor(y1 / kCell));
       for (auto ix = ix0; ix <= ix1; ++ix)
-        for (auto iy = iy0; iy <= iy1; ++iy) {
-          auto& list = grid_[CellKey(ix, iy)];
-          if (list.empty() || list.back() != i) list.push_back(static_cast<std::uint32_t>(i));
-        }
+        for (auto iy = iy0; iy <= iy1; ++iy) entries.push_back({CellKey(ix, iy), static_cast<std::uint32_t>(i)});
       a = b;
     }
   }
+  std::sort(entries.begin(), entries.end());
+  entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+  cellElements_.reserve(entries.size());
+  for (const auto& [key, element] : entries) {
+    if (cellKeys_.empty() || cellKeys_.back() != key) {
+      cellKeys_.push_back(key);
+      cellStarts_.push_back(static_cast<std::uint32_t>(cellElements_.size()));
+    }
+    cellElements_.push_back(element);
+  }
+  cellStarts_.push_back(static_cast<std::uint32_t>(cellElements_.size()));
   seen_.assign(geoms_.size(), 0);
 }
 
@@ -358,7 +367,7 @@ bool FootPointSolver::Examine(double x, double y, double r, bool all, std::vecto
   const double cells = (ix1 - ix0 + 1) * (iy1 - iy0 + 1);
   const bool coversAll = x - r <= minX_ && x + r >= maxX_ && y - r <= minY_ && y + r >= maxY_;
   const bool offGrid = !(std::fabs(x) + r < kGridLimit && std::fabs(y) + r < kGridLimit);
-  if (all || coversAll || offGrid || !(cells <= static_cast<double>(grid_.size()))) {
+  if (all || coversAll || offGrid || !(cells <= static_cast<double>(cellKeys_.size()))) {
     for (std::size_t i = 0; i < geoms_.size(); ++i) {
       if (seen_[i] == query_) continue;
       seen_[i] = query_;
@@ -371,16 +380,30 @@ bool FootPointSolver::Examine(double x, double y, double r, bool all, std::vecto
     seen_[i] = query_;
     ElementFeet(i, x, y, out);
   }
-  for (auto ix = static_cast<std::int64_t>(ix0); ix <= static_cast<std::int64_t>(ix1); ++ix)
-    for (auto iy = static_cast<std::int64_t>(iy0); iy <= static_cast<std::int64_t>(iy1); ++iy) {
-      auto it = grid_.find(CellKey(ix, iy));
-      if (it == grid_.end()) continue;
-      for (std::uint32_t i : it->second) {
-        if (seen_[i] == query_) continue;
-        seen_[i] = query_;
-        ElementFeet(i, x, y, out);
-      }
+  auto visit = [&](std::size_t cell) {
+    for (std::uint32_t j = cellStarts_[cell]; j < cellStarts_[cell + 1]; ++j) {
+      const std::uint32_t i = cellElements_[j];
+      if (seen_[i] == query_) continue;
+      seen_[i] = query_;
+      ElementFeet(i, x, y, out);
     }
+  };
+  const auto iyFirst = static_cast<std::int64_t>(iy0), iyLast = static_cast<std::int64_t>(iy1);
+  for (auto ix = static_cast<std::int64_t>(ix0); ix <= static_cast<std::int64_t>(ix1); ++ix) {
+    if (iyFirst < 0 && iyLast >= 0) {
+      // The keys of negative and positive cell rows are not in one run.
+      for (auto iy = iyFirst; iy <= iyLast; ++iy) {
+        const std::uint64_t key = CellKey(ix, iy);
+        auto it = std::lower_bound(cellKeys_.begin(), cellKeys_.end(), key);
+        if (it != cellKeys_.end() && *it == key) visit(static_cast<std::size_t>(it - cellKeys_.begin()));
+      }
+    } else {
+      const std::uint64_t last = CellKey(ix, iyLast);
+      for (auto it = std::lower_bound(cellKeys_.begin(), cellKeys_.end(), CellKey(ix, iyFirst));
+           it != cellKeys_.end() && *it <= last; ++it)
+        visit(static_cast<std::size_t>(it - cellKeys_.begin()));
+    }
+  }
   return false;
 }
 

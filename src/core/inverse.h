@@ -8,7 +8,6 @@
 // keeps the cost of one point independent of the route length.
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 #include "core/tables.h"
@@ -84,7 +83,10 @@ class FootPointSolver {
 
   std::vector<Geom> geoms_;
   std::vector<double> knotX_, knotY_;
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> grid_;
+  // The grid as sorted cell keys, each with its run of element numbers.
+  std::vector<std::uint64_t> cellKeys_;
+  std::vector<std::uint32_t> cellStarts_;  // one more than cellKeys_
+  std::vector<std::uint32_t> cellElements_;
   std::vector<std::uint32_t> unindexed_;  // elements too far out for the grid, examined always
   double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
   // Elements examined in the current query (one query at a time).
