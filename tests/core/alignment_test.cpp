@@ -100,9 +100,8 @@ TEST(InverseStation, LocalGridWithNegativeCoordinates) {
   EXPECT_EQ(f.mxk.StationRecord[1], "3.000");
 }
 
-// A winding alignment: a hairpin whose two legs run 40 m apart. Starting from
-// the alignment's start the plain iteration falls onto the wrong leg or off
-// the end; the nearest start finds the right foot point.
+// A winding alignment: a hairpin whose two legs run 40 m apart. Each point has
+// a foot on both legs; the nearest one is given.
 TEST(InverseStation, HairpinFindsTheNearestFootPoint) {
   test::ProjectFixture f;
   f.WriteParam(kAlignmentFile, {"0,500,0,0,0,0,0", "500,562.832,500,0,0,20,20", "562.832,1062.832,500,40,180,0,0"});
