@@ -11,9 +11,11 @@ namespace rs {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-// A point this far (metres along the tangent) before the first station or
-// after the last still has its foot at that end.
-constexpr double kEndTolerance = 1e-5;
+// A point less than this (metres along the tangent) before the first station
+// or after the last is taken to that end, as the stake-out check of 1 cm
+// accepts it: a stake at the start measured a few millimetres short is still
+// the start.
+constexpr double kEndTolerance = 0.01;
 // Adjacent rows join when their stations agree to this and their end and
 // start points to a centimetre.
 constexpr double kJoinStation = 1e-6;

@@ -283,8 +283,10 @@ bool Mxk::SettleFoot(double x, double y, std::size_t element, double& station, d
     const double along = dx * ct + dy * st, across = -dx * st + dy * ct;
     if ((std::fabs(along) <= 1e-6 && std::fabs(across - offset) <= 1e-6) || pass == 3) break;
     const double slope = 1.0 - exact.kappa * across;
-    station = std::clamp(station + (std::fabs(slope) > 0.05 ? along / slope : along), AlignmentStartStation,
-                         AlignmentEndStation);
+    const double next = std::clamp(station + (std::fabs(slope) > 0.05 ? along / slope : along),
+                                   AlignmentStartStation, AlignmentEndStation);
+    if (next == station && std::fabs(across - offset) <= 1e-6) break;  // held at an end of the route
+    station = next;
     offset = across;
   }
   return std::fabs(TextToNumber(StakeText[1]) - x) < 0.01 && std::fabs(TextToNumber(StakeText[2]) - y) < 0.01;

@@ -242,7 +242,9 @@ TEST(InverseFeet, SpiralsFindEveryFootPoint) {
 }
 
 // A route chained from the reference: straight, spiral, arc, spiral,
-// straight. Points at and a hair either side of every joint and both ends.
+// straight. Points at and a hair either side of every joint and both ends; a
+// point less than 1 cm past an end is taken to that end, one farther out has
+// no foot.
 TEST(InverseFeet, JointsAndEnds) {
   test::ProjectFixture f;
   struct Spec {
@@ -264,11 +266,11 @@ TEST(InverseFeet, JointsAndEnds) {
   std::vector<LineElement> rows;
   for (const auto& r : refs) rows.push_back(r.row);
   WriteRows(f, rows);
+  const LD first = refs.front().k0, last = refs.back().k0 + refs.back().L;
   for (size_t j = 0; j <= refs.size(); ++j) {
-    const LD joint = j < refs.size() ? refs[j].k0 : refs.back().k0 + refs.back().L;
-    for (LD delta : {-0.01L, -1e-6L, 0.0L, 1e-6L, 0.01L}) {
+    const LD joint = j < refs.size() ? refs[j].k0 : last;
+    for (LD delta : {-0.02L, -0.006L, -1e-6L, 0.0L, 1e-6L, 0.006L, 0.02L}) {
       const LD station = joint + delta;
-      const bool before = station < refs.front().k0 - 1e-5L, after = station > joint && j == refs.size() && delta > 1e-5L;
       for (LD offset : {-20.0L, 0.0L, 7.5L}) {
         // The point from the element the station lies on (the end tangent beyond the route).
         const Ref& r = delta < 0 ? refs[j == 0 ? 0 : j - 1] : refs[std::min(j, refs.size() - 1)];
@@ -285,10 +287,16 @@ TEST(InverseFeet, JointsAndEnds) {
           r.Stake(t, offset, px, py);
         }
         SCOPED_TRACE(testing::Message() << "joint " << j << " delta " << double(delta) << " offset " << double(offset));
-        if (before || after) {
+        const LD outside = station < first ? first - station : station > last ? station - last : 0;
+        if (outside > 0.01) {
           f.mxk.InverseStation(px, py);
           EXPECT_EQ(f.mxk.StationRecord, (std::array<std::string, 3>{"0", "0", "0"}));
           EXPECT_FALSE(f.mxk.InverseFoot.found);
+        } else if (outside > 1e-5) {
+          f.mxk.InverseStation(px, py);
+          ASSERT_TRUE(f.mxk.InverseFoot.found);
+          EXPECT_DOUBLE_EQ(f.mxk.InverseFoot.station, static_cast<double>(station < first ? first : last));
+          EXPECT_NEAR(f.mxk.InverseFoot.offset, static_cast<double>(offset), 1e-5);
         } else {
           ExpectFootAndRoundTrip(f.mxk, px, py, station, offset);
         }
