@@ -29,6 +29,8 @@ constexpr double kCell = 64.0;         // grid cell, metres
 constexpr double kFirstRadius = 32.0;  // first search radius, metres
 // Coordinates beyond this are kept out of the grid (cell numbers must stay integers).
 constexpr double kGridLimit = 1e15;
+// Feet whose distances differ by less than this are equally near.
+constexpr double kTie = 0.01;
 // Roots closer than this (metres of station) are one root.
 constexpr double kSameRoot = 1e-7;
 
@@ -434,6 +436,7 @@ FootPointSolver::Nearest FootPointSolver::FindNearest(double x, double y,
   std::vector<FootPoint> found;
   double r = kFirstRadius;
   const Candidate* best = nullptr;
+  double nearest = kInf;
   for (;;) {
     found.clear();
     const bool everything = Examine(x, y, r, false, found);
@@ -441,21 +444,28 @@ FootPointSolver::Nearest FootPointSolver::FindNearest(double x, double y,
     std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
       return std::fabs(a.foot.offset) < std::fabs(b.foot.offset);
     });
+    // The nearest foot is the answer, or none: a farther one on another leg
+    // would be a wrong answer given with confidence. Feet within a centimetre
+    // of the nearest count as equally near.
     best = nullptr;
+    nearest = candidates.empty() ? kInf : std::fabs(candidates.front().foot.offset);
     for (auto& c : candidates) {
+      if (std::fabs(c.foot.offset) > nearest + kTie) break;
       if (c.verdict == 0) c.verdict = accept(c.foot) ? 1 : -1;
       if (c.verdict == 1) {
         best = &c;
         break;
       }
     }
-    const double limit = std::min(best ? std::fabs(best->foot.offset) : kInf, extension);
+    const double limit = std::min(nearest, extension);
     if (everything || limit <= r) break;
     r = std::isfinite(limit) ? std::min(2 * r, limit) : 2 * r;
   }
-  if (best && std::fabs(best->foot.offset) <= extension) {
-    result.outcome = Outcome::Found;
-    result.foot = best->foot;
+  if (nearest <= extension) {
+    if (best) {
+      result.outcome = Outcome::Found;
+      result.foot = best->foot;
+    }
   } else if (std::isfinite(extension)) {
     result.outcome = extensionOutcome;
   }

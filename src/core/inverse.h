@@ -30,11 +30,13 @@ class FootPointSolver {
     Outcome outcome = Outcome::NoFoot;
     FootPoint foot;  // when Found
   };
-  // The foot point with the smallest |offset| that `accept` takes. When the
+  // The foot point with the smallest |offset|, if `accept` takes it (of
+  // feet within a centimetre of the smallest, the first it takes). When the
   // point lies nearer to the extension of the route's first or last tangent
-  // than to any accepted foot, the outcome says so. `accept` may adjust the
-  // foot it is given (for example to the station its caller's evaluation
-  // settles on); it is asked nearest first, and only as far as needed.
+  // than to any foot, the outcome says so; when the nearest foot is refused
+  // (a corner between elements, elements that overlap) there is no answer
+  // rather than a farther foot. `accept` may adjust the foot it is given (to
+  // the station its caller's evaluation settles on).
   Nearest FindNearest(double x, double y, const std::function<bool(FootPoint&)>& accept) const;
 
   // Every foot point on the whole route, nearest first.

@@ -396,12 +396,31 @@ TEST(InverseFeet, OddTablesAndPoints) {
     EXPECT_TRUE(solver.AllFeet(150, bad).empty());
   }
   solver.FindNearest(1e300, 150, accept);  // off the grid: every element is examined
-  // A refused foot is passed over for the next nearest.
+  // A refused nearest foot is no answer, not the foot on the other leg.
   const FootPointSolver hairpin({{0, 100, 0, 0, 0, 0, 0}, {100, 100 + 10 * 3.14159265358979, 100, 0, 0, 10, 10},
                                  {100 + 10 * 3.14159265358979, 200 + 10 * 3.14159265358979, 100, 20, 180, 0, 0}});
-  r = hairpin.FindNearest(50, 5, [](FootPoint& f) { return f.station > 150; });
+  EXPECT_EQ(hairpin.FindNearest(50, 5, [](FootPoint& f) { return f.station > 150; }).outcome,
+            FootPointSolver::Outcome::NoFoot);
+  r = hairpin.FindNearest(50, 5, [](FootPoint& f) { return f.station < 150; });
   ASSERT_EQ(r.outcome, FootPointSolver::Outcome::Found);
-  EXPECT_NEAR(r.foot.offset, 15, 1e-9);
+  EXPECT_NEAR(r.foot.offset, 5, 1e-9);
+}
+
+// Straights meeting at corners of 90° with no curve (north, east for 20 m,
+// north again): a point outside the first corner has no foot that stakes out
+// to it. It gets none, rather than the foot on the third leg 23 m away.
+TEST(InverseFeet, CornerWithoutCurveHasNoFoot) {
+  test::ProjectFixture f;
+  f.WriteParam(kAlignmentFile, {"0,100,0,0,0,0,0", "100,120,100,0,90,0,0", "120,320,100,20,0,0,0"});
+  f.mxk.InverseStation(105, -3);  // in the corner's wedge, 5.8 m from the corner
+  EXPECT_EQ(f.mxk.StationRecord, (std::array<std::string, 3>{"0", "0", "0"}));
+  f.mxk.InverseStation(99, -3);  // beside the first leg
+  EXPECT_EQ(f.mxk.StationRecord[0], "99.000");
+  EXPECT_EQ(f.mxk.StationRecord[1], "-3.000");
+  const auto all = f.mxk.InverseStationAll(105, -3);  // only the third leg's foot stakes out
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_NEAR(all[0].station, 125, 1e-9);
+  EXPECT_NEAR(all[0].offset, -23, 1e-9);
 }
 
 // Random clothoids (tight and wide, either way, complete or not) and random
