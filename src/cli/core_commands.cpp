@@ -111,9 +111,26 @@ int Elevation(Context& c) {
 int Inverse(Context& c) {
   double x = Context::Number(c.TakePositional("X"), "X");
   double y = Context::Number(c.TakePositional("Y"), "Y");
+  const bool all = c.TakeFlag("--all");
   c.NoMoreArguments();
   c.RequireProject({kAlignmentFile, kProfileFile});
   auto& m = c.mxk;
+  if (all) {
+    // Every foot point, nearest first: on a hairpin or a loop each leg has one.
+    const auto feet = m.InverseStationAll(x, y);
+    std::string json = "[";
+    for (size_t i = 0; i < feet.size(); ++i) {
+      const std::string k = FormatFixed(feet[i].station, 3), d = FormatFixed(feet[i].offset, 3);
+      const std::string h = m.DesignElevation(feet[i].station);
+      if (c.json)
+        json += std::string(i ? "," : "") + "{\"station\":" + JsonString(k) + ",\"offset\":" + JsonString(d) +
+                ",\"elevation\":" + JsonString(h) + "}";
+      else
+        Print(k + "\t" + d + "\t" + h);
+    }
+    if (c.json) Print(json + "]");
+    return feet.empty() ? kExitOutOfRange : kExitOk;
+  }
   m.InverseStation(x, y);
   const auto& r = m.StationRecord;
   if (c.json) {

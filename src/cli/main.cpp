@@ -17,7 +17,7 @@ const char* kUsage =
     "计算:\n"
     "  point STATION [--offset D] [--angle DMS]   坐标放样\n"
     "  elevation STATION [--offset D]        设计高程（给出偏距时为边桩高程）\n"
-    "  inverse X Y                           反算桩号\n"
+    "  inverse X Y [--all]                   反算桩号（--all 列出全部垂足，近者在前）\n"
     "批量:\n"
     "  stake-batch --from S --to E --step D [--offset O] [--mode coord|elev|3d] [--centre-elevation]\n"
     "  inverse-batch FILE [--decimals N]     测量数据文件（点号,编码,Y,X,Z）\n"

@@ -69,6 +69,15 @@ struct InverseRecordT {
   double Cell(int i) const;
 };
 
+// The unrounded answer of the last InverseStation, and one foot point of InverseStationAll.
+struct InverseFootT {
+  double station = 0;
+  double offset = 0;
+  bool found = false;
+};
+
+class FootPointSolver;
+
 class Mxk {
  public:
   Mxk(Workspace& workspace, Messages& messages);
@@ -89,8 +98,12 @@ class Mxk {
   // ---- Horizontal alignment ----
   // Stake at a station, offset and right angle on the current project's alignment.
   void StakeCoordinates(double station, double offset, double rightAngleDms);
-  // Station, offset and centre elevation of a measured point; fills StationRecord.
+  // Station, offset and centre elevation of a measured point; fills StationRecord
+  // and InverseFoot.
   void InverseStation(double x, double y);
+  // Every foot point of a measured point on the alignment, nearest first, each
+  // verified by staking it out again.
+  std::vector<InverseFootT> InverseStationAll(double x, double y);
 
   // ---- Vertical profile and cross-section ----
   // Centre-line design elevation, four decimals, or "竖曲线超限！".
@@ -139,8 +152,7 @@ class Mxk {
   double CommonStartStation = 0;  // overlap of alignment and profile ranges
   double CommonEndStation = 0;
 
-  // Passes made by the last InverseStation iteration that was accepted (diagnostics).
-  int InversePasses = 0;
+  InverseFootT InverseFoot;  // station and offset of the last InverseStation, unrounded
 
   // While a scope lives, each parameter file is checked for changes once
   // rather than on every call: a batch is one computation over one state of
@@ -172,8 +184,11 @@ class Mxk {
  private:
   friend struct MxkTestAccess;
   struct Caches;
-  // Centre-line points every few metres, for the inverse station's start search.
-  const std::vector<struct AlignmentSample>& AlignmentSamples();
+  // The foot-point solver of the current alignment table.
+  const FootPointSolver& FootSolver();
+  // Stakes a foot point out as the stake-out does, settles it on that
+  // evaluation and checks it reproduces the measured point.
+  bool SettleFoot(double x, double y, std::size_t element, double& station, double& offset);
   const std::vector<WidthRow>& SideTable(int which);
   void Notify(struct TableNotice& notice, std::uint64_t version);
   Workspace& workspace_;

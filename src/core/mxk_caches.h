@@ -1,9 +1,11 @@
 #pragma once
 // Parsed parameter tables of the geometry core, kept until their file changes.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/inverse.h"
 #include "core/mxk.h"
 
 namespace rs {
@@ -31,20 +33,11 @@ struct TableNotice {
   bool refused() const { return !report.ok(); }
 };
 
-struct AlignmentSample {
-  double station, x, y;
-};
-
-inline constexpr double kSampleStep = 5.0;  // metres between centre-line samples
-inline constexpr int kMaxInversePasses = 100;
-inline constexpr int kMaxInverseStarts = 8;
-
 struct AlignmentCache {
   FileCache file;
   TableNotice notice;
   std::vector<LineElement> rows;
-  std::vector<AlignmentSample> samples;
-  bool sampled = false;
+  std::unique_ptr<FootPointSolver> solver;  // built on first use, dropped with the rows
 };
 
 // The working table of the profile: entries k = 1 .. N-1 (index 0 unused).

@@ -97,6 +97,28 @@ TEST_F(Cli, ProjectsSampleAndComputations) {
   EXPECT_EQ(Run({"projects"}).out, "示例项目\n");
 }
 
+// A hairpin of R 30 between straights 60 m apart: --all lists the foot on
+// each leg and the arc's far side, nearest first; a point just past the end
+// has no nearest foot, but its foot on the other leg is still listed.
+TEST_F(Cli, InverseListsEveryFootPoint) {
+  ASSERT_EQ(Run({"new", "弯"}).status, 0);
+  auto file = std::filesystem::path(root) / PathFromUtf8("弯") / PathFromUtf8("参数文件") / PathFromUtf8("平曲线参数.txt");
+  ASSERT_TRUE(WriteTextLines(file, {"0,300,-200,0,0,0,0", "300,394.24777960769379,100,0,0,-30,-30",
+                                    "394.24777960769379,494.24777960769379,100,-60,180,0,0"}));
+  auto r = Run({"-p", "弯", "inverse", "50", "-40", "--all"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "444.248\t-20.000\t竖曲线超限！\n250.000\t-40.000\t竖曲线超限！\n"
+                   "341.202\t-80.990\t竖曲线超限！\n");
+  r = Run({"-p", "弯", "--json", "inverse", "50", "-40", "--all"});
+  EXPECT_EQ(r.out.substr(0, 60), "[{\"station\":\"444.248\",\"offset\":\"-20.000\",\"elevation\":\"竖曲");
+  r = Run({"-p", "弯", "inverse", "-5", "-50"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "0\t0\t0\n");
+  r = Run({"-p", "弯", "inverse", "-5", "-50", "--all"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "195.000\t-50.000\t竖曲线超限！");
+}
+
 TEST_F(Cli, BadInputIsAClearErrorNeverACrash) {
   ASSERT_EQ(Run({"new", "P", "--sample"}).status, 0);
   struct Case { std::vector<std::string> args; const char* says; } cases[] = {

@@ -96,11 +96,11 @@ TEST_F(Alignment, InverseOnStraightsAndBeyondTheEnds) {
   mxk.InverseStation(3100, 5000);  // on the centre line
   EXPECT_EQ(mxk.StationRecord[0], "1100.000");
   EXPECT_EQ(mxk.StationRecord[1], "0.000");
-  EXPECT_LE(mxk.InversePasses, 2);
-  // Half a tenth of a millimetre past a stake: the centre's 4-decimal text
-  // decides the last step, as the stake texts round it.
-  mxk.InverseStation(3100.12345, 5000);
-  EXPECT_EQ(mxk.StationRecord[0], "1100.123");
+  // The station is the exact foot, not one seen through 4-decimal texts.
+  mxk.InverseStation(3100.12351, 5000.00002);
+  EXPECT_EQ(mxk.StationRecord[0], "1100.124");
+  EXPECT_NEAR(mxk.InverseFoot.station, 1100.12351, 1e-9);
+  EXPECT_NEAR(mxk.InverseFoot.offset, 0.00002, 1e-9);
   mxk.InverseStation(2950, 5000);  // 50 m before the start on the first straight's extension
   EXPECT_EQ(mxk.StationRecord, (std::array<std::string, 3>{"0", "0", "0"}));
   mxk.InverseStation(2990, 5230);  // beyond the end
@@ -117,9 +117,8 @@ TEST(InverseStation, LocalGridWithNegativeCoordinates) {
   EXPECT_EQ(f.mxk.StationRecord[1], "3.000");
 }
 
-// A winding alignment: a hairpin whose two legs run 40 m apart. Starting from
-// the alignment's start the plain iteration falls onto the wrong leg or off
-// the end; the nearest start finds the right foot point.
+// A winding alignment: a hairpin whose two legs run 40 m apart. Each point has
+// a foot on both legs; the nearest one is given.
 TEST(InverseStation, HairpinFindsTheNearestFootPoint) {
   test::ProjectFixture f;
   f.WriteParam(kAlignmentFile, {"0,500,0,0,0,0,0", "500,562.832,500,0,0,20,20", "562.832,1062.832,500,40,180,0,0"});
@@ -149,10 +148,15 @@ TEST(InverseStation, FindsPointsBesideEveryElementOfTheSampleRoute) {
       for (double offset : {-30.0, -12.5, 0.0, 7.25, 30.0}) {
         f.mxk.StakeCoordinates(station, offset, 90);
         const double x = TextToNumber(f.mxk.StakeText[1]), y = TextToNumber(f.mxk.StakeText[2]);
+        const double exactX = f.mxk.StakeRecord.x, exactY = f.mxk.StakeRecord.y;
         f.mxk.InverseStation(x, y);
         EXPECT_NEAR(TextToNumber(f.mxk.StationRecord[0]), station, 0.0015) << station << " " << offset;
         EXPECT_NEAR(TextToNumber(f.mxk.StationRecord[1]), offset, 0.0015) << station << " " << offset;
         EXPECT_NE(f.mxk.StationRecord[2], "竖曲线超限！");
+        // The unrounded stake comes back to a hundredth of a millimetre.
+        f.mxk.InverseStation(exactX, exactY);
+        EXPECT_NEAR(f.mxk.InverseFoot.station, station, 1e-5) << station << " " << offset;
+        EXPECT_NEAR(f.mxk.InverseFoot.offset, offset, 1e-5) << station << " " << offset;
       }
     }
   }
