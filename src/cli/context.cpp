@@ -50,7 +50,7 @@ void Context::NoMoreArguments() const {
   if (!args.empty()) throw CliError{"多余的参数：" + args.front()};
 }
 
-void Context::RequireProject(std::initializer_list<Table> tables) {
+void Context::RequireProject(std::initializer_list<Table> tables, bool handlesChainBreaks) {
   if (project.empty()) throw CliError{"请用 -p 选择一个项目！"};
   // Selection messages go to standard error; a failed selection is an error.
   if (!ws.SelectProject(project, msgs)) throw CliError{"无法选择项目：" + project};
@@ -58,8 +58,26 @@ void Context::RequireProject(std::initializer_list<Table> tables) {
     std::string problem = CheckTableFile(ws.ParamFile(t.file), t.fields);
     if (!problem.empty()) throw CliError{"参数文件有误：" + problem};
   }
+  if (!handlesChainBreaks) {
+    if (std::string refusal = ChainBreakRefusal(ws); !refusal.empty()) throw CliError{refusal};
+  }
   mxk.StakeCoordinates(0, 0, 0);
   mxk.DesignElevation(0);
+  if (handlesChainBreaks) {
+    std::string problem;
+    stations = ProjectStationEquation(mxk, &problem);
+    if (!problem.empty()) throw CliError{problem};
+  }
+}
+
+double Context::ContinuousStation(const std::string& text, const std::string& what) {
+  if (continuousInput) return Number(text, what);
+  auto d = ParseDesignStation(text);
+  if (!d) throw CliError{what + "不是桩号：" + text};
+  auto c = stations.ToContinuous(*d);
+  if (c.status != StationEquation::Status::Ok)
+    throw CliError{stations.Refusal(c, *d, ws.StationPrefix), kExitOutOfRange};
+  return c.station;
 }
 
 std::string JsonString(const std::string& s) {

@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
         ctx.json = true;
       } else if (a == "--yes") {
         ctx.yes = true;
+      } else if (a == "--continuous") {
+        ctx.continuousInput = true;
       } else if (a == "-h" || a == "--help") {
         helpAsked = true;
       } else if (a == "--version") {
@@ -111,6 +113,7 @@ int main(int argc, char** argv) {
     // Options given after the command name are accepted too.
     if (ctx.TakeFlag("--json")) ctx.json = true;
     if (ctx.TakeFlag("--yes")) ctx.yes = true;
+    if (ctx.TakeFlag("--continuous")) ctx.continuousInput = true;
     ctx.msgs.SetAssumeYes(ctx.yes);
     ctx.ws.PrepareRoot(root.empty() ? Workspace::DefaultRoot() : PathFromUtf8(root));
     ctx.ws.SetStationPrefix(prefix);
@@ -120,7 +123,7 @@ int main(int argc, char** argv) {
     return it->second(ctx);
   } catch (const CliError& e) {
     std::fprintf(stderr, "错误: %s\n", e.message.c_str());
-    return kExitError;
+    return e.status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "错误: %s\n", e.what());
     return kExitError;

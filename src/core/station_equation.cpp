@@ -204,6 +204,12 @@ std::string StationEquation::Refusal(const Continuous& c, DesignStation d, std::
   return {};
 }
 
+std::string DesignNumberText(DesignStation d, int decimals) {
+  std::string s = FormatFixed(d.station, decimals);
+  if (d.second) s += kSecondOccurrenceMark;
+  return s;
+}
+
 StationEquation ProjectStationEquation(Mxk& mxk, std::string* problem) {
   const fs::path path = mxk.workspace().ParamFile(kChainBreakFile);
   auto rows = ReadChainBreaks(path);

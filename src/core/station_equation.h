@@ -109,6 +109,10 @@ bool ProjectHasChainBreaks(const Workspace& ws);
 // project has none, else the message to show instead of computing.
 std::string ChainBreakRefusal(const Workspace& ws);
 
+// A design station as a number text with `decimals` decimals, plus "#2" for a
+// second occurrence ("5060.000#2"): how a result row or a JSON field writes it.
+std::string DesignNumberText(DesignStation d, int decimals);
+
 // One row of a batch over design stations.
 struct DesignRunRow {
   double continuous = 0;
