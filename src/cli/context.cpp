@@ -73,7 +73,7 @@ void Context::RequireProject(std::initializer_list<Table> tables, bool handlesCh
 double Context::ContinuousStation(const std::string& text, const std::string& what) {
   if (continuousInput) return Number(text, what);
   auto d = ParseDesignStation(text);
-  if (!d) throw CliError{what + "不是桩号：" + text};
+  if (!d) throw CliError{what + "不是数字或桩号：" + text};
   auto c = stations.ToContinuous(*d);
   if (c.status != StationEquation::Status::Ok)
     throw CliError{stations.Refusal(c, *d, ws.StationPrefix), kExitOutOfRange};
