@@ -58,6 +58,13 @@ struct Context {
   // occurrence; a plain number under --continuous) as a continuous station.
   // A station no point has is an error with exit status 3.
   double ContinuousStation(const std::string& text, const std::string& what);
+  // --from/--to/--step texts, read into a run once the project is selected:
+  // design stations with their "#2" marks (continuous ones under --continuous).
+  struct RunTexts {
+    std::string from, to, step;
+  };
+  RunTexts TakeRunTexts();
+  StationRun DesignRun(const RunTexts& t);
   // The design station text of a continuous station (prefix form).
   std::string StationText(double continuous) const { return stations.Format(continuous, ws.StationPrefix); }
 };

@@ -80,6 +80,35 @@ double Context::ContinuousStation(const std::string& text, const std::string& wh
   return c.station;
 }
 
+Context::RunTexts Context::TakeRunTexts() {
+  auto from = TakeOption("--from"), to = TakeOption("--to"), step = TakeOption("--step");
+  if (!from || !to || !step) throw CliError{"需要 --from、--to 和 --step"};
+  return {*from, *to, *step};
+}
+
+StationRun Context::DesignRun(const RunTexts& t) {
+  StationRun run;
+  run.step = Number(t.step, "桩号间距");
+  auto end = [&](const std::string& text, const std::string& what, double& station, bool& second) {
+    DesignStation d;
+    if (continuousInput) {
+      d = stations.ToDesign(Number(text, what));
+    } else {
+      auto parsed = ParseDesignStation(text);
+      if (!parsed) throw CliError{what + "不是数字或桩号：" + text};
+      d = *parsed;
+      auto c = stations.ToContinuous(d);
+      if (c.status != StationEquation::Status::Ok)
+        throw CliError{stations.Refusal(c, d, ws.StationPrefix), kExitOutOfRange};
+    }
+    station = d.station;
+    second = d.second;
+  };
+  end(t.from, "起点桩号", run.from, run.fromSecond);
+  end(t.to, "终点桩号", run.to, run.toSecond);
+  return run;
+}
+
 std::string JsonString(const std::string& s) {
   std::string out = "\"";
   for (unsigned char c : s) {

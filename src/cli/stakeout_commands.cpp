@@ -25,7 +25,7 @@ StationRun TakeRun(Context& c) {
 
 int StakeBatch(Context& c) {
   StakeBatchInput in;
-  in.run = TakeRun(c);
+  const auto runTexts = c.TakeRunTexts();
   if (auto o = c.TakeOption("--offset")) in.offset = Context::Number(*o, "边距");
   std::string mode = c.TakeOption("--mode").value_or("coord");
   if (mode == "coord") in.mode = StakeMode::Coordinates;
@@ -35,7 +35,9 @@ int StakeBatch(Context& c) {
   in.edgeElevation = !c.TakeFlag("--centre-elevation");
   c.NoMoreArguments();
   c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}, {kLeftWidthFile, 4}, {kRightWidthFile, 4},
-                    {kLeftSlopeFile, 4}, {kRightSlopeFile, 4}});
+                    {kLeftSlopeFile, 4}, {kRightSlopeFile, 4}},
+                   true);
+  in.run = c.DesignRun(runTexts);
   auto r = RunStakeBatch(c.mxk, c.msgs, in);
   if (!r.written) return kExitError;
   PrintPath(r.file);
@@ -47,7 +49,7 @@ int InverseBatch(Context& c) {
   int decimals = 3;
   if (auto d = c.TakeOption("--decimals")) decimals = InverseDecimals(*d);
   c.NoMoreArguments();
-  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}});
+  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}}, true);
   auto pf = ReadPointFile(PathFromUtf8(file));
   if (!pf.ok) throw CliError{"无法读取文件：" + file};
   auto r = RunInverseBatch(c.mxk, c.msgs, pf.points, decimals);

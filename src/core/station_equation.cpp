@@ -141,6 +141,22 @@ DesignStation StationEquation::ToDesign(double c) const {
   return d;
 }
 
+DesignStation StationEquation::Rounded(double c, int decimals) const {
+  DesignStation d = ToDesign(c);
+  d.station = RoundHalfEven(d.station, decimals);
+  if (breaks_.empty()) return d;
+  double best = kInf;
+  DesignStation out = d;
+  for (bool second : {false, true}) {
+    auto r = ToContinuous({d.station, second});
+    if (r.status == Status::Ok && std::fabs(r.station - c) < best) {
+      best = std::fabs(r.station - c);
+      out.second = second;
+    }
+  }
+  return out;
+}
+
 StationEquation::Continuous StationEquation::ToContinuous(DesignStation d) const {
   Continuous r;
   if (breaks_.empty()) {

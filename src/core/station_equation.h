@@ -72,6 +72,9 @@ class StationEquation {
   // "#2" mark is set where the printed (millimetre) station lies in a long
   // chain's second occurrence, so the printed text reads back to this point.
   DesignStation ToDesign(double continuous) const;
+  // As ToDesign with the station rounded to `decimals`; the mark is the one
+  // under which the rounded station reads back nearest to the point.
+  DesignStation Rounded(double continuous, int decimals) const;
 
   enum class Status { Ok, InGap, NotRepeated };
   struct Continuous {
@@ -126,5 +129,10 @@ struct DesignRunRow {
 // Empty with `problem` set when an end lies in a gap.
 std::vector<DesignRunRow> DesignRunRows(const StationEquation& eq, const StationRun& run, DesignStation from,
                                         DesignStation to, std::string_view prefix, std::string* problem);
+// The same with the ends and their marks taken from the run.
+inline std::vector<DesignRunRow> DesignRunRows(const StationEquation& eq, const StationRun& run,
+                                               std::string_view prefix, std::string* problem) {
+  return DesignRunRows(eq, run, {run.from, run.fromSecond}, {run.to, run.toSecond}, prefix, problem);
+}
 
 }  // namespace rs

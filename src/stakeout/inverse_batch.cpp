@@ -54,11 +54,17 @@ int InverseDecimals(const std::string& fieldText) {
   return static_cast<int>(RoundHalfEven(TextToNumber(first), 0));
 }
 
-InverseResult InvertPoint(Mxk& m, double x, double y, int d) {
+InverseResult InvertPoint(Mxk& m, double x, double y, int d, const StationEquation& eq) {
   m.InverseStation(x, y);
   InverseResult r;
   Messages& msgs = m.messages();
-  r.station = FormatStation(RoundHalfEven(TextToNumber(m.StationRecord[0]), d), m.workspace().StationPrefix);
+  const double k = TextToNumber(m.StationRecord[0]);
+  const std::string& prefix = m.workspace().StationPrefix;
+  const bool notFound = m.StationRecord[0] == "0" && m.StationRecord[1] == "0" && m.StationRecord[2] == "0";
+  if (eq.Empty() || notFound)
+    r.station = FormatStation(RoundHalfEven(k, d), prefix);
+  else
+    r.station = eq.Text(eq.Rounded(k, d), prefix);
   r.offset = FormatFixed(TextToNumber(m.StationRecord[1]), d, &msgs);
   r.elevation = m.StationRecord[2];
   return r;
@@ -73,6 +79,13 @@ InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<Mea
     res.error = "保留位数及格式参数只能是0，1，2，3，4，5，6！";
     return res;
   }
+  std::string problem;
+  const StationEquation eq = ProjectStationEquation(m, &problem);
+  if (!problem.empty()) {
+    msgs.Error(problem);
+    res.error = problem;
+    return res;
+  }
   const Workspace& ws = m.workspace();
   res.file = CountedFileName(ws.ResultFolder(), "批量反算", ".csv");
   Mxk::BatchScope scope(m);
@@ -81,7 +94,7 @@ InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<Mea
   const int n = static_cast<int>(points.size());
   for (int i = 0; i < n; ++i) {
     const auto& p = points[static_cast<size_t>(i)];
-    InverseResult r = InvertPoint(m, p.x, p.y, d);
+    InverseResult r = InvertPoint(m, p.x, p.y, d, eq);
     const double design = TextToNumber(r.elevation);
     const bool outsideProfile = r.elevation == kProfileOutOfRange;
     out += PrintNumber(i + 1);

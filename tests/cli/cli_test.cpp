@@ -265,6 +265,11 @@ TEST_F(ChainCli, DesignStationsInAndOut) {
   }
   EXPECT_NE(Run({"-p", "P", "point", "K0+445"}).err.find("短链范围内"), std::string::npos);
 
+  // A command that does not handle breaks yet refuses rather than misread them.
+  r = Run({"-p", "P", "subgrade-batch", "--from", "0", "--to", "100", "--step", "20"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("本项目有断链"), std::string::npos) << r.err;
+
   r = Run({"-p", "P", "range"});
   EXPECT_EQ(r.out, "平:K0+000～K4+930\n竖:K0+000～K4+930\n断链 K0+420.000=K0+470.000 短链50.000m\n"
                    "断链 K3+990.000=K3+970.000 长链20.000m\n");
