@@ -16,6 +16,23 @@ class StakeoutScreenTest : public QObject {
  private slots:
   void cleanup() { CloseScreens(); }
 
+  // Screens that read continuous stations do not open on a project with
+  // station equations, and close when the project gets them.
+  void stationEquationsRefuseScreensThatReadContinuousStations() {
+    ScreenProject p;
+    QVERIFY(ShowScreen(*p.app, "三维"));
+    QCOMPARE(CloseContinuousStationScreens(*p.app), 0);
+    p.Param("断链.txt", {"400,450"});
+    QCOMPARE(CloseContinuousStationScreens(*p.app), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!OpenScreen("三维"));
+    for (const char* form : {"三维", "反算", "路基", "结构", "桥梁"}) QVERIFY(!ShowScreen(*p.app, QString::fromUtf8(form)));
+    QVERIFY(p.Texts().size() == 6);
+    QVERIFY(p.Texts().front().startsWith(QString::fromUtf8("本项目有断链")));
+    p.Param("断链.txt", {""});
+    QVERIFY(ShowScreen(*p.app, "反算"));
+  }
+
   void openingSetsRangeDefaultsAndOptions() {
     ScreenProject p;
     QWidget* w = OpenForm(*p.app, "三维");
