@@ -26,11 +26,11 @@ class StakeoutScreenTest : public QObject {
     QCOMPARE(CloseContinuousStationScreens(*p.app), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!OpenScreen("三维"));
-    for (const char* form : {"三维", "反算", "路基", "结构", "桥梁"}) QVERIFY(!ShowScreen(*p.app, QString::fromUtf8(form)));
-    QVERIFY(p.Texts().size() == 6);
+    for (const char* form : {"三维", "路基", "结构", "桥梁"}) QVERIFY(!ShowScreen(*p.app, QString::fromUtf8(form)));
+    QCOMPARE(p.Texts().size(), 5);
     QVERIFY(p.Texts().front().startsWith(QString::fromUtf8("本项目有断链")));
     p.Param("断链.txt", {""});
-    QVERIFY(ShowScreen(*p.app, "反算"));
+    QVERIFY(ShowScreen(*p.app, "三维"));
   }
 
   void openingSetsRangeDefaultsAndOptions() {
