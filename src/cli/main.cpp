@@ -8,7 +8,9 @@
 namespace {
 
 const char* kUsage =
-    "用法: routestake-cli [--root DIR] [--prefix TEXT] [-p PROJECT] [--json] [--yes] COMMAND ...\n"
+    "用法: routestake-cli [--root DIR] [--prefix TEXT] [-p PROJECT] [--json] [--yes] [--continuous] COMMAND ...\n"
+    "  有断链（参数文件/断链.txt）时桩号为设计桩号，长链重复段第二次出现的桩号加后缀 #2（如 K5+060#2）；\n"
+    "  --continuous 表示输入连续桩号\n"
     "项目:\n"
     "  projects                              列出项目\n"
     "  new NAME [--sample]                   新建项目（--sample 复制示例线路）\n"
