@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/station_equation.h"
 #include "core/tables.h"
 #include "sheet/workbook.h"
 
@@ -31,6 +32,8 @@ inline constexpr const char* kRouteInputWorkbook = "线路参数录入.xlsx";
 inline constexpr const char* kAlignmentSheet = "平曲线 ";
 inline constexpr const char* kProfileSheet = "竖曲线 ";
 inline constexpr const char* kSectionSheet = "超高加宽";
+// Present only for a project with station equations (and read only when present).
+inline constexpr const char* kChainBreakSheet = "断链";
 
 // The parameter tables of a project.
 struct RouteTables {
@@ -38,6 +41,7 @@ struct RouteTables {
   std::vector<ProfilePoint> profile;
   std::vector<SlopeRow> leftSlopes, rightSlopes;
   std::vector<WidthRow> leftWidths, rightWidths;
+  std::vector<ChainBreak> chainBreaks;  // 断链.txt
 };
 
 // The six tables of the current project (missing files read as empty tables).
@@ -85,6 +89,9 @@ RouteImportResult ImportRouteWorkbook(Mxk& mxk, Messages& msgs);
 // On a failed check: nullopt, with the message shown and in *error.
 struct RouteLines {
   std::vector<std::string> alignment, profile, leftSlopes, rightSlopes, leftWidths, rightWidths;
+  // The lines of 断链.txt when the workbook has the sheet "断链"; without the
+  // sheet the file is left as it is.
+  std::optional<std::vector<std::string>> chainBreaks;
 };
 std::optional<RouteLines> ConvertRouteWorkbook(Workbook& book, Mxk& mxk, Messages& msgs,
                                                std::string* error = nullptr);
