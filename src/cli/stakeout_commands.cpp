@@ -66,9 +66,6 @@ SubgradeBatchInput TakeSubgradeInput(Context& c, bool withOffsets) {
   in.from = *from;
   in.to = *to;
   in.step = *step;
-  Context::Number(in.from, "起点桩号");
-  Context::Number(in.to, "终点桩号");
-  Context::Number(in.step, "桩号间距");
   if (auto t = c.TakeOption("--thickness")) in.thickness = Context::Number(*t, "结构层厚");
   in.offsets = DefaultSubgradeOffsets();
   if (withOffsets) {
@@ -95,7 +92,14 @@ int SubgradeBatch(Context& c, bool sectionPoints) {
   SubgradeBatchInput in = TakeSubgradeInput(c, !sectionPoints);
   c.NoMoreArguments();
   c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}, {kLeftWidthFile, 4}, {kRightWidthFile, 4},
-                    {kLeftSlopeFile, 4}, {kRightSlopeFile, 4}});
+                    {kLeftSlopeFile, 4}, {kRightSlopeFile, 4}},
+                   true);
+  // Ends as design stations (the typed texts unchanged when there is nothing to convert).
+  const StationRun run = c.DesignRun({in.from, in.to, in.step});
+  if (!c.stations.Empty() || c.continuousInput) {
+    in.from = DesignNumberText({run.from, run.fromSecond}, 6);
+    in.to = DesignNumberText({run.to, run.toSecond}, 6);
+  }
   auto r = sectionPoints ? RunSectionPointsBatch(c.mxk, c.msgs, in) : RunSubgradeBatch(c.mxk, c.msgs, in);
   if (!r.written) return kExitError;
   PrintPath(r.file);

@@ -220,6 +220,35 @@ std::string StationEquation::Refusal(const Continuous& c, DesignStation d, std::
   return {};
 }
 
+DesignStation DesignStationOrNumber(std::string_view text) {
+  return ParseDesignStation(text).value_or(DesignStation{TextToNumber(text), false});
+}
+
+bool BatchStations::Load(Mxk& mxk, const StationRun& run, DesignStation from, DesignStation to,
+                         std::string* problem) {
+  run_ = run;
+  std::string p;
+  eq_ = ProjectStationEquation(mxk, &p);
+  breaks_ = !eq_.Empty();
+  rows_.clear();
+  if (p.empty() && breaks_) rows_ = DesignRunRows(eq_, run, from, to, mxk.workspace().StationPrefix, &p);
+  if (!p.empty()) {
+    if (problem) *problem = p;
+    breaks_ = false;
+    rows_.clear();
+    return false;
+  }
+  return true;
+}
+
+std::string BatchStations::Text(int i, std::string_view prefix, bool signedForm) const {
+  if (!breaks_) {
+    const double k = RunStation(run_, i);
+    return signedForm ? FormatStationSigned(k, prefix) : FormatStation(k, prefix);
+  }
+  return eq_.Text(rows_[static_cast<size_t>(i)].design, prefix, signedForm);
+}
+
 std::string DesignNumberText(DesignStation d, int decimals) {
   std::string s = FormatFixed(d.station, decimals);
   if (d.second) s += kSecondOccurrenceMark;

@@ -112,6 +112,10 @@ bool ProjectHasChainBreaks(const Workspace& ws);
 // project has none, else the message to show instead of computing.
 std::string ChainBreakRefusal(const Workspace& ws);
 
+// A field text as a design station: ParseDesignStation, else the leading
+// number the text reads as (TextToNumber), unmarked.
+DesignStation DesignStationOrNumber(std::string_view text);
+
 // A design station as a number text with `decimals` decimals, plus "#2" for a
 // second occurrence ("5060.000#2"): how a result row or a JSON field writes it.
 std::string DesignNumberText(DesignStation d, int decimals);
@@ -134,5 +138,28 @@ inline std::vector<DesignRunRow> DesignRunRows(const StationEquation& eq, const 
                                                std::string_view prefix, std::string* problem) {
   return DesignRunRows(eq, run, {run.from, run.fromSecond}, {run.to, run.toSecond}, prefix, problem);
 }
+
+// The stations of a batch over a run given in design stations: the run's own
+// stations when the project has no breaks (nothing stored), else the rows of
+// DesignRunRows.
+class BatchStations {
+ public:
+  // Loads the current project's equation and the rows. False with `problem`
+  // set (not shown) when the break file fails its check or an end lies in a gap.
+  bool Load(Mxk& mxk, const StationRun& run, DesignStation from, DesignStation to, std::string* problem);
+  int Count() const { return breaks_ ? static_cast<int>(rows_.size()) : RunCount(run_); }
+  double Continuous(int i) const {
+    return breaks_ ? rows_[static_cast<size_t>(i)].continuous : RunStation(run_, i);
+  }
+  // The station text of row i (FormatStation, or FormatStationSigned).
+  std::string Text(int i, std::string_view prefix, bool signedForm = false) const;
+  const StationEquation& Equation() const { return eq_; }
+
+ private:
+  bool breaks_ = false;
+  StationEquation eq_;
+  StationRun run_;
+  std::vector<DesignRunRow> rows_;
+};
 
 }  // namespace rs

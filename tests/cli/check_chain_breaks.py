@@ -111,6 +111,11 @@ titles = [e.dxf.text for e in doc.modelspace().query("TEXT") if e.dxf.text.start
 check(titles == ["K3+960", "K3+970", "K3+980", "K3+990", "K3+970#2", "K3+980#2", "K3+990#2", "K4+000"],
       "section titles %s" % titles)
 
+# Subgrade stakes and section-change points: the same rows as the stake batch.
+for command in ("subgrade-batch", "section-points"):
+    rows = read_csv(run(command, "--from", "3960", "--to", "4000", "--step", "10"))[1:]
+    check([r[1] for r in rows] == names, "%s rows %s" % (command, [r[1] for r in rows]))
+
 # A range end in the gap: refused with status 3.
 run("stake-batch", "--from", "440", "--to", "500", "--step", "20", status=3)
 
