@@ -17,12 +17,6 @@ namespace {
 
 void PrintPath(const std::filesystem::path& p) { std::printf("%s\n", PathToUtf8(p).c_str()); }
 
-StationRun TakeRun(Context& c) {
-  auto from = c.TakeOption("--from"), to = c.TakeOption("--to"), step = c.TakeOption("--step");
-  if (!from || !to || !step) throw CliError{"需要 --from、--to 和 --step"};
-  return {Context::Number(*from, "起点桩号"), Context::Number(*to, "终点桩号"), Context::Number(*step, "桩号间距")};
-}
-
 int StakeBatch(Context& c) {
   StakeBatchInput in;
   const auto runTexts = c.TakeRunTexts();
@@ -112,7 +106,8 @@ int StakeList(Context& c) {
   c.NoMoreArguments();
   if (!IsStakeListFileName(file)) throw CliError{"只支持xls、xlsx格式的Excel文件：" + file};
   c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}, {kLeftWidthFile, 4}, {kRightWidthFile, 4},
-                    {kLeftSlopeFile, 4}, {kRightSlopeFile, 4}});
+                    {kLeftSlopeFile, 4}, {kRightSlopeFile, 4}},
+                   true);
   auto r = RunStakeList(c.mxk, c.msgs, PathFromUtf8(file));
   if (r.saved) PrintPath(*r.saved);
   return r.saved && r.completed ? kExitOk : kExitError;
@@ -139,11 +134,12 @@ int PlotPointFile(Context& c) {
 // the project's result folder.
 int StakeDrawing(Context& c) {
   StakeDrawingInput in;
-  in.run = TakeRun(c);
+  const auto runTexts = c.TakeRunTexts();
   if (auto o = c.TakeOption("--offset")) in.offset = Context::Number(*o, "边距");
   in.labels = !c.TakeFlag("--no-labels");
   c.NoMoreArguments();
-  c.RequireProject({{kAlignmentFile, 7}});
+  c.RequireProject({{kAlignmentFile, 7}}, true);
+  in.run = c.DesignRun(runTexts);
   DrawingSession session;
   Cad cad(&session, c.msgs);
   const StakeDrawingResult r = RunStakeDrawing(c.mxk, cad, c.msgs, in);

@@ -116,6 +116,28 @@ for command in ("subgrade-batch", "section-points"):
     rows = read_csv(run(command, "--from", "3960", "--to", "4000", "--step", "10"))[1:]
     check([r[1] for r in rows] == names, "%s rows %s" % (command, [r[1] for r in rows]))
 
+# The stake drawing labels the same rows.
+doc = ezdxf.readfile(run("stake-drawing", "--from", "3960", "--to", "4000", "--step", "10"))
+labels = [e.dxf.text for e in doc.modelspace().query("TEXT")]
+check(labels == ["K3+960", "K3+970", "K3+980", "K3+990", "K3+970#2", "K3+980#2", "K3+990#2", "K4+000"],
+      "stake drawing labels %s" % labels)
+
+# A stake list: design stations typed as texts and numbers; a gap is marked in its row.
+import openpyxl
+book = openpyxl.Workbook()
+sheet = book.active
+sheet.title = "Sheet1"
+for row in (("K3+990#2", 0, 90), (4000, 0, 90), ("K0+445", 0, 90)):
+    sheet.append(row)
+listing = os.path.join(root, "list.xlsx")
+book.save(listing)
+sheet = openpyxl.load_workbook(run("stake-list", listing)).worksheets[0]
+for r, along in ((1, 20), (2, 30)):
+    x, y = on_last_straight(along)
+    check(abs(float(sheet.cell(r, 4).value) - x) < 0.0006 and abs(float(sheet.cell(r, 5).value) - y) < 0.0006,
+          "stake list row %d: %s" % (r, [sheet.cell(r, c).value for c in range(1, 8)]))
+check("短链范围内" in str(sheet.cell(3, 4).value), "stake list gap row: %s" % sheet.cell(3, 4).value)
+
 # A range end in the gap: refused with status 3.
 run("stake-batch", "--from", "440", "--to", "500", "--step", "20", status=3)
 
