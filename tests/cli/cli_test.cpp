@@ -266,7 +266,7 @@ TEST_F(ChainCli, DesignStationsInAndOut) {
   EXPECT_NE(Run({"-p", "P", "point", "K0+445"}).err.find("短链范围内"), std::string::npos);
 
   // A command that does not handle breaks yet refuses rather than misread them.
-  r = Run({"-p", "P", "stake-drawing", "--from", "0", "--to", "100", "--step", "20"});
+  r = Run({"-p", "P", "structure", "--record", "1"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("本项目有断链"), std::string::npos) << r.err;
 
