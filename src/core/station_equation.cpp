@@ -7,6 +7,7 @@
 #include "core/formats.h"
 #include "core/mxk.h"
 #include "core/tables.h"
+#include "platform/messages.h"
 #include "platform/text_file.h"
 #include "project/workspace.h"
 
@@ -218,6 +219,23 @@ std::string StationEquation::Refusal(const Continuous& c, DesignStation d, std::
   if (c.status == Status::NotRepeated)
     return "桩号 " + text + " 不在长链的重复段内，不能带“" + kSecondOccurrenceMark + "”标记！";
   return {};
+}
+
+std::optional<DesignStation> ChooseDesignStation(const StationEquation& eq, double typed, Messages& msgs,
+                                                 std::string_view prefix) {
+  DesignStation d{typed, false};
+  auto c = eq.ToContinuous(d);
+  if (c.status != StationEquation::Status::Ok) {
+    msgs.Error(eq.Refusal(c, d, prefix), "断链提示");
+    return std::nullopt;
+  }
+  if (c.ambiguous) {
+    const std::string text = eq.Text(d, prefix);
+    d.second = !msgs.Confirm("桩号 " + text + " 在长链重复段内，出现两次：选“是”为第一次（断链前），选“否”为第二次（" +
+                                 text + kSecondOccurrenceMark + "，断链后）。",
+                             "断链提示", MsgButtons::YesNo);
+  }
+  return d;
 }
 
 DesignStation DesignStationOrNumber(std::string_view text) {

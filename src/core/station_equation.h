@@ -23,6 +23,7 @@ namespace rs {
 namespace fs = std::filesystem;
 class Mxk;
 class Workspace;
+class Messages;
 
 inline constexpr const char* kChainBreakFile = "断链.txt";
 inline constexpr const char* kSecondOccurrenceMark = "#2";
@@ -111,6 +112,13 @@ bool ProjectHasChainBreaks(const Workspace& ws);
 // The refusal of every path that does not handle breaks yet: empty when the
 // project has none, else the message to show instead of computing.
 std::string ChainBreakRefusal(const Workspace& ws);
+
+// A station typed on a screen (a plain number) as a design station: a
+// station that names no point is refused with its message (nullopt); one in a
+// long chain's repeated stretch asks which pass ("是" the first, "否" the
+// second). Without breaks it is the typed station, no question asked.
+std::optional<DesignStation> ChooseDesignStation(const StationEquation& eq, double typed, Messages& msgs,
+                                                 std::string_view prefix);
 
 // A field text as a design station: ParseDesignStation, else the leading
 // number the text reads as (TextToNumber), unmarked.
