@@ -53,9 +53,9 @@ std::array<std::optional<double>, 9> DefaultSubgradeOffsets() {
   return {-13.0, -12.25, -6.0, -1.0, std::nullopt, std::nullopt, std::nullopt, 12.25, 13.0};
 }
 
-SectionView ComputeSectionView(Mxk& m, double s) {
+SectionView ComputeSectionView(Mxk& m, double s, const StationEquation& eq) {
   SectionView v;
-  v.station = FormatStation(s, m.workspace().StationPrefix);
+  v.station = eq.Format(s, m.workspace().StationPrefix);
   v.centre = FormatFixed(TextToNumber(m.EdgeElevation(s, -SideQueryOffset)), 3);
   const auto& r = m.SectionRecord;
   v.leftEdges = {FormatFixed(r[9], 3), FormatFixed(r[8], 3), FormatFixed(r[7], 3)};

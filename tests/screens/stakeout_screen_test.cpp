@@ -20,17 +20,18 @@ class StakeoutScreenTest : public QObject {
   // station equations, and close when the project gets them.
   void stationEquationsRefuseScreensThatReadContinuousStations() {
     ScreenProject p;
-    QVERIFY(ShowScreen(*p.app, "路基"));
+    QVERIFY(ShowScreen(*p.app, "结构"));
     QCOMPARE(CloseContinuousStationScreens(*p.app), 0);
     p.Param("断链.txt", {"400,450"});
     QCOMPARE(CloseContinuousStationScreens(*p.app), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!OpenScreen("路基"));
-    for (const char* form : {"路基", "结构", "桥梁"}) QVERIFY(!ShowScreen(*p.app, QString::fromUtf8(form)));
+    QVERIFY(!OpenScreen("结构"));
+    for (const char* form : {"结构", "桥梁", "支座桩基"}) QVERIFY(!ShowScreen(*p.app, QString::fromUtf8(form)));
     QCOMPARE(p.Texts().size(), 4);
     QVERIFY(p.Texts().front().startsWith(QString::fromUtf8("本项目有断链")));
+    QVERIFY(ShowScreen(*p.app, "三维"));  // handles them
     p.Param("断链.txt", {""});
-    QVERIFY(ShowScreen(*p.app, "路基"));
+    QVERIFY(ShowScreen(*p.app, "结构"));
   }
 
   // A short chain of 50 m at K0+400 (continuous 400) and a long chain of 20 m

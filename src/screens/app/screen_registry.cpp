@@ -34,7 +34,7 @@ QWidget* OpenScreen(const QString& formName) {
 }
 
 bool ReadsStationsAsContinuous(const QString& formName) {
-  static const QSet<QString> forms = {"路基", "结构", "结构构", "支座桩基", "桥梁"};
+  static const QSet<QString> forms = {"结构", "结构构", "支座桩基", "桥梁"};
   return forms.contains(formName);
 }
 
