@@ -118,7 +118,7 @@ int StakeList(Context& c) {
 int PlotPointFile(Context& c) {
   std::string file = c.TakePositional("测量数据文件");
   c.NoMoreArguments();
-  c.RequireProject();
+  c.RequireProject({}, true);  // measured points carry no stations
   auto pf = ReadPointFile(PathFromUtf8(file));
   if (!pf.ok) throw CliError{"无法读取文件：" + file};
   DrawingSession session;
