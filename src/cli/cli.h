@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/mxk.h"
+#include "core/station_equation.h"
 #include "platform/messages.h"
 #include "project/workspace.h"
 
@@ -19,6 +20,7 @@ inline constexpr int kExitOutOfRange = 3;
 // A usage or input error: printed, exit status 1.
 struct CliError {
   std::string message;
+  int status = kExitError;
 };
 
 struct Context {
@@ -27,6 +29,8 @@ struct Context {
   Mxk mxk{ws, msgs};
   bool json = false;
   bool yes = false;
+  bool continuousInput = false;  // --continuous: stations typed are continuous
+  StationEquation stations;      // the project's breaks (filled by RequireProject)
   std::string project;
   std::vector<std::string> args;  // after the command name, options removed
 
@@ -44,7 +48,22 @@ struct Context {
   // parameter file (the same check the geometry core applies); an error in a
   // file throws a message naming file and line. Warnings are printed once by
   // the core when it reads the table.
-  void RequireProject(std::initializer_list<const char*> tables = {});
+  // A project with a break file is refused unless the command
+  // `handlesChainBreaks`; one that does gets its equation in `stations`.
+  void RequireProject(std::initializer_list<const char*> tables = {}, bool handlesChainBreaks = false);
+  // A typed station (design, "K…+…" or metres, "#2" for a long chain's second
+  // occurrence; a plain number under --continuous) as a continuous station.
+  // A station no point has is an error with exit status 3.
+  double ContinuousStation(const std::string& text, const std::string& what);
+  // --from/--to/--step texts, read into a run once the project is selected:
+  // design stations with their "#2" marks (continuous ones under --continuous).
+  struct RunTexts {
+    std::string from, to, step;
+  };
+  RunTexts TakeRunTexts();
+  StationRun DesignRun(const RunTexts& t);
+  // The design station text of a continuous station (prefix form).
+  std::string StationText(double continuous) const { return stations.Format(continuous, ws.StationPrefix); }
 };
 
 using Command = std::function<int(Context&)>;

@@ -53,7 +53,7 @@ void Context::NoMoreArguments() const {
   if (!args.empty()) throw CliError{"多余的参数：" + args.front()};
 }
 
-void Context::RequireProject(std::initializer_list<const char*> tables) {
+void Context::RequireProject(std::initializer_list<const char*> tables, bool handlesChainBreaks) {
   if (project.empty()) throw CliError{"请用 -p 选择一个项目！"};
   // Selection messages go to standard error; a failed selection is an error.
   if (!ws.SelectProject(project, msgs)) throw CliError{"无法选择项目：" + project};
@@ -63,8 +63,55 @@ void Context::RequireProject(std::initializer_list<const char*> tables) {
     if (!report.ok()) problems += (problems.empty() ? "" : "\n") + report.Text();
   }
   if (!problems.empty()) throw CliError{"参数文件有误：" + problems};
+  if (!handlesChainBreaks) {
+    if (std::string refusal = ChainBreakRefusal(ws); !refusal.empty()) throw CliError{refusal};
+  }
   mxk.StakeCoordinates(0, 0, 0);
   mxk.DesignElevation(0);
+  if (handlesChainBreaks) {
+    std::string problem;
+    stations = ProjectStationEquation(mxk, &problem);
+    if (!problem.empty()) throw CliError{problem};
+  }
+}
+
+double Context::ContinuousStation(const std::string& text, const std::string& what) {
+  if (continuousInput) return Number(text, what);
+  auto d = ParseDesignStation(text);
+  if (!d) throw CliError{what + "不是数字或桩号：" + text};
+  auto c = stations.ToContinuous(*d);
+  if (c.status != StationEquation::Status::Ok)
+    throw CliError{stations.Refusal(c, *d, ws.StationPrefix), kExitOutOfRange};
+  return c.station;
+}
+
+Context::RunTexts Context::TakeRunTexts() {
+  auto from = TakeOption("--from"), to = TakeOption("--to"), step = TakeOption("--step");
+  if (!from || !to || !step) throw CliError{"需要 --from、--to 和 --step"};
+  return {*from, *to, *step};
+}
+
+StationRun Context::DesignRun(const RunTexts& t) {
+  StationRun run;
+  run.step = Number(t.step, "桩号间距");
+  auto end = [&](const std::string& text, const std::string& what, double& station, bool& second) {
+    DesignStation d;
+    if (continuousInput) {
+      d = stations.ToDesign(Number(text, what));
+    } else {
+      auto parsed = ParseDesignStation(text);
+      if (!parsed) throw CliError{what + "不是数字或桩号：" + text};
+      d = *parsed;
+      auto c = stations.ToContinuous(d);
+      if (c.status != StationEquation::Status::Ok)
+        throw CliError{stations.Refusal(c, d, ws.StationPrefix), kExitOutOfRange};
+    }
+    station = d.station;
+    second = d.second;
+  };
+  end(t.from, "起点桩号", run.from, run.fromSecond);
+  end(t.to, "终点桩号", run.to, run.toSecond);
+  return run;
 }
 
 std::string JsonString(const std::string& s) {

@@ -45,32 +45,56 @@ int Delete(Context& c) {
 
 int Range(Context& c) {
   c.NoMoreArguments();
-  c.RequireProject({kAlignmentFile, kProfileFile});
+  c.RequireProject({kAlignmentFile, kProfileFile}, true);
   const auto& m = c.mxk;
+  const StationEquation& eq = c.stations;
+  auto design = [&](double k) { return eq.ToDesign(k).station; };
   if (c.json) {
-    Print("{\"alignment\":[" + JsonNumber(m.AlignmentStartStation) + "," + JsonNumber(m.AlignmentEndStation) +
-          "],\"profile\":[" + JsonNumber(m.ProfileStartStation) + "," + JsonNumber(m.ProfileEndStation) + "]}");
+    std::string out = "{\"alignment\":[" + JsonNumber(design(m.AlignmentStartStation)) + "," +
+                      JsonNumber(design(m.AlignmentEndStation)) + "],\"profile\":[" +
+                      JsonNumber(design(m.ProfileStartStation)) + "," + JsonNumber(design(m.ProfileEndStation)) + "]";
+    if (!eq.Empty()) {
+      out += ",\"continuous\":{\"alignment\":[" + JsonNumber(m.AlignmentStartStation) + "," +
+             JsonNumber(m.AlignmentEndStation) + "],\"profile\":[" + JsonNumber(m.ProfileStartStation) + "," +
+             JsonNumber(m.ProfileEndStation) + "]},\"breaks\":[";
+      for (size_t i = 0; i < eq.Breaks().size(); ++i)
+        out += (i ? "," : "") + JsonString(eq.Note(i, c.ws.StationPrefix));
+      out += "]";
+    }
+    Print(out + "}");
   } else {
     const std::string& p = c.ws.StationPrefix;
-    Print(StationRangeText("平:", m.AlignmentStartStation, m.AlignmentEndStation, p));
-    Print(StationRangeText("竖:", m.ProfileStartStation, m.ProfileEndStation, p));
+    if (eq.Empty()) {
+      Print(StationRangeText("平:", m.AlignmentStartStation, m.AlignmentEndStation, p));
+      Print(StationRangeText("竖:", m.ProfileStartStation, m.ProfileEndStation, p));
+    } else {
+      auto range = [&](const char* label, double a, double b) {
+        if (a == 0 && b == 0) return std::string();
+        return label + eq.Text(eq.ToDesign(a), p, true) + "～" + eq.Text(eq.ToDesign(b), p, true);
+      };
+      Print(range("平:", m.AlignmentStartStation, m.AlignmentEndStation));
+      Print(range("竖:", m.ProfileStartStation, m.ProfileEndStation));
+      for (size_t i = 0; i < eq.Breaks().size(); ++i) Print(eq.Note(i, p));
+    }
   }
   return kExitOk;
 }
 
 int Point(Context& c) {
-  double station = Context::Number(c.TakePositional("桩号"), "桩号");
+  const std::string stationText = c.TakePositional("桩号");
   auto offsetText = c.TakeOption("--offset");
   auto angleText = c.TakeOption("--angle");
   c.NoMoreArguments();
   double offset = offsetText ? Context::Number(*offsetText, "偏距") : 0;
   double angle = angleText ? Context::Number(*angleText, "夹角") : 90;
-  c.RequireProject({kAlignmentFile});
+  c.RequireProject({kAlignmentFile}, true);
+  const double station = c.ContinuousStation(stationText, "桩号");
   auto& m = c.mxk;
   m.StakeCoordinates(station, offset, angle);
   if (c.json) {
     const auto& r = m.StakeRecord;
-    Print("{\"status\":" + std::to_string(m.AlignmentStatus) + ",\"text\":[" + JsonString(m.StakeText[1]) + "," +
+    Print("{\"status\":" + std::to_string(m.AlignmentStatus) + ",\"station\":" +
+          JsonString(c.StationText(station)) + ",\"continuous\":" + JsonNumber(station) + ",\"text\":[" + JsonString(m.StakeText[1]) + "," +
           JsonString(m.StakeText[2]) + "," + JsonString(m.StakeText[3]) + "],\"stake\":[" + JsonNumber(r.x) + "," +
           JsonNumber(r.y) + "],\"centre\":[" + JsonNumber(m.CentreRecord.x) + "," + JsonNumber(m.CentreRecord.y) +
           "],\"tangent\":{\"rad\":" + JsonNumber(r.azimuthRad) + ",\"deg\":" + JsonNumber(r.azimuthDeg) +
@@ -82,14 +106,15 @@ int Point(Context& c) {
 }
 
 int Elevation(Context& c) {
-  double station = Context::Number(c.TakePositional("桩号"), "桩号");
+  const std::string stationText = c.TakePositional("桩号");
   auto offsetText = c.TakeOption("--offset");
   c.NoMoreArguments();
   if (offsetText)
-    c.RequireProject({kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile,
-                      kRightSlopeFile});
+    c.RequireProject({kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile},
+                     true);
   else
-    c.RequireProject({kProfileFile});
+    c.RequireProject({kProfileFile}, true);
+  const double station = c.ContinuousStation(stationText, "桩号");
   auto& m = c.mxk;
   const double offset = offsetText ? Context::Number(*offsetText, "偏距") : 0;
   std::string text = offsetText ? m.EdgeElevation(station, offset) : m.DesignElevation(station);
@@ -100,7 +125,8 @@ int Elevation(Context& c) {
     return kExitOutOfRange;
   }
   if (c.json) {
-    Print("{\"text\":" + JsonString(text) + ",\"profile_status\":" + std::to_string(m.ProfileStatus) +
+    Print("{\"text\":" + JsonString(text) + ",\"station\":" + JsonString(c.StationText(station)) +
+          ",\"continuous\":" + JsonNumber(station) + ",\"profile_status\":" + std::to_string(m.ProfileStatus) +
           ",\"section_status\":" + std::to_string(m.SectionStatus) + "}");
   } else {
     Print(text);
@@ -113,18 +139,20 @@ int Inverse(Context& c) {
   double y = Context::Number(c.TakePositional("Y"), "Y");
   const bool all = c.TakeFlag("--all");
   c.NoMoreArguments();
-  c.RequireProject({kAlignmentFile, kProfileFile});
+  c.RequireProject({kAlignmentFile, kProfileFile}, true);
   auto& m = c.mxk;
   if (all) {
     // Every foot point, nearest first: on a hairpin or a loop each leg has one.
     const auto feet = m.InverseStationAll(x, y);
     std::string json = "[";
     for (size_t i = 0; i < feet.size(); ++i) {
-      const std::string k = FormatFixed(feet[i].station, 3), d = FormatFixed(feet[i].offset, 3);
+      const std::string k = c.stations.Empty() ? FormatFixed(feet[i].station, 3)
+                                               : DesignNumberText(c.stations.ToDesign(feet[i].station), 3);
+      const std::string d = FormatFixed(feet[i].offset, 3);
       const std::string h = m.DesignElevation(feet[i].station);
       if (c.json)
         json += std::string(i ? "," : "") + "{\"station\":" + JsonString(k) + ",\"offset\":" + JsonString(d) +
-                ",\"elevation\":" + JsonString(h) + "}";
+                ",\"elevation\":" + JsonString(h) + ",\"continuous\":" + JsonNumber(feet[i].station) + "}";
       else
         Print(k + "\t" + d + "\t" + h);
     }
@@ -133,13 +161,17 @@ int Inverse(Context& c) {
   }
   m.InverseStation(x, y);
   const auto& r = m.StationRecord;
+  const bool notFound = r[0] == "0" && r[1] == "0" && r[2] == "0";
+  // The station as the core prints it (continuous), then in design numbering.
+  const double continuous = TextToNumber(r[0]);
+  const std::string station = notFound || c.stations.Empty() ? r[0] : DesignNumberText(c.stations.ToDesign(continuous), 3);
   if (c.json) {
-    Print("{\"station\":" + JsonString(r[0]) + ",\"offset\":" + JsonString(r[1]) + ",\"elevation\":" +
-          JsonString(r[2]) + "}");
+    Print("{\"station\":" + JsonString(station) + ",\"continuous\":" + JsonNumber(continuous) + ",\"offset\":" +
+          JsonString(r[1]) + ",\"elevation\":" + JsonString(r[2]) + "}");
   } else {
-    Print(r[0] + "\t" + r[1] + "\t" + r[2]);
+    Print(station + "\t" + r[1] + "\t" + r[2]);
   }
-  if (r[0] == "0" && r[1] == "0" && r[2] == "0") {
+  if (notFound) {
     std::fprintf(stderr, "该点在平曲线上找不到垂足（超出平曲线范围或离中线过远），不能反算桩号！\n");
     return kExitOutOfRange;
   }

@@ -30,7 +30,7 @@ int Plan(Context& c) {
   in.special = !c.TakeFlag("--no-special");
   in.table = !c.TakeFlag("--no-table");
   c.NoMoreArguments();
-  c.RequireProject({kAlignmentFile});
+  c.RequireProject({kAlignmentFile}, true);
   DrawingSession session;
   Cad cad(&session, c.msgs);
   PlanDrawingResult r = DrawPlan(c.mxk, cad, c.msgs, in);
@@ -43,13 +43,16 @@ int Sections(Context& c) {
   SectionDrawingInput in;
   auto from = c.TakeOption("--from"), to = c.TakeOption("--to"), step = c.TakeOption("--step");
   if (!from || !to || !step) throw CliError{"需要 --from、--to 和 --step"};
-  Context::Number(*from, "起点桩号");
-  Context::Number(*to, "终点桩号");
-  Context::Number(*step, "桩号间距");
   in = {*from, *to, *step};
   c.NoMoreArguments();
-  c.RequireProject({kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile,
-                    kRightSlopeFile});
+  c.RequireProject({kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile},
+                   true);
+  // Ends as design stations (the typed texts unchanged when there is nothing to convert).
+  const StationRun run = c.DesignRun({*from, *to, *step});
+  if (!c.stations.Empty() || c.continuousInput) {
+    in.from = DesignNumberText({run.from, run.fromSecond}, 6);
+    in.to = DesignNumberText({run.to, run.toSecond}, 6);
+  }
   DrawingSession session;
   const int shown = c.msgs.count;
   SectionDrawingResult r = DrawCrossSections(c.mxk, session, c.msgs, in);

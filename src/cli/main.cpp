@@ -8,7 +8,9 @@
 namespace {
 
 const char* kUsage =
-    "用法: routestake-cli [--root DIR] [--prefix TEXT] [-p PROJECT] [--json] [--yes] COMMAND ...\n"
+    "用法: routestake-cli [--root DIR] [--prefix TEXT] [-p PROJECT] [--json] [--yes] [--continuous] COMMAND ...\n"
+    "  有断链（参数文件/断链.txt）时桩号为设计桩号，长链重复段第二次出现的桩号加后缀 #2（如 K5+060#2）；\n"
+    "  --continuous 表示输入连续桩号\n"
     "项目:\n"
     "  projects                              列出项目\n"
     "  new NAME [--sample]                   新建项目（--sample 复制示例线路）\n"
@@ -93,6 +95,8 @@ int main(int argc, char** argv) {
         ctx.json = true;
       } else if (a == "--yes") {
         ctx.yes = true;
+      } else if (a == "--continuous") {
+        ctx.continuousInput = true;
       } else if (a == "-h" || a == "--help") {
         helpAsked = true;
       } else if (a == "--version") {
@@ -111,6 +115,7 @@ int main(int argc, char** argv) {
     // Options given after the command name are accepted too.
     if (ctx.TakeFlag("--json")) ctx.json = true;
     if (ctx.TakeFlag("--yes")) ctx.yes = true;
+    if (ctx.TakeFlag("--continuous")) ctx.continuousInput = true;
     ctx.msgs.SetAssumeYes(ctx.yes);
     ctx.ws.PrepareRoot(root.empty() ? Workspace::DefaultRoot() : PathFromUtf8(root));
     ctx.ws.SetStationPrefix(prefix);
@@ -120,7 +125,7 @@ int main(int argc, char** argv) {
     return it->second(ctx);
   } catch (const CliError& e) {
     std::fprintf(stderr, "错误: %s\n", e.message.c_str());
-    return kExitError;
+    return e.status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "错误: %s\n", e.what());
     return kExitError;

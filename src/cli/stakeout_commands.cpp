@@ -17,15 +17,9 @@ namespace {
 
 void PrintPath(const std::filesystem::path& p) { std::printf("%s\n", PathToUtf8(p).c_str()); }
 
-StationRun TakeRun(Context& c) {
-  auto from = c.TakeOption("--from"), to = c.TakeOption("--to"), step = c.TakeOption("--step");
-  if (!from || !to || !step) throw CliError{"需要 --from、--to 和 --step"};
-  return {Context::Number(*from, "起点桩号"), Context::Number(*to, "终点桩号"), Context::Number(*step, "桩号间距")};
-}
-
 int StakeBatch(Context& c) {
   StakeBatchInput in;
-  in.run = TakeRun(c);
+  const auto runTexts = c.TakeRunTexts();
   if (auto o = c.TakeOption("--offset")) in.offset = Context::Number(*o, "边距");
   std::string mode = c.TakeOption("--mode").value_or("coord");
   if (mode == "coord") in.mode = StakeMode::Coordinates;
@@ -34,8 +28,9 @@ int StakeBatch(Context& c) {
   else throw CliError{"--mode 只能是 coord、elev 或 3d"};
   in.edgeElevation = !c.TakeFlag("--centre-elevation");
   c.NoMoreArguments();
-  c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile,
-                    kLeftSlopeFile, kRightSlopeFile});
+  c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile},
+                   true);
+  in.run = c.DesignRun(runTexts);
   auto r = RunStakeBatch(c.mxk, c.msgs, in);
   if (!r.written) return kExitError;
   PrintPath(r.file);
@@ -47,7 +42,7 @@ int InverseBatch(Context& c) {
   int decimals = 3;
   if (auto d = c.TakeOption("--decimals")) decimals = InverseDecimals(*d);
   c.NoMoreArguments();
-  c.RequireProject({kAlignmentFile, kProfileFile});
+  c.RequireProject({kAlignmentFile, kProfileFile}, true);
   auto pf = ReadPointFile(PathFromUtf8(file));
   if (!pf.ok) throw CliError{"无法读取文件：" + file};
   auto r = RunInverseBatch(c.mxk, c.msgs, pf.points, decimals);
@@ -66,9 +61,6 @@ SubgradeBatchInput TakeSubgradeInput(Context& c, bool withOffsets) {
   in.from = *from;
   in.to = *to;
   in.step = *step;
-  Context::Number(in.from, "起点桩号");
-  Context::Number(in.to, "终点桩号");
-  Context::Number(in.step, "桩号间距");
   if (auto t = c.TakeOption("--thickness")) in.thickness = Context::Number(*t, "结构层厚");
   in.offsets = DefaultSubgradeOffsets();
   if (withOffsets) {
@@ -94,8 +86,14 @@ SubgradeBatchInput TakeSubgradeInput(Context& c, bool withOffsets) {
 int SubgradeBatch(Context& c, bool sectionPoints) {
   SubgradeBatchInput in = TakeSubgradeInput(c, !sectionPoints);
   c.NoMoreArguments();
-  c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile,
-                    kLeftSlopeFile, kRightSlopeFile});
+  c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile},
+                   true);
+  // Ends as design stations (the typed texts unchanged when there is nothing to convert).
+  const StationRun run = c.DesignRun({in.from, in.to, in.step});
+  if (!c.stations.Empty() || c.continuousInput) {
+    in.from = DesignNumberText({run.from, run.fromSecond}, 6);
+    in.to = DesignNumberText({run.to, run.toSecond}, 6);
+  }
   auto r = sectionPoints ? RunSectionPointsBatch(c.mxk, c.msgs, in) : RunSubgradeBatch(c.mxk, c.msgs, in);
   if (!r.written) return kExitError;
   PrintPath(r.file);
@@ -107,8 +105,8 @@ int StakeList(Context& c) {
   std::string file = c.TakePositional("Excel文件");
   c.NoMoreArguments();
   if (!IsStakeListFileName(file)) throw CliError{"只支持xls、xlsx格式的Excel文件：" + file};
-  c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile,
-                    kLeftSlopeFile, kRightSlopeFile});
+  c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile},
+                   true);
   auto r = RunStakeList(c.mxk, c.msgs, PathFromUtf8(file));
   if (r.saved) PrintPath(*r.saved);
   return r.saved && r.completed ? kExitOk : kExitError;
@@ -119,7 +117,7 @@ int StakeList(Context& c) {
 int PlotPointFile(Context& c) {
   std::string file = c.TakePositional("测量数据文件");
   c.NoMoreArguments();
-  c.RequireProject();
+  c.RequireProject({}, true);  // measured points carry no stations
   auto pf = ReadPointFile(PathFromUtf8(file));
   if (!pf.ok) throw CliError{"无法读取文件：" + file};
   DrawingSession session;
@@ -135,11 +133,12 @@ int PlotPointFile(Context& c) {
 // the project's result folder.
 int StakeDrawing(Context& c) {
   StakeDrawingInput in;
-  in.run = TakeRun(c);
+  const auto runTexts = c.TakeRunTexts();
   if (auto o = c.TakeOption("--offset")) in.offset = Context::Number(*o, "边距");
   in.labels = !c.TakeFlag("--no-labels");
   c.NoMoreArguments();
-  c.RequireProject({kAlignmentFile});
+  c.RequireProject({kAlignmentFile}, true);
+  in.run = c.DesignRun(runTexts);
   DrawingSession session;
   Cad cad(&session, c.msgs);
   const StakeDrawingResult r = RunStakeDrawing(c.mxk, cad, c.msgs, in);

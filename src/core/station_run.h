@@ -13,6 +13,9 @@ class Messages;
 // A run of stations from `from` to `to` by `step` (negative steps run downward).
 struct StationRun {
   double from = 0, to = 0, step = 0;
+  // On a project with station equations, from and to are design stations and
+  // these mark a long chain's second occurrence ("#2").
+  bool fromSecond = false, toSecond = false;
 };
 // The most stations one run may have.
 inline constexpr double kMaxRunRows = 1e7;

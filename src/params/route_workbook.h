@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/station_equation.h"
 #include "core/tables.h"
 #include "sheet/workbook.h"
 
@@ -37,6 +38,8 @@ inline constexpr const char* kProfileSheet = "竖曲线 ";
 inline constexpr const char* kSectionSheet = "超高加宽";
 // The folder under "参数文件" that keeps the files a conversion replaced.
 inline constexpr const char* kParamBackupFolder = "备份";
+// Present only for a project with station equations (and read only when present).
+inline constexpr const char* kChainBreakSheet = "断链";
 
 // The parameter tables of a project.
 struct RouteTables {
@@ -44,6 +47,7 @@ struct RouteTables {
   std::vector<ProfilePoint> profile;
   std::vector<SlopeRow> leftSlopes, rightSlopes;
   std::vector<WidthRow> leftWidths, rightWidths;
+  std::vector<ChainBreak> chainBreaks;  // 断链.txt
 };
 
 // The six tables of the current project (missing files read as empty tables).
@@ -98,6 +102,9 @@ struct RouteLines {
   // file is left as it is.
   bool blank[6] = {false, false, false, false, false, false};
   bool operator==(const RouteLines&) const = default;
+  // The lines of 断链.txt when the workbook has the sheet "断链"; without the
+  // sheet the file is left as it is.
+  std::optional<std::vector<std::string>> chainBreaks;
 };
 std::optional<RouteLines> ConvertRouteWorkbook(Workbook& book, Mxk& mxk, Messages& msgs,
                                                std::string* error = nullptr);

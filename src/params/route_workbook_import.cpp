@@ -295,6 +295,38 @@ std::optional<RouteLines> ConvertRouteWorkbook(Workbook& book, Mxk& mxk, Message
     }
   }
 
+  // ---- "断链" (optional): back and ahead design station a row from row 3 on,
+  // as station texts or metres, checked against the converted alignment.
+  if (Worksheet* b = FindSheet(book, kChainBreakSheet)) {
+    std::vector<ChainBreak> rows;
+    std::vector<int> sheetRows;
+    auto station = [&](int n, int c) -> std::optional<double> {
+      const CellValue& v = b->Value(n, c);
+      if (v.IsNumber()) return v.number();
+      auto d = ParseDesignStation(v.text());
+      if (!d || d->second) return std::nullopt;
+      return d->station;
+    };
+    for (int n = 3; !b->Value(n, 2).IsEmpty() || !b->Value(n, 3).IsEmpty(); ++n) {
+      auto back = station(n, 2), ahead = station(n, 3);
+      if (!back || !ahead)
+        return stop(std::string("线路参数【断链】第") + N(n) + "行" + (back ? "断后桩号" : "断前桩号") +
+                    "不是桩号，请检查！");
+      rows.push_back({*back, *ahead});
+      sheetRows.push_back(n);
+    }
+    double start = 0, end = 0;
+    for (size_t i = 0; i < out.alignment.size(); ++i) {
+      auto f = SplitFields(out.alignment[i]);
+      const double k0 = TextToNumber(f.at(0)), k1 = TextToNumber(f.at(1));
+      if (i == 0) start = k0;
+      end = k1;
+    }
+    if (std::string problem = CheckChainBreaks(rows, sheetRows, "线路参数【断链】", start, end); !problem.empty())
+      return stop(problem + "，请检查！");
+    out.chainBreaks.emplace();
+    for (const auto& r : rows) out.chainBreaks->push_back(ChainBreakLine(r));
+  }
   // The tables as the geometry core will check the files: refused here, with
   // the sheet and row, rather than written and refused at the next computation.
   auto refused = [&](const TableReport& r) { return r.ok() ? std::string() : r.Text(); };
@@ -388,6 +420,14 @@ RouteImportResult ImportRouteWorkbook(Mxk& mxk, Messages& msgs) {
     for (const auto& line : *f.lines) text += line + "\r\n";
     contents.push_back({f.file, Utf8ToGb18030(text)});
     replacedNames += std::string(replacedNames.empty() ? "" : "、") + f.file;
+  }
+  // The station equations of a "断链" sheet are replaced with the same set.
+  if (lines->chainBreaks) {
+    allNames.push_back(kChainBreakFile);
+    std::string text;
+    for (const auto& line : *lines->chainBreaks) text += line + "\r\n";
+    contents.push_back({kChainBreakFile, Utf8ToGb18030(text)});
+    replacedNames += std::string(replacedNames.empty() ? "" : "、") + kChainBreakFile;
   }
   const fs::path backupRoot = ws.ParamFolder() / PathFromUtf8(kParamBackupFolder);
   if (anyContent) {

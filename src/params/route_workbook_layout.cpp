@@ -117,6 +117,29 @@ void SectionSheet(Worksheet& s, const RouteTables& t, std::string_view prefix) {
   s.Range("A4:W" + Row(m + 4)).SetFontColorIndex(5);
 }
 
+void ChainBreakSheet(Worksheet& s, const std::vector<ChainBreak>& rows, std::string_view prefix) {
+  const int n = static_cast<int>(rows.size());
+  s.Columns("A").SetColumnWidth(5);
+  s.Columns("B:D").SetColumnWidth(15);
+  s.Columns("A:D").SetFontSize(11);
+  s.Range("A1:D1").Merge();
+  s.Cells(1, 1).SetFontSize(19);
+  s.Cells().SetHorizontalAlignment(kXlCenter).SetVerticalAlignment(kXlCenter);
+  s.Cells(1, 1).SetText("断链数据");
+  const char* headings[4] = {"序号", "断前桩号", "断后桩号", "断链"};
+  for (int c = 0; c < 4; ++c) s.Cells(2, c + 1).SetText(headings[c]);
+  const StationEquation eq(rows);
+  for (int r = 0; r < n; ++r) {
+    const ChainBreak& b = rows[static_cast<size_t>(r)];
+    const int row = r + 3;
+    s.Cells(row, 1).SetValue(static_cast<double>(r + 1));
+    s.Cells(row, 2).SetText(FormatStation(b.back, prefix));
+    s.Cells(row, 3).SetText(FormatStation(b.ahead, prefix));
+    s.Cells(row, 4).SetText(eq.Note(static_cast<size_t>(r), prefix));
+  }
+  s.Range("A2:D" + Row(n + 2)).SetBordersLineStyle(kXlContinuous);
+}
+
 }  // namespace
 
 const SectionBlock kSectionBlocks[4] = {
@@ -140,6 +163,7 @@ RouteTables ReadRouteTables(const Workspace& ws, std::string* problems) {
     for (const auto& report : r)
       if (!report.ok()) *problems += (problems->empty() ? "" : "\r\n") + report.Text();
   }
+  t.chainBreaks = ReadChainBreaks(ws.ParamFile(kChainBreakFile));
   return t;
 }
 
@@ -154,6 +178,7 @@ Workbook BuildRouteWorkbook(const RouteTables& tables, std::string_view prefix) 
   Worksheet& s3 = *book.Worksheets("sheet3");
   s3.SetName(kSectionSheet);
   SectionSheet(s3, tables, prefix);
+  if (!tables.chainBreaks.empty()) ChainBreakSheet(*book.AddSheet(kChainBreakSheet), tables.chainBreaks, prefix);
   return book;
 }
 

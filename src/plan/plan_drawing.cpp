@@ -13,6 +13,7 @@
 #include "plan/result_drawing.h"
 #include "platform/messages.h"
 #include "project/workspace.h"
+#include "core/station_equation.h"
 #include "core/station_run.h"
 
 namespace rs {
@@ -57,14 +58,34 @@ Stake StakeAt(Mxk& m, double station, double offset) {
 
 class PlanPainter {
  public:
-  PlanPainter(Mxk& m, Cad& cad, const PlanDrawingInput& in)
-      : m_(m), cad_(cad), in_(in), prefix_(m.workspace().StationPrefix), W_(in.width),
+  PlanPainter(Mxk& m, Cad& cad, const PlanDrawingInput& in, const StationEquation& eq)
+      : m_(m), cad_(cad), in_(in), eq_(eq), prefix_(m.workspace().StationPrefix), W_(in.width),
         g_(in.specialHeight), w_(in.specialHeight / 3) {}
+
+  // Station texts are design stations (the same as continuous without breaks).
+  std::string Label(double k) const { return eq_.Format(k, prefix_); }
+
+  // Each station equation: a circle and cross line at its point and its note
+  // ("断链 K3+456.789=K3+500.000 短链43.211m") on a line to the right.
+  void ChainBreaks() {
+    for (size_t i = 0; i < eq_.Breaks().size(); ++i) {
+      const double k = eq_.BreakContinuous(i);
+      const std::string text = eq_.Note(i, prefix_);
+      const double d = W_ + CharCount(text) * g_;
+      Stake s = StakeAt(m_, k, d);
+      if (!s.ok) continue;
+      cad_.CadUseLayer(3);
+      cad_.CadCircle(s.cx, s.cy, 1);
+      cad_.CadCrossLine(s.cx, s.cy, s.th + kHalfPi, W_, W_);
+      cad_.CadLinePolar(s.cx, s.cy, s.th + kHalfPi, d);
+      StationText(text, s);
+    }
+  }
 
   // A labelled special stake: a circle of radius 1 on the centre line, the
   // cross line from edge to edge, a line to the left and the station text.
   void SpecialLabel(double k) {
-    const std::string text = FormatStation(k, prefix_);
+    const std::string text = Label(k);
     const double d = W_ + CharCount(text) * g_;
     Stake s = StakeAt(m_, k, -d);
     if (!s.ok) return;
@@ -103,26 +124,39 @@ class PlanPainter {
     }
   }
 
-  // The ten-metre marks from the first to the last multiple of 10 in the range.
+  // The ten-metre marks from the first to the last multiple of 10 in the range,
+  // in design stations: on each side of a break, none in a short chain's gap,
+  // and twice over a long chain's stretch.
   int Marks(double start, double end, const PlanProgressFn& progress) {
     const double l = in_.kmHeight;
-    const double first = CeilTen(start), last = FloorTen(end);
+    std::vector<DesignRunRow> marks;
+    if (eq_.Empty()) {
+      const double first = CeilTen(start), last = FloorTen(end);
+      const int count = last >= first ? static_cast<int>(Int((last - first) / 10)) + 1 : 0;
+      for (int i = 0; i < count; ++i) marks.push_back({first + 10.0 * i, {first + 10.0 * i, false}});
+    } else {
+      const DesignStation to = eq_.ToDesign(end);
+      for (const auto& r : DesignRunRows(eq_, {CeilTen(start), to.station, 10}, {CeilTen(start), false}, to, prefix_,
+                                         nullptr))
+        if (std::fabs(r.design.station - 10 * std::round(r.design.station / 10)) < 1e-6) marks.push_back(r);
+    }
     cad_.CadUseLayer(3);
     cad_.CadUseTextStyle(1);
     DefineKmPost(l);
-    const int total = last >= first ? static_cast<int>(Int((last - first) / 10)) + 1 : 0;
+    const int total = static_cast<int>(marks.size());
     for (int i = 0; i < total; ++i) {
-      const double k = first + 10.0 * i;
-      if (std::fmod(k, 1000) == 0) {
-        const double km = Int(std::fabs(k) / 1000);
-        const std::string text = (k < 0 ? "-" : "") + prefix_ + FormatGeneral(km);
+      const double k = marks[static_cast<size_t>(i)].continuous;
+      const double kd = eq_.Empty() ? k : 10 * std::round(marks[static_cast<size_t>(i)].design.station / 10);
+      if (std::fmod(kd, 1000) == 0) {
+        const double km = Int(std::fabs(kd) / 1000);
+        const std::string text = (kd < 0 ? "-" : "") + prefix_ + FormatGeneral(km);
         Stake s = StakeAt(m_, k, W_ + 4 + l);
         if (s.ok) {
           cad_.CadInsertBlock(s.cx, s.cy, s.th, kKmPostBlock);
           Upright(cad_.CadTextMiddleLeft(text, s.sx, s.sy, s.th, l));
         }
-      } else if (std::fmod(k, 100) == 0) {
-        const double a = std::fabs(k);
+      } else if (std::fmod(kd, 100) == 0) {
+        const double a = std::fabs(kd);
         const std::string text = FormatGeneral(Int((a - 1000 * Int(a / 1000)) / 100));
         Stake s = StakeAt(m_, k, 1);
         if (s.ok) {
@@ -133,7 +167,7 @@ class PlanPainter {
         Stake s = StakeAt(m_, k, 1);
         if (s.ok) cad_.CadLinePolar(s.cx, s.cy, s.th + kHalfPi, 1);
       }
-      if (progress) progress(2, i + 1, total, FormatStation(k, prefix_));
+      if (progress) progress(2, i + 1, total, eq_.Text(marks[static_cast<size_t>(i)].design, prefix_));
     }
     return total;
   }
@@ -169,8 +203,8 @@ class PlanPainter {
     for (int k = 1; k <= r; ++k) {
       const LineElement& e = rows[k - 1];
       const std::string cells[8] = {std::to_string(k),
-                                    FormatStation(e.k0, prefix_),
-                                    FormatStation(e.k1, prefix_),
+                                    Label(e.k0),
+                                    Label(e.k1),
                                     FormatFixed(e.x0, 4),
                                     FormatFixed(e.y0, 4),
                                     ConvertAngle(e.azimuth, 0).text,
@@ -187,7 +221,7 @@ class PlanPainter {
 
   // The arc's midpoint: a line from the centre line to the left and the station.
   void MidpointLabel(double k) {
-    const std::string text = FormatStation(k, prefix_);
+    const std::string text = Label(k);
     const double d = W_ + CharCount(text) * g_;
     Stake s = StakeAt(m_, k, -d);
     if (!s.ok) return;
@@ -244,6 +278,7 @@ class PlanPainter {
   Mxk& m_;
   Cad& cad_;
   const PlanDrawingInput& in_;
+  const StationEquation& eq_;
   const std::string prefix_;
   const double W_, g_, w_;
 };
@@ -263,8 +298,9 @@ std::string PlanRangeLabel(Mxk& m, Messages& msgs) {
     return {};
   }
   const std::string& prefix = m.workspace().StationPrefix;
-  return "【平:" + FormatStationSigned(m.AlignmentStartStation, prefix) + "～" +
-         FormatStationSigned(m.AlignmentEndStation, prefix) + "】";
+  const StationEquation eq = ProjectStationEquation(m, nullptr);
+  return "【平:" + eq.Text(eq.ToDesign(m.AlignmentStartStation), prefix, true) + "～" +
+         eq.Text(eq.ToDesign(m.AlignmentEndStation), prefix, true) + "】";
 }
 
 PlanDrawingResult DrawPlan(Mxk& m, Cad& cad, Messages& msgs, const PlanDrawingInput& in,
@@ -279,6 +315,12 @@ PlanDrawingResult DrawPlan(Mxk& m, Cad& cad, Messages& msgs, const PlanDrawingIn
   m.AlignmentStartStation = rows.front().k0;
   m.AlignmentEndStation = rows.back().k1;
   const double start = m.AlignmentStartStation, end = m.AlignmentEndStation;
+  std::string problem;
+  const StationEquation eq = ProjectStationEquation(m, &problem);
+  if (!problem.empty()) {
+    msgs.Error(problem);
+    return res;
+  }
 
   cad.CadOpen();
   if (cad.CadFailed) return res;
@@ -288,7 +330,7 @@ PlanDrawingResult DrawPlan(Mxk& m, Cad& cad, Messages& msgs, const PlanDrawingIn
   const auto started = std::chrono::steady_clock::now();
   const int n = static_cast<int>(rows.size());
 
-  PlanPainter paint(m, cad, in);
+  PlanPainter paint(m, cad, in, eq);
   cad.CadUseLayer(3);
   cad.CadUseTextStyle(1);
   if (in.special) paint.SpecialLabel(start);
@@ -303,6 +345,7 @@ PlanDrawingResult DrawPlan(Mxk& m, Cad& cad, Messages& msgs, const PlanDrawingIn
 
   cad.ZoomExtents();
   res.marks = paint.Marks(start, end, progress);
+  paint.ChainBreaks();
 
   paint.ElementTable(rows);
   cad.ZoomExtents();

@@ -1,5 +1,7 @@
 #include "plan/section_drawing.h"
 
+#include "core/station_equation.h"
+
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -191,7 +193,20 @@ SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const S
     res.error = kBadRange;
     return res;
   }
-  if (std::string problem = RunProblem(run); !problem.empty()) {
+  // A run over too many stations is refused before anything is drawn.
+  std::string problem = RunProblem(run);
+  // With station equations the range is in design stations ("#2" marks a long
+  // chain's second pass) and each title is the design station.
+  const StationEquation eq = problem.empty() ? ProjectStationEquation(m, &problem) : StationEquation{};
+  const bool breaks = !eq.Empty();
+  std::vector<DesignRunRow> rows;
+  if (breaks && problem.empty()) {
+    auto end = [](const std::string& text) {
+      return ParseDesignStation(text).value_or(DesignStation{TextToNumber(text), false});
+    };
+    rows = DesignRunRows(eq, run, end(in.from), end(in.to), m.workspace().StationPrefix, &problem);
+  }
+  if (!problem.empty()) {
     msgs.Error(problem);
     res.error = problem;
     return res;
@@ -202,7 +217,7 @@ SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const S
   cad.CadApplication->SetActiveDocument(std::make_shared<Drawing>());
   cad.CadOpen();
   const auto started = std::chrono::steady_clock::now();
-  const int n = RunCount(run);
+  const int n = breaks ? static_cast<int>(rows.size()) : RunCount(run);
   res.total = n;
   res.drawn = true;
   Mxk::BatchScope scope(m);
@@ -211,14 +226,16 @@ SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const S
 
   int f = 1, g = 1;
   for (int c = 1; c <= n; ++c) {
-    const double s = RunStation(run, c - 1);
+    const double s = breaks ? rows[static_cast<size_t>(c - 1)].continuous : RunStation(run, c - 1);
+    const std::string title =
+        breaks ? eq.Text(rows[static_cast<size_t>(c - 1)].design, prefix, true) : FormatStationSigned(s, prefix);
     SectionPoints p;
     auto stop = [&] {
       res.stoppedAt = s;
       if (m.SectionStatus == 3) {
-        res.error = "路幅宽度或横坡参数不可用，绘图停止于" + FormatStationSigned(s, prefix);
+        res.error = "路幅宽度或横坡参数不可用，绘图停止于" + title;
       } else {
-        res.error = FormatStationSigned(s, prefix) + "超出路幅宽度或横坡参数的桩号范围，横断面绘图停止！";
+        res.error = title + "超出路幅宽度或横坡参数的桩号范围，横断面绘图停止！";
         msgs.Error(res.error);
       }
     };
@@ -231,7 +248,7 @@ SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const S
     cad.CadUseLayer(3);
     cad.CadUseTextStyle(1);
     paint.NewSection();
-    paint.Text(FormatStationSigned(s, prefix), 100.0 * g - 2.3, 10.0 * f - 6.5);
+    paint.Text(title, 100.0 * g - 2.3, 10.0 * f - 6.5);
     paint.MarkedLabel(FormatFixed(left[9], 3), p.x[1], p.y[1], 3, p.x[1]);
     paint.Label(FormatFixed(left[8], 3), p.x[2], p.y[2] - 0.6);
     paint.MarkedLabel(FormatFixed(left[7], 3), p.x[3], p.y[3], -3, p.x[3] - 3);

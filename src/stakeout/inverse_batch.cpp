@@ -62,13 +62,18 @@ int InverseDecimals(const std::string& fieldText) {
   return static_cast<int>(RoundHalfEven(TextToNumber(first), 0));
 }
 
-InverseResult InvertPoint(Mxk& m, double x, double y, int d) {
+InverseResult InvertPoint(Mxk& m, double x, double y, int d, const StationEquation& eq) {
   m.InverseStation(x, y);
   InverseResult r;
   // The core leaves three zeros when no foot point verifies.
   r.found = !(m.StationRecord[0] == "0" && m.StationRecord[1] == "0" && m.StationRecord[2] == "0");
   Messages& msgs = m.messages();
-  r.station = FormatStation(RoundHalfEven(TextToNumber(m.StationRecord[0]), d), m.workspace().StationPrefix);
+  const double k = TextToNumber(m.StationRecord[0]);
+  const std::string& prefix = m.workspace().StationPrefix;
+  if (eq.Empty() || !r.found)
+    r.station = FormatStation(RoundHalfEven(k, d), prefix);
+  else
+    r.station = eq.Text(eq.Rounded(k, d), prefix);
   r.offset = FormatFixed(TextToNumber(m.StationRecord[1]), d, &msgs);
   r.elevation = m.StationRecord[2];
   return r;
@@ -81,6 +86,13 @@ InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<Mea
     // One message for the whole batch rather than one per point.
     FormatFixed(0, d, &msgs);
     res.error = "保留位数及格式参数只能是0，1，2，3，4，5，6！";
+    return res;
+  }
+  std::string problem;
+  const StationEquation eq = ProjectStationEquation(m, &problem);
+  if (!problem.empty()) {
+    msgs.Error(problem);
+    res.error = problem;
     return res;
   }
   const Workspace& ws = m.workspace();
@@ -106,7 +118,7 @@ InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<Mea
       continue;
     }
     out += FormatFixed(p.x, 4) + ',' + FormatFixed(p.y, 4) + ',' + FormatFixed(p.z, 4) + ',';
-    InverseResult r = InvertPoint(m, p.x, p.y, d);
+    InverseResult r = InvertPoint(m, p.x, p.y, d, eq);
     if (!r.found) {
       // No foot point: no station, offset, design elevation or difference.
       ++res.outside;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/station_equation.h"
 #include "core/station_run.h"
 
 namespace rs {
@@ -39,7 +40,9 @@ struct InverseResult {
   std::string offset;   // FormatFixed(offset, d)
   std::string elevation;
 };
-InverseResult InvertPoint(Mxk& mxk, double x, double y, int decimals);
+// With station equations the station is the design station ("#2" marked in a
+// long chain's second pass).
+InverseResult InvertPoint(Mxk& mxk, double x, double y, int decimals, const StationEquation& eq = {});
 
 struct InverseBatchResult {
   bool written = false;
@@ -52,6 +55,7 @@ struct InverseBatchResult {
 inline constexpr const char* kUnreadablePoint = "数据格式有误！";
 // The closing message of a batch: done, and how many points were marked.
 std::string InverseBatchSummary(const InverseBatchResult& r);
+// Stations are design stations when the project has station equations.
 InverseBatchResult RunInverseBatch(Mxk& mxk, Messages& msgs, const std::vector<MeasuredPoint>& points, int decimals,
                                    const ProgressFn& progress = {});
 

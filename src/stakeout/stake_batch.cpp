@@ -2,6 +2,7 @@
 
 #include "core/formats.h"
 #include "core/mxk.h"
+#include "core/station_equation.h"
 #include "platform/messages.h"
 #include "platform/text_file.h"
 #include "project/workspace.h"
@@ -47,7 +48,19 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
     return res;
   }
   const Workspace& ws = m.workspace();
-  const int n = RunCount(in.run);
+  // With station equations the run is in design stations: its rows come from
+  // the equation; without, they are the run's own stations.
+  std::string problem;
+  const StationEquation eq = ProjectStationEquation(m, &problem);
+  const bool breaks = !eq.Empty();
+  std::vector<DesignRunRow> rows;
+  if (breaks) rows = DesignRunRows(eq, in.run, ws.StationPrefix, &problem);
+  if (!problem.empty()) {
+    msgs.Error(problem);
+    res.error = problem;
+    return res;
+  }
+  const int n = breaks ? static_cast<int>(rows.size()) : RunCount(in.run);
   res.total = n;
   res.file = CountedFileName(ws.ResultFolder(), "批量坐标",
                              " [" + FormatGeneral(in.run.from) + "--" + FormatGeneral(in.run.to) + "].csv");
@@ -76,7 +89,7 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
   res.completed = true;
   std::string z;
   for (int i = 0; i < n; ++i) {
-    const double k = RunStation(in.run, i);
+    const double k = breaks ? rows[static_cast<size_t>(i)].continuous : RunStation(in.run, i);
     if (in.mode != StakeMode::Elevation) {
       m.StakeCoordinates(k, in.offset, 90);
       if (m.AlignmentStatus == 1) {
@@ -96,7 +109,7 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
     res.lastStation = k;
     out += PrintNumber(i + 1);
     out += ',';
-    out += FormatStation(k, prefix);
+    out += breaks ? eq.Text(rows[static_cast<size_t>(i)].design, prefix) : FormatStation(k, prefix);
     out += ',';
     out += offsetText;
     out += ',';

@@ -4,6 +4,7 @@
 
 #include "core/formats.h"
 #include "core/mxk.h"
+#include "core/station_equation.h"
 #include "drawing/cad.h"
 #include "platform/messages.h"
 #include "project/workspace.h"
@@ -18,14 +19,20 @@ StakeDrawingResult RunStakeDrawing(Mxk& m, Cad& cad, Messages& msgs, const Stake
     res.error = problem;
     return res;
   }
-  const int n = RunCount(in.run);
+  // With station equations the run is in design stations.
+  BatchStations stations;
+  if (!stations.Load(m, in.run, {in.run.from, in.run.fromSecond}, {in.run.to, in.run.toSecond}, &res.error)) {
+    msgs.Error(res.error);
+    return res;
+  }
+  const int n = stations.Count();
   res.total = n;
   Mxk::BatchScope scope(m);
   // Drawing coordinates of the stakes: Y (east), then X (north).
   std::vector<double> xy;
   xy.reserve(static_cast<size_t>(n) * 2);
   for (int i = 0; i < n; ++i) {
-    const double k = RunStation(in.run, i);
+    const double k = stations.Continuous(i);
     m.StakeCoordinates(k, in.offset, 90);
     if (m.AlignmentStatus == 1) return res;
     xy.push_back(TextToNumber(m.StakeText[2]));
@@ -46,12 +53,12 @@ StakeDrawingResult RunStakeDrawing(Mxk& m, Cad& cad, Messages& msgs, const Stake
     cad.CadUseTextStyle(1);
     const std::string& prefix = m.workspace().StationPrefix;
     for (int i = 0; i < n; ++i) {
-      const double k = RunStation(in.run, i);
+      const double k = stations.Continuous(i);
       m.StakeCoordinates(k, in.offset, 90);
       if (m.AlignmentStatus == 1) break;
       const double x = m.StakeRecord.x, y = m.StakeRecord.y, th = m.StakeRecord.azimuthRad;
       cad.CadLinePolar(x, y, th + kHalfPi, 1);
-      cad.CadTextMiddleLeft(FormatStationSigned(k, prefix), x, y, th, 2);
+      cad.CadTextMiddleLeft(stations.Text(i, prefix, true), x, y, th, 2);
       if (progress) progress(2, i + 1, n, k);
     }
     cad.Update();

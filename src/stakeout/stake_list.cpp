@@ -2,6 +2,7 @@
 
 #include "core/formats.h"
 #include "core/mxk.h"
+#include "core/station_equation.h"
 #include "platform/messages.h"
 #include "platform/text_file.h"
 #include "project/workspace.h"
@@ -50,6 +51,15 @@ StakeListResult RunStakeList(Mxk& m, Messages& msgs, const std::filesystem::path
     return res;
   }
   Mxk::BatchScope scope(m);
+  // With station equations the list's stations are design stations ("#2" for
+  // a long chain's second pass); one that names no point is marked in its row.
+  std::string problem;
+  const StationEquation eq = ProjectStationEquation(m, &problem);
+  if (!problem.empty()) {
+    res.error = problem;
+    msgs.Error(problem);
+    return res;
+  }
   std::string stop;  // the message that ends the list
   std::string stopTitle = "错误提示";
   const int last = sheet->LastRow();
@@ -64,7 +74,19 @@ StakeListResult RunStakeList(Mxk& m, Messages& msgs, const std::filesystem::path
       stop = "缺少数据，请检查第" + std::to_string(r) + "行数据的完整性！";
       break;
     }
-    const double k = CellNumber(sheet->Value(r, 1));
+    double k = CellNumber(sheet->Value(r, 1));
+    if (!eq.Empty()) {
+      const CellValue& v = sheet->Value(r, 1);
+      const DesignStation ds = v.IsNumber() ? DesignStation{v.number(), false} : DesignStationOrNumber(v.ToText());
+      const auto c = eq.ToContinuous(ds);
+      if (c.status != StationEquation::Status::Ok) {
+        const std::string refusal = eq.Refusal(c, ds, m.workspace().StationPrefix);
+        for (int col = 4; col <= 7; ++col) sheet->Cells(r, col).SetText(refusal);
+        ++res.rows;
+        continue;
+      }
+      k = c.station;
+    }
     const double d = CellNumber(sheet->Value(r, 2));
     const double rho = CellNumber(sheet->Value(r, 3));
     m.StakeCoordinates(k, d, rho);

@@ -2,6 +2,7 @@
 
 #include "core/formats.h"
 #include "core/mxk.h"
+#include "core/station_equation.h"
 #include "platform/messages.h"
 #include "platform/text_file.h"
 #include "project/workspace.h"
@@ -57,9 +58,9 @@ std::array<std::optional<double>, 9> DefaultSubgradeOffsets() {
   return {-13.0, -12.25, -6.0, -1.0, std::nullopt, std::nullopt, std::nullopt, 12.25, 13.0};
 }
 
-SectionView ComputeSectionView(Mxk& m, double s) {
+SectionView ComputeSectionView(Mxk& m, double s, const StationEquation& eq) {
   SectionView v;
-  v.station = FormatStation(s, m.workspace().StationPrefix);
+  v.station = eq.Format(s, m.workspace().StationPrefix);
   v.centre = FormatFixed(TextToNumber(m.EdgeElevation(s, -SideQueryOffset)), 3);
   const auto& r = m.SectionRecord;
   v.leftEdges = {FormatFixed(r[9], 3), FormatFixed(r[8], 3), FormatFixed(r[7], 3)};
@@ -79,6 +80,12 @@ SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatch
   SubgradeBatchResult res;
   StationRun run;
   if (!ReadRun(msgs, in, run, res.error)) return res;
+  // With station equations the range is in design stations.
+  BatchStations stations;
+  if (!stations.Load(m, run, DesignStationOrNumber(in.from), DesignStationOrNumber(in.to), &res.error)) {
+    msgs.Error(res.error);
+    return res;
+  }
   const Workspace& ws = m.workspace();
   res.file = CountedFileName(ws.ResultFolder(), "路基批量", FileSuffix(run));
   Mxk::BatchScope scope(m);
@@ -86,12 +93,12 @@ SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatch
   for (const auto& d : in.offsets)
     if (d) out += FormatFixed(*d, 3) + ",X,Y,Z,";
   out += "\r\n";
-  const int n = RunCount(run);
+  const int n = stations.Count();
   res.total = n;
   res.completed = true;
   std::string x, y;
   for (int i = 0; i < n; ++i) {
-    const double s = RunStation(run, i);
+    const double s = stations.Continuous(i);
     m.StakeCoordinates(s, 0, 90);
     if (m.AlignmentStatus == 1) {
       res.completed = false;
@@ -99,7 +106,7 @@ SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatch
     }
     // The centre point and tangent, kept before EdgeElevation runs.
     const double x0 = m.StakeRecord.x, y0 = m.StakeRecord.y, th = m.StakeRecord.azimuthRad + kHalfPi;
-    std::string row = PrintNumber(i + 1) + "," + FormatStation(s, ws.StationPrefix) + ",";
+    std::string row = PrintNumber(i + 1) + "," + stations.Text(i, ws.StationPrefix) + ",";
     bool sectionMissing = false;
     for (const auto& d : in.offsets) {
       if (!d) continue;
@@ -136,18 +143,24 @@ SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const Subgrade
   SubgradeBatchResult res;
   StationRun run;
   if (!ReadRun(msgs, in, run, res.error)) return res;
+  // With station equations the range is in design stations.
+  BatchStations stations;
+  if (!stations.Load(m, run, DesignStationOrNumber(in.from), DesignStationOrNumber(in.to), &res.error)) {
+    msgs.Error(res.error);
+    return res;
+  }
   const Workspace& ws = m.workspace();
   res.file = CountedFileName(ws.ResultFolder(), "断面变化点批量", FileSuffix(run));
   Mxk::BatchScope scope(m);
   std::string out = "序号,桩号,";
   for (int k = 0; k < 7; ++k) out += "偏距,X,Y,Z,";
   out += "\r\n";
-  const int n = RunCount(run);
+  const int n = stations.Count();
   res.total = n;
   res.completed = true;
   std::string x, y;
   for (int i = 0; i < n; ++i) {
-    const double s = RunStation(run, i);
+    const double s = stations.Continuous(i);
     const auto& r = m.SectionRecord;
     // Both sides need their section at this station; otherwise the record
     // would still hold another station's or the other side's values.
@@ -171,7 +184,7 @@ SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const Subgrade
       res.completed = false;
       break;
     }
-    out += PrintNumber(i + 1) + "," + FormatStation(s, ws.StationPrefix) + ",";
+    out += PrintNumber(i + 1) + "," + stations.Text(i, ws.StationPrefix) + ",";
     auto point = [&](double d, double z) {
       OffsetPoint(m, d, x, y);
       out += FormatFixed(d, 3) + "," + x + "," + y + ", " + FormatFixed(z - in.thickness, 4) + ", ";

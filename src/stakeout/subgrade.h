@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/station_equation.h"
 #include "core/station_run.h"
 
 namespace rs {
@@ -22,7 +23,8 @@ struct SectionView {
   std::array<std::string, 3> rightWidths;    // BL5..BL7: band 1, 2, 3
   std::string rightTotal;                    // BL8
 };
-SectionView ComputeSectionView(Mxk& mxk, double station);
+// `station` is continuous; its label is the design station of `eq`.
+SectionView ComputeSectionView(Mxk& mxk, double station, const StationEquation& eq = {});
 
 // Inputs of both batches. An offset without a value is left out of the file.
 struct SubgradeBatchInput {

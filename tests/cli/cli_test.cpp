@@ -324,3 +324,111 @@ TEST_F(Cli, Calculators) {
 
 }  // namespace
 }  // namespace rs
+
+namespace rs {
+namespace {
+
+// The sample route with a short chain of 50 m at its first element joint
+// (continuous 420 = K0+420 = K0+470) and a long chain of 20 m at its last joint
+// (continuous 3940 = K3+990 = K3+970, design stations shifted by +50 before it).
+struct ChainCli : Cli {
+  void SetUp() override {
+    ASSERT_EQ(Run({"new", "P", "--sample"}).status, 0);
+    ASSERT_EQ(Run({"new", "Q", "--sample"}).status, 0);
+  }
+  void Breaks(const std::string& project, const std::string& text) {
+    ASSERT_TRUE(WriteFileAtomic(dir.path() / "root" / project / "参数文件" / "断链.txt", text));
+  }
+  // X and Y texts of a --json point answer.
+  static std::string Xy(const std::string& json) {
+    size_t b = json.find("\"text\":[") + 8;
+    size_t e = json.find(",\"", json.find(',', b) + 1);
+    return json.substr(b, e - b);
+  }
+};
+
+TEST_F(ChainCli, DesignStationsInAndOut) {
+  Breaks("P", "420,470\r\n3990,3970\r\n");
+  // The inverse of a point after the short chain: design = continuous + 50.
+  auto p = Run({"-p", "Q", "--json", "point", "2400", "--offset", "-12.5"});
+  ASSERT_EQ(p.status, 0);
+  const std::string xy = Xy(p.out);
+  const std::string x = xy.substr(1, xy.find('"', 1) - 1);
+  const std::string y = xy.substr(xy.rfind(',') + 2, xy.size() - xy.rfind(',') - 3);
+  auto r = Run({"-p", "P", "--json", "inverse", x, y});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.substr(0, r.out.find(",\"offset\"")), "{\"station\":\"2450.000\",\"continuous\":2400");
+  EXPECT_EQ(Run({"-p", "P", "inverse", x, y}).out.substr(0, 17), "2450.000\t-12.500\t");
+  EXPECT_EQ(Xy(Run({"-p", "P", "--json", "point", "K2+450", "--offset", "-12.5"}).out), xy);
+  EXPECT_EQ(Xy(Run({"-p", "P", "--json", "--continuous", "point", "2400", "--offset", "-12.5"}).out), xy);
+
+  // Both names of each break are the element joint of the table.
+  const std::string joint1 = "\"2856688.9173\",\"438547.9988\"";
+  const std::string joint2 = "\"2858631.1167\",\"441036.1829\"";
+  struct Case {
+    const char* station;
+    std::string xy;
+  };
+  for (const Case& c : {Case{"K0+420", joint1}, Case{"470", joint1}, Case{"K3+990", joint2}, Case{"K3+970#2", joint2}})
+    EXPECT_EQ(Xy(Run({"-p", "P", "--json", "point", c.station}).out), c.xy) << c.station;
+
+  // The repeated stretch: unmarked is the first pass, #2 the second.
+  struct Twice {
+    const char* station;
+    const char* continuous;
+  };
+  for (const Twice& t : {Twice{"K3+980", "\"continuous\":3930"}, Twice{"K3+980#2", "\"continuous\":3950"},
+                         Twice{"K0+480", "\"continuous\":430"}}) {
+    r = Run({"-p", "P", "--json", "elevation", t.station});
+    EXPECT_EQ(r.status, 0) << t.station;
+    EXPECT_NE(r.out.find(t.continuous), std::string::npos) << t.station << r.out;
+  }
+  r = Run({"-p", "P", "--json", "--continuous", "point", "3950"});
+  EXPECT_NE(r.out.find("\"station\":\"K3+980.000#2\",\"continuous\":3950"), std::string::npos) << r.out;
+
+  // No such station: a short chain's gap, or a mark outside the stretch.
+  for (const char* s : {"K0+445", "445", "K1+000#2"}) {
+    r = Run({"-p", "P", "point", s});
+    EXPECT_EQ(r.status, 3) << s;
+    EXPECT_EQ(r.out, "") << s;
+  }
+  EXPECT_NE(Run({"-p", "P", "point", "K0+445"}).err.find("短链范围内"), std::string::npos);
+
+  // A command that does not handle breaks yet refuses rather than misread them.
+  r = Run({"-p", "P", "structure", "--record", "1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("本项目有断链"), std::string::npos) << r.err;
+
+  r = Run({"-p", "P", "range"});
+  EXPECT_EQ(r.out, "平:K0+000～K4+930\n竖:K0+000～K4+930\n断链 K0+420.000=K0+470.000 短链50.000m\n"
+                   "断链 K3+990.000=K3+970.000 长链20.000m\n");
+}
+
+TEST_F(ChainCli, EmptyFileChangesNothingAndBadFilesAreRefused) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"range"}, {"--json", "range"}, {"--json", "point", "2400", "--offset", "3"},
+      {"--json", "elevation", "650", "--offset", "-3"}, {"inverse", "2857000", "440000"}};
+  std::vector<std::string> before;
+  for (auto c : commands) {
+    c.insert(c.begin(), {"-p", "P"});
+    before.push_back(Run(c).out);
+  }
+  Breaks("P", "\r\n  \r\n");
+  for (size_t i = 0; i < commands.size(); ++i) {
+    auto c = commands[i];
+    c.insert(c.begin(), {"-p", "P"});
+    EXPECT_EQ(Run(c).out, before[i]) << i;
+  }
+  EXPECT_EQ(Run({"-p", "P", "stake-batch", "--from", "0", "--to", "100", "--step", "20"}).status, 0);
+
+  // A break outside the route and a line of text are named by file and line.
+  Breaks("P", "420,470\r\n6000,6100\r\n");
+  auto r = Run({"-p", "P", "point", "100"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("断链.txt 第2行断前桩号"), std::string::npos) << r.err;
+  Breaks("P", "420,abc\r\n");
+  EXPECT_NE(Run({"-p", "P", "range"}).err.find("断链.txt 第1行含有非数字"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rs

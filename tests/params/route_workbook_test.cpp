@@ -416,3 +416,48 @@ TEST_F(RouteWorkbook, UnreadableInputIsReported) {
 
 }  // namespace
 }  // namespace rs
+
+namespace rs {
+namespace {
+
+TEST_F(RouteWorkbook, StationEquationsHaveTheirOwnSheetBothWays) {
+  ASSERT_TRUE(CopySampleInto(p.ws, nullptr));
+  // Without breaks the backup has the three sheets of before.
+  ASSERT_TRUE(BackupRouteWorkbook(p.ws, p.msgs).written);
+  EXPECT_EQ(ReadBack("线路参数.xlsx").SheetCount(), 3);
+
+  p.WriteParam(kChainBreakFile, {"420,470", "3990,3970"});
+  ASSERT_TRUE(BackupRouteWorkbook(p.ws, p.msgs).written);
+  Workbook book = ReadBack("线路参数.xlsx");
+  const Worksheet* s = book.Worksheets(kChainBreakSheet);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->Value(3, 2), CellValue::Text("K0+420.000"));
+  EXPECT_EQ(s->Value(4, 3), CellValue::Text("K3+970.000"));
+  EXPECT_EQ(s->Value(4, 4), CellValue::Text("断链 K3+990.000=K3+970.000 长链20.000m"));
+
+  // The conversion writes 断链.txt from the sheet.
+  fs::copy_file(Param("线路参数.xlsx"), Param("线路参数录入.xlsx"));
+  p.WriteParam(kChainBreakFile, {});
+  p.msgs.Script(MsgAnswer::Ok);  // replace the current files (after their backup)
+  RouteImportResult r = ImportRouteWorkbook(p.mxk, p.msgs);
+  ASSERT_EQ(r.outcome, RouteImportOutcome::Converted) << r.error;
+  EXPECT_EQ(r.files.size(), 7u);
+  EXPECT_EQ(Lines(kChainBreakFile), (std::vector<std::string>{"420.000,470.000", "3990.000,3970.000"}));
+
+  // A break outside the alignment stops the conversion; nothing is written.
+  Workbook input = ReadBack("线路参数录入.xlsx");
+  input.Worksheets(kChainBreakSheet)->Cells(4, 2).SetText("K9+990");
+  input.Worksheets(kChainBreakSheet)->Cells(4, 3).SetValue(9995.0);
+  std::string error;
+  ASSERT_TRUE(WriteWorkbook(input, Param("线路参数录入.xlsx"), &error)) << error;
+  const std::string before = Bytes(kChainBreakFile);
+  p.msgs.Clear();
+  r = ImportRouteWorkbook(p.mxk, p.msgs);
+  EXPECT_EQ(r.outcome, RouteImportOutcome::Stopped);
+  ASSERT_EQ(p.msgs.shown.size(), 1u);
+  EXPECT_NE(p.msgs.shown[0].text.find("线路参数【断链】 第4行断前桩号"), std::string::npos) << p.msgs.shown[0].text;
+  EXPECT_EQ(Bytes(kChainBreakFile), before);
+}
+
+}  // namespace
+}  // namespace rs

@@ -61,6 +61,22 @@ class InverseScreenTest : public QObject {
     QVERIFY(Text(w, "DD").isEmpty());
   }
 
+  // With a short chain of 50 m at K0+400 the station shown is the design one;
+  // a break file that fails its check is named instead of a station.
+  void singleInverseShowsDesignStations() {
+    ScreenProject p;
+    p.Param("断链.txt", {"400,450"});
+    QWidget* w = OpenForm(*p.app, "反算");
+    Set(w, "UU", "1002");
+    Set(w, "VV", "2500");
+    Click(w, "单点反算");
+    QCOMPARE(Text(w, "KK"), QString("K0+550.000"));
+    QCOMPARE(Text(w, "DD"), QString("-2.000"));
+    p.Param("断链.txt", {"400,450", "420,500"});
+    Click(w, "单点反算");
+    QVERIFY(p.Texts().back().contains(QString::fromUtf8("断链.txt 第2行断前桩号")));
+  }
+
   void loadingPointFiles() {
     ScreenProject p;
     QWidget* w = OpenForm(*p.app, "反算");

@@ -16,6 +16,66 @@ class StakeoutScreenTest : public QObject {
  private slots:
   void cleanup() { CloseScreens(); }
 
+  // Screens that read continuous stations do not open on a project with
+  // station equations, and close when the project gets them.
+  void stationEquationsRefuseScreensThatReadContinuousStations() {
+    ScreenProject p;
+    QVERIFY(ShowScreen(*p.app, "结构"));
+    QCOMPARE(CloseContinuousStationScreens(*p.app), 0);
+    p.Param("断链.txt", {"400,450"});
+    QCOMPARE(CloseContinuousStationScreens(*p.app), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!OpenScreen("结构"));
+    for (const char* form : {"结构", "桥梁", "支座桩基"}) QVERIFY(!ShowScreen(*p.app, QString::fromUtf8(form)));
+    QCOMPARE(p.Texts().size(), 4);
+    QVERIFY(p.Texts().front().startsWith(QString::fromUtf8("本项目有断链")));
+    QVERIFY(ShowScreen(*p.app, "三维"));  // handles them
+    p.Param("断链.txt", {""});
+    QVERIFY(ShowScreen(*p.app, "结构"));
+  }
+
+  // A short chain of 50 m at K0+400 (continuous 400) and a long chain of 20 m
+  // at K0+700 = K0+680 (continuous 650) on the straight east from (1000, 2000):
+  // the stake's Y is 2000 + the continuous station.
+  void stakeOutInDesignStations() {
+    ScreenProject p;
+    p.Param("断链.txt", {"400,450", "700,680"});
+    QWidget* w = OpenForm(*p.app, "三维");
+    QCOMPARE(Text(w, "Label13"), QString("【平竖：K0+050～K0+930】"));
+    QCOMPARE(Text(w, "Text2"), QString("930"));
+    struct Case {
+      const char* station;
+      std::vector<MsgAnswer> answers;
+      const char* y;  // empty: refused
+    };
+    const Case cases[] = {{"500", {}, "2450.0000"},
+                          {"420", {}, ""},
+                          {"690", {MsgAnswer::Yes}, "2640.0000"},
+                          {"690", {MsgAnswer::No}, "2660.0000"},
+                          {"800", {}, "2770.0000"}};
+    for (const auto& c : cases) {
+      p.Msgs().Clear();
+      for (auto a : c.answers) p.Msgs().Script(a);
+      Child(w, "YY")->clear();
+      Set(w, "PPP", c.station);
+      Click(w, "单点计算");
+      QCOMPARE(Text(w, "YY"), QString(c.y));
+      QCOMPARE(p.Msgs().shown.size(), size_t(std::string(c.y).empty() || !c.answers.empty() ? 1 : 0));
+      if (std::string(c.y).empty()) QVERIFY(p.Texts().front().contains(QString::fromUtf8("短链范围内")));
+    }
+
+    // The batch walks design stations and stops at both names of the break.
+    p.Msgs().Clear();
+    Set(w, "Text1", "380");
+    Set(w, "Text2", "480");
+    Set(w, "Text4", "20");
+    Click(w, "批量计算");
+    const auto lines = Lines(p.Result("批量坐标1 [380--480].csv"));
+    QStringList stations;
+    for (size_t i = 1; i < lines.size(); ++i) stations << QString::fromStdString(lines[i]).split(QChar(44)).value(1);
+    QCOMPARE(stations, (QStringList{"K0+380.000", "K0+400.000", "K0+450.000", "K0+460.000", "K0+480.000"}));
+  }
+
   void openingSetsRangeDefaultsAndOptions() {
     ScreenProject p;
     QWidget* w = OpenForm(*p.app, "三维");

@@ -41,6 +41,33 @@ class SubgradeScreenTest : public QObject {
     QVERIFY(p.Msgs().shown.empty());
   }
 
+  // Short chain K0+400 = K0+450 (continuous 400), long chain K0+700 = K0+680
+  // (continuous 650): fields, sketch and batch rows in design stations.
+  void designStations() {
+    ScreenProject p(1000, 0, 900);
+    p.Param("断链.txt", {"400,450", "700,680"});
+    QWidget* w = OpenForm(*p.app, "路基");
+    QCOMPARE(Text(w, "Label11"), QString("【平竖：K0+000.000～K0+930.000】"));
+    QCOMPARE(Text(w, "PZ"), QString("930"));
+    Set(w, "PD", "400");
+    Click(w, "下一桩号");  // 410 lies in the gap: on to 450
+    QCOMPARE(Text(w, "PD"), QString("450"));
+    QCOMPARE(Text(w, "PK"), QString("K0+450.000"));
+    Set(w, "PD", "680");
+    p.Msgs().Script(MsgAnswer::No);  // 690: the second pass
+    Click(w, "下一桩号");
+    QCOMPARE(Text(w, "PK"), QString("K0+690.000#2"));
+    p.Msgs().Clear();
+    Set(w, "PQ", "380");
+    Set(w, "PZ", "480");
+    Set(w, "PJJ", "20");
+    Click(w, "批量计算");
+    auto lines = Lines(p.Result("路基批量1 [380--480].csv"));
+    QStringList stations;
+    for (size_t i = 1; i < lines.size(); ++i) stations << QString::fromStdString(lines[i]).split(QChar(44)).value(1);
+    QCOMPARE(stations, (QStringList{"K0+380.000", "K0+400.000", "K0+450.000", "K0+460.000", "K0+480.000"}));
+  }
+
   void stepping() {
     ScreenProject p(1234.5, 123.4, 1200);
     QWidget* w = OpenForm(*p.app, "路基");

@@ -53,6 +53,8 @@ ParamsScreen::ParamsScreen(AppContext& app, QWidget* parent) : QWidget(parent, Q
   grid->addWidget(profile, 1, 1);
   grid->addWidget(section, 1, 2);
   grid->addWidget(folder, 1, 3);
+  auto* chainBreaks = ui::MakeButton(this, "断链1", "断链", 36);
+  grid->addWidget(chainBreaks, 2, 0);
   for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, 1);
   root->addLayout(grid);
 
@@ -73,6 +75,7 @@ ParamsScreen::ParamsScreen(AppContext& app, QWidget* parent) : QWidget(parent, Q
   connect(alignment, &QPushButton::clicked, this, [this] { ShowScreen(app_, "平曲线"); });
   connect(profile, &QPushButton::clicked, this, [this] { ShowScreen(app_, "竖曲线"); });
   connect(section, &QPushButton::clicked, this, [this] { ShowScreen(app_, "路宽横坡"); });
+  connect(chainBreaks, &QPushButton::clicked, this, [this] { ShowScreen(app_, "断链"); });
   connect(folder, &QPushButton::clicked, this, [this] { app_.desktop->OpenFolder(app_.ws.ParamFolder()); });
 }
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/formats.h"
+#include "core/station_equation.h"
 #include "drawing/cad.h"
 #include "platform/text_file.h"
 #include "screens/app/app_context.h"
@@ -129,7 +130,14 @@ void InverseScreen::Single() {
     app_.messages().Error("反算的坐标数据为空！", "错误提示");
     return;
   }
-  auto r = InvertPoint(app_.mxk, TextToNumber(S(uu_)), TextToNumber(S(vv_)), decimals_);
+  // On a project with station equations the station shown is the design one.
+  std::string problem;
+  const StationEquation eq = ProjectStationEquation(app_.mxk, &problem);
+  if (!problem.empty()) {
+    app_.messages().Error(problem);
+    return;
+  }
+  auto r = InvertPoint(app_.mxk, TextToNumber(S(uu_)), TextToNumber(S(vv_)), decimals_, eq);
   kk_->setText(Q(r.station));
   dd_->setText(Q(r.offset));
 }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/formats.h"
+#include "core/station_equation.h"
 #include "core/mxk.h"
 #include "drawing/cad.h"
 #include "platform/text_file.h"
@@ -166,9 +167,26 @@ void StakeoutScreen::Open() {
   option1_->setChecked(true);
   Mxk& m = app_.mxk;
   m.RefreshRanges();
-  label13_->setText(LabelText(RangeLabel(m, app_.ws.StationPrefix, true)));
-  text1_->setText(Q(FormatGeneral(CeilTen(m.CommonStartStation))));
-  text2_->setText(Q(FormatGeneral(FloorTen(m.CommonEndStation))));
+  const StationEquation eq = ProjectStationEquation(m, nullptr);
+  if (eq.Empty()) {
+    label13_->setText(LabelText(RangeLabel(m, app_.ws.StationPrefix, true)));
+    text1_->setText(Q(FormatGeneral(CeilTen(m.CommonStartStation))));
+    text2_->setText(Q(FormatGeneral(FloorTen(m.CommonEndStation))));
+    return;
+  }
+  // With station equations the range and the batch ends are design stations.
+  const std::string& prefix = app_.ws.StationPrefix;
+  const DesignStation a = eq.ToDesign(m.CommonStartStation), b = eq.ToDesign(m.CommonEndStation);
+  label13_->setText(LabelText("【平竖：" + eq.Text(a, prefix, true) + "～" + eq.Text(b, prefix, true) + "】"));
+  text1_->setText(Q(FormatGeneral(CeilTen(a.station))));
+  text2_->setText(Q(FormatGeneral(FloorTen(b.station))));
+}
+
+bool StakeoutScreen::Stations(StationEquation& eq) {
+  std::string problem;
+  eq = ProjectStationEquation(app_.mxk, &problem);
+  if (!problem.empty()) app_.messages().Error(problem);
+  return problem.empty();
 }
 
 void StakeoutScreen::OnOption(int option) {
@@ -191,7 +209,12 @@ void StakeoutScreen::Single() {
     app_.messages().Info(kNoOption, "提示");
     return;
   }
-  auto r = ComputeStakePoint(app_.mxk, static_cast<StakeMode>(option), N(ppp_), N(ddd_), N(zjj_),
+  // The station typed is a design station; a long chain's stretch asks which pass.
+  StationEquation eq;
+  if (!Stations(eq)) return;
+  const auto d = ChooseDesignStation(eq, N(ppp_), app_.messages(), app_.ws.StationPrefix);
+  if (!d) return;
+  auto r = ComputeStakePoint(app_.mxk, static_cast<StakeMode>(option), eq.ToContinuous(*d).station, N(ddd_), N(zjj_),
                              check2_->isChecked());
   if (option != 2) {
     xx_->setText(Q(r.x));
@@ -204,8 +227,19 @@ void StakeoutScreen::Single() {
 void StakeoutScreen::Step(int direction) {
   const double old = N(ppp_);
   double k = old + direction * N(pp_);
-  if (direction < 0 && k < app_.mxk.CommonStartStation) k = old;
-  if (direction > 0 && k > app_.mxk.CommonEndStation) k = old;
+  StationEquation eq;
+  if (!Stations(eq)) return;
+  // The ends of the range in design stations; a step into a short chain's gap
+  // goes on to the station across it.
+  const double start = eq.ToDesign(app_.mxk.CommonStartStation).station;
+  const double end = eq.ToDesign(app_.mxk.CommonEndStation).station;
+  if (direction < 0 && k < start) k = old;
+  if (direction > 0 && k > end) k = old;
+  const auto c = eq.ToContinuous({k, false});
+  if (c.status == StationEquation::Status::InGap && c.breakIndex >= 0) {
+    const ChainBreak& b = eq.Breaks()[static_cast<size_t>(c.breakIndex)];
+    k = direction > 0 ? b.ahead : b.back;
+  }
   ppp_->setText(Q(FormatGeneral(k)));
   Single();
 }
@@ -217,9 +251,25 @@ void StakeoutScreen::ShowProgress(int done, int total, const QString& percent) {
   label16_->setText(QString::number(done) + "/" + QString::number(total));
 }
 
-void StakeoutScreen::EndLabels(double first, double last, const QDateTime& start, const QElapsedTimer& timer) {
+bool StakeoutScreen::RunEnds(StationRun& run) {
+  run = {N(text1_), N(text2_), N(text4_)};
+  StationEquation eq;
+  if (!Stations(eq)) return false;
+  if (eq.Empty()) return true;
+  const auto from = ChooseDesignStation(eq, run.from, app_.messages(), app_.ws.StationPrefix);
+  if (!from) return false;
+  const auto to = ChooseDesignStation(eq, run.to, app_.messages(), app_.ws.StationPrefix);
+  if (!to) return false;
+  run.fromSecond = from->second;
+  run.toSecond = to->second;
+  return true;
+}
+
+void StakeoutScreen::EndLabels(const StationRun& run, double last, const QDateTime& start,
+                               const QElapsedTimer& timer) {
   const std::string& prefix = app_.ws.StationPrefix;
-  label17_->setText(Q("[" + FormatStation(first, prefix) + "--" + FormatStation(last, prefix) + "]"));
+  const StationEquation eq = ProjectStationEquation(app_.mxk, nullptr);
+  label17_->setText(Q("[" + eq.Text({run.from, run.fromSecond}, prefix) + "--" + eq.Format(last, prefix) + "]"));
   label18_->setText("开始时间:" + DateTimeText(start));
   label19_->setText("结束时间:" + DateTimeText(QDateTime::currentDateTime()));
   label20_->setText(ElapsedText(timer));
@@ -236,7 +286,7 @@ void StakeoutScreen::Batch() {
   QElapsedTimer timer;
   timer.start();
   StakeBatchInput in;
-  in.run = {N(text1_), N(text2_), N(text4_)};
+  if (!RunEnds(in.run)) return;
   in.offset = N(text3_);
   in.mode = static_cast<StakeMode>(option);
   in.edgeElevation = check2_->isChecked();
@@ -247,7 +297,7 @@ void StakeoutScreen::Batch() {
   });
   auto r = RunStakeBatch(app_.mxk, app_.messages(), in, progress.Fn());
   progress.Flush();
-  if (r.written && r.completed) EndLabels(in.run.from, r.lastStation, start, timer);
+  if (r.written && r.completed) EndLabels(in.run, r.lastStation, start, timer);
 }
 
 void StakeoutScreen::Draw() {
@@ -256,14 +306,15 @@ void StakeoutScreen::Draw() {
   QElapsedTimer timer;
   timer.start();
   StakeDrawingInput in;
-  in.run = {N(text1_), N(text2_), N(text4_)};
+  if (!RunEnds(in.run)) return;
   in.offset = N(text3_);
   in.labels = check1_->isChecked();
   Cad cad(&app_.drawing, app_.messages());
+  const StationEquation drawEq = ProjectStationEquation(app_.mxk, nullptr);
   int pass = 1;
   ThrottledProgress progress([&](int done, int total, double k) {
     ShowProgress(done, total, PercentText(done, total, 2, 2));
-    label20_->setText((pass == 1 ? "算" : "图") + Q(FormatStation(k, app_.ws.StationPrefix)));
+    label20_->setText((pass == 1 ? "算" : "图") + Q(drawEq.Format(k, app_.ws.StationPrefix)));
   });
   auto r = RunStakeDrawing(app_.mxk, cad, app_.messages(), in, [&](int p, int done, int total, double k) {
     // The labelling pass shows its first station at once.
@@ -276,7 +327,7 @@ void StakeoutScreen::Draw() {
   });
   progress.Flush();
   if (!r.drawn) return;
-  EndLabels(in.run.from, r.lastStation, start, timer);
+  EndLabels(in.run, r.lastStation, start, timer);
   app_.messages().Info("批量展图已经完毕，请自行查看！", "提示");
 }
 

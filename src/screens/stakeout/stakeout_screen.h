@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 
 #include "screens/stakeout/batch_window.h"
+#include "core/station_equation.h"
 #include "stakeout/stake_batch.h"
 
 class QCheckBox;
@@ -33,7 +34,12 @@ class StakeoutScreen : public BatchWindow {
   void Draw();
   void ExcelList();
   void ShowProgress(int done, int total, const QString& percent);
-  void EndLabels(double first, double last, const QDateTime& start, const QElapsedTimer& timer);
+  // The ends of the run for the batch (first the last from its own number).
+  void EndLabels(const StationRun& run, double last, const QDateTime& start, const QElapsedTimer& timer);
+  // The project's station equation; false after the message of an unsound break file.
+  bool Stations(StationEquation& eq);
+  // The batch fields as a run in design stations (asking for a long chain's pass).
+  bool RunEnds(StationRun& run);
 
   AppContext& app_;
   QLineEdit *ppp_, *ddd_, *zjj_, *pp_, *xx_, *yy_, *zz_, *mm_;

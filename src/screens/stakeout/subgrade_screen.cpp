@@ -9,6 +9,7 @@
 
 #include "core/formats.h"
 #include "core/mxk.h"
+#include "core/station_equation.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
 #include "plan/section_drawing.h"
@@ -230,23 +231,61 @@ void SubgradeScreen::Build() {
 void SubgradeScreen::Open() {
   Mxk& m = app_.mxk;
   m.RefreshRanges();
-  label11_->setText(LabelText(RangeLabel(m, app_.ws.StationPrefix, false)));
-  const QString start = Q(FormatGeneral(CeilTen(m.CommonStartStation)));
+  // With station equations the range and the fields are design stations.
+  const StationEquation eq = ProjectStationEquation(m, nullptr);
+  const std::string& prefix = app_.ws.StationPrefix;
+  const DesignStation a = eq.ToDesign(m.CommonStartStation), b = eq.ToDesign(m.CommonEndStation);
+  label11_->setText(LabelText(eq.Empty() ? RangeLabel(m, prefix, false)
+                                         : "【平竖：" + eq.Text(a, prefix) + "～" + eq.Text(b, prefix) + "】"));
+  const QString start = Q(FormatGeneral(CeilTen(a.station)));
   pd_->setText(start);
   pq_->setText(start);
-  pz_->setText(Q(FormatGeneral(FloorTen(m.CommonEndStation))));
+  pz_->setText(Q(FormatGeneral(FloorTen(b.station))));
   ShowSection(m.CommonStartStation);
 }
 
-void SubgradeScreen::ShowSection(double station) { sketch_->SetView(ComputeSectionView(app_.mxk, station)); }
+void SubgradeScreen::ShowSection(double station) {
+  sketch_->SetView(ComputeSectionView(app_.mxk, station, ProjectStationEquation(app_.mxk, nullptr)));
+}
 
 void SubgradeScreen::Step(int direction) {
+  std::string problem;
+  const StationEquation eq = ProjectStationEquation(app_.mxk, &problem);
+  if (!problem.empty()) {
+    app_.messages().Error(problem);
+    return;
+  }
   const double old = N(pd_);
   double s = old + direction * N(pdj_);
-  if (direction < 0 && app_.mxk.CommonStartStation > s) s = old;
-  if (direction > 0 && app_.mxk.CommonEndStation < s) s = old;
+  if (direction < 0 && eq.ToDesign(app_.mxk.CommonStartStation).station > s) s = old;
+  if (direction > 0 && eq.ToDesign(app_.mxk.CommonEndStation).station < s) s = old;
+  // A step into a short chain's gap goes on to the station across it.
+  const auto c = eq.ToContinuous({s, false});
+  if (c.status == StationEquation::Status::InGap && c.breakIndex >= 0) {
+    const ChainBreak& b = eq.Breaks()[static_cast<size_t>(c.breakIndex)];
+    s = direction > 0 ? b.ahead : b.back;
+  }
   pd_->setText(Q(FormatGeneral(s)));
-  ShowSection(s);
+  const auto d = ChooseDesignStation(eq, s, app_.messages(), app_.ws.StationPrefix);
+  if (!d) return;
+  ShowSection(eq.ToContinuous(*d).station);
+}
+
+bool SubgradeScreen::DesignEnds(std::string& from, std::string& to) {
+  std::string problem;
+  const StationEquation eq = ProjectStationEquation(app_.mxk, &problem);
+  if (!problem.empty()) {
+    app_.messages().Error(problem);
+    return false;
+  }
+  // Empty fields keep their own message in the batch.
+  if (eq.Empty() || from.empty() || to.empty()) return true;
+  for (std::string* text : {&from, &to}) {
+    const auto d = ChooseDesignStation(eq, TextToNumber(*text), app_.messages(), app_.ws.StationPrefix);
+    if (!d) return false;
+    *text = DesignNumberText(*d, 6);
+  }
+  return true;
 }
 
 SubgradeBatchInput SubgradeScreen::Input() const {
@@ -264,6 +303,7 @@ SubgradeBatchInput SubgradeScreen::Input() const {
 
 void SubgradeScreen::RunBatch(bool sectionPoints) {
   Busy busy(this);
+  const StationEquation eq = ProjectStationEquation(app_.mxk, nullptr);
   QElapsedTimer timer;
   timer.start();
   const std::string& prefix = app_.ws.StationPrefix;
@@ -272,9 +312,10 @@ void SubgradeScreen::RunBatch(bool sectionPoints) {
     progress_->setValue(done);
     label20_->setText(PercentText(done, total, 2, 1));
     label21_->setText(QString::number(done) + "/" + QString::number(total));
-    label22_->setText(Q(FormatStation(s, prefix)));
+    label22_->setText(Q(eq.Format(s, prefix)));
   });
-  const SubgradeBatchInput in = Input();
+  SubgradeBatchInput in = Input();
+  if (!DesignEnds(in.from, in.to)) return;
   auto r = sectionPoints ? RunSectionPointsBatch(app_.mxk, app_.messages(), in, progress.Fn())
                          : RunSubgradeBatch(app_.mxk, app_.messages(), in, progress.Fn());
   progress.Flush();
@@ -286,15 +327,18 @@ void SubgradeScreen::RunBatch(bool sectionPoints) {
 
 void SubgradeScreen::DrawSections() {
   Busy busy(this);
+  const StationEquation eq = ProjectStationEquation(app_.mxk, nullptr);
   const std::string& prefix = app_.ws.StationPrefix;
   ThrottledProgress progress([&](int done, int total, double s) {
     progress_->setMaximum(total);
     progress_->setValue(done);
     label20_->setText(PercentText(done, total, 2, 1));
     label21_->setText(QString::number(done) + "/" + QString::number(total));
-    label22_->setText(Q(FormatStationSigned(s, prefix)));
+    label22_->setText(Q(eq.Empty() ? FormatStationSigned(s, prefix) : eq.Text(eq.ToDesign(s), prefix, true)));
   });
-  auto r = DrawCrossSections(app_.mxk, app_.drawing, app_.messages(), {S(pq_), S(pz_), S(pjj_)}, progress.Fn());
+  SectionDrawingInput in{S(pq_), S(pz_), S(pjj_)};
+  if (!DesignEnds(in.from, in.to)) return;
+  auto r = DrawCrossSections(app_.mxk, app_.drawing, app_.messages(), in, progress.Fn());
   progress.Flush();
   if (!r.timeLabel.empty()) label22_->setText(Q(r.timeLabel));
 }

@@ -24,6 +24,9 @@ class SubgradeScreen : public BatchWindow {
   void Open();
   void ShowSection(double station);
   void Step(int direction);
+  // The batch end fields as design station texts ("#2" for a long chain's
+  // second pass, after asking); false when refused.
+  bool DesignEnds(std::string& from, std::string& to);
   SubgradeBatchInput Input() const;
   void RunBatch(bool sectionPoints);
   // "绘横断面图": the cross-sections of the batch range into the drawing session.

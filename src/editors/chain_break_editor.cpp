@@ -1,0 +1,73 @@
+#include "editors/chain_break_editor.h"
+
+#include <algorithm>
+
+#include "core/formats.h"
+#include "core/mxk.h"
+#include "platform/messages.h"
+#include "platform/text_file.h"
+#include "project/workspace.h"
+
+namespace rs {
+
+const std::vector<std::string>& ChainBreakHeaders() {
+  static const std::vector<std::string> h = {"序号", "断前桩号", "断后桩号"};
+  return h;
+}
+
+const std::vector<int>& ChainBreakColumnTwips() {
+  static const std::vector<int> w = {500, 1500, 1500};
+  return w;
+}
+
+TextTable NewChainBreakTable() {
+  TextTable t(2, kChainBreakCols);
+  t.SetHeader(ChainBreakHeaders());
+  t.NumberRow(1);
+  return t;
+}
+
+TextTable LoadChainBreakTable(const std::filesystem::path& file) {
+  TextTable t = NewChainBreakTable();
+  const auto rows = ReadChainBreaks(file);
+  t.SetRows(static_cast<int>(rows.size()) + 2);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const int r = static_cast<int>(i) + 1;
+    t.NumberRow(r);
+    t.Set(r, 1, FormatFixed(rows[i].back, 3));
+    t.Set(r, 2, FormatFixed(rows[i].ahead, 3));
+  }
+  t.NumberRow(static_cast<int>(rows.size()) + 1);
+  return t;
+}
+
+std::vector<ChainBreak> ChainBreakTableRows(const TextTable& t) {
+  std::vector<ChainBreak> rows;
+  for (int r = 1; r < t.Rows() && t.Complete(r, 1, 2); ++r) rows.push_back({t.Number(r, 1), t.Number(r, 2)});
+  return rows;
+}
+
+bool SaveChainBreakTable(const TextTable& t, Mxk& mxk, Messages& msgs) {
+  const auto rows = ChainBreakTableRows(t);
+  double start = 0, end = 0;
+  const auto& table = mxk.AlignmentTable();
+  if (!table.empty()) {
+    start = std::min(table.front().k0, table.back().k1);
+    end = std::max(table.front().k0, table.back().k1);
+  }
+  std::vector<int> lines;
+  for (size_t i = 0; i < rows.size(); ++i) lines.push_back(static_cast<int>(i) + 1);
+  if (std::string problem = CheckChainBreaks(rows, lines, kChainBreakFile, start, end); !problem.empty()) {
+    msgs.Error(problem + "，未保存！");
+    return false;
+  }
+  std::string error;
+  if (!WriteChainBreaks(mxk.workspace().ParamFile(kChainBreakFile), rows, &error)) {
+    msgs.Error("保存失败：" + error);
+    return false;
+  }
+  msgs.Info("保存完毕！");
+  return true;
+}
+
+}  // namespace rs
