@@ -83,6 +83,8 @@ int main(int argc, char** argv) {
     if (ctx.TakeFlag("--json")) ctx.json = true;
     if (ctx.TakeFlag("--yes")) ctx.yes = true;
     ctx.msgs.SetAssumeYes(ctx.yes);
+    // The prefix goes into file names: refused before anything is written.
+    if (auto problem = Workspace::StationPrefixProblem(prefix)) throw CliError{*problem + " " + prefix};
     ctx.ws.PrepareRoot(root.empty() ? Workspace::DefaultRoot() : PathFromUtf8(root));
     ctx.ws.SetStationPrefix(prefix);
     auto& commands = Commands();

@@ -30,10 +30,14 @@ MeasuredPoint ParsePointLine(const std::string& line) {
 
 PointFile ReadPointFile(const std::filesystem::path& path) {
   PointFile pf;
-  auto text = ReadTextFile(path);
-  if (!text) return pf;
+  std::string reason;
+  auto bytes = ReadFileBytesLimited(path, kMaxPointFileBytes, &reason);
+  if (!bytes) {
+    pf.error = "无法读取测量数据文件：" + PathToUtf8(path) + "（" + reason + "）";
+    return pf;
+  }
   pf.ok = true;
-  for (auto& line : SplitLines(*text)) {
+  for (auto& line : SplitLines(DecodeText(*bytes))) {
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     pf.points.push_back(ParsePointLine(line));
     pf.lines.push_back(std::move(line));
@@ -57,6 +61,9 @@ int InverseDecimals(const std::string& fieldText) {
 InverseResult InvertPoint(Mxk& m, double x, double y, int d) {
   m.InverseStation(x, y);
   InverseResult r;
+  // The search leaves the bare "0" texts when no foot point exists (a foot
+  // point at K0+000 reads "0.000").
+  r.found = !(m.StationRecord[0] == "0" && m.StationRecord[1] == "0");
   Messages& msgs = m.messages();
   r.station = FormatStation(RoundHalfEven(TextToNumber(m.StationRecord[0]), d), m.workspace().StationPrefix);
   r.offset = FormatFixed(TextToNumber(m.StationRecord[1]), d, &msgs);
@@ -98,6 +105,7 @@ InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<Mea
   }
   std::string error;
   if (!WriteFileAtomic(res.file, Utf8ToGb18030(out), &error)) {
+    DiscardCountedFile(res.file);
     msgs.Error(error);
     res.error = error;
     return res;

@@ -18,8 +18,12 @@ struct MeasuredPoint {
 // fields read 0.
 MeasuredPoint ParsePointLine(const std::string& line);
 // Every non-blank line of a point file, in order (the file is read as UTF-8 or GB18030).
+// Point files larger than this are refused before they are read.
+inline constexpr std::uintmax_t kMaxPointFileBytes = 128u << 20;
+
 struct PointFile {
   bool ok = false;
+  std::string error;  // when not ok: "无法读取测量数据文件：<path>（reason）"
   std::vector<std::string> lines;
   std::vector<MeasuredPoint> points;
 };
@@ -35,6 +39,7 @@ struct InverseResult {
   std::string station;  // FormatStation of the station rounded to d decimals
   std::string offset;   // FormatFixed(offset, d)
   std::string elevation;
+  bool found = true;  // false: no foot point on the alignment (the texts say nothing)
 };
 InverseResult InvertPoint(Mxk& mxk, double x, double y, int decimals);
 

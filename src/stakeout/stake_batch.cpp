@@ -10,7 +10,12 @@ namespace rs {
 
 StakePointResult ComputeStakePoint(Mxk& m, StakeMode mode, double k, double d, double rho, bool edge) {
   StakePointResult r;
-  auto elevation = [&] { return edge ? m.EdgeElevation(k, d) : m.DesignElevation(k); };
+  // Beyond the profile the elevation is the out-of-range text, never a number
+  // computed from a missing centre elevation.
+  auto elevation = [&] {
+    std::string z = edge ? m.EdgeElevation(k, d) : m.DesignElevation(k);
+    return m.ProfileStatus == 2 ? std::string(kProfileOutOfRange) : z;
+  };
   switch (mode) {
     case StakeMode::Coordinates:
       m.StakeCoordinates(k, d, rho);
@@ -103,6 +108,7 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
   }
   std::string error;
   if (!WriteFileAtomic(res.file, Utf8ToGb18030(out), &error)) {
+    DiscardCountedFile(res.file);
     msgs.Error(error);
     res.error = error;
     return res;

@@ -130,6 +130,12 @@ TEST_F(Batches, InverseFileAndBatch) {
   WriteTextLines(file, {"A1,,2100,1003,100.5", "A2,code,2040.25,994.5,99.8", "", "A3,,2950,1000,101", "A4,,9000,9000,0"});
   auto pf = ReadPointFile(file);
   ASSERT_EQ(pf.points.size(), 4u);
+  // A folder or a device is no point file: a message naming it, nothing read.
+  for (const std::filesystem::path& bad : {ws.ProjectFolder(ws.CurrentProject), std::filesystem::path("/dev/zero")}) {
+    const PointFile none = ReadPointFile(bad);
+    EXPECT_FALSE(none.ok);
+    EXPECT_EQ(none.error, "无法读取测量数据文件：" + PathToUtf8(bad) + "（不是文件）");
+  }
   auto r = RunInverseBatch(mxk, msgs, pf.points, 3);
   ASSERT_TRUE(r.written);
   EXPECT_EQ(r.file.filename(), PathFromUtf8("批量反算1.csv"));
