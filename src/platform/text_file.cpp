@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <fstream>
+#include <limits>
 #include <random>
 
 namespace rs {
@@ -144,13 +144,6 @@ std::string DecodeText(std::string_view bytes) {
   return std::string(bytes);
 }
 
-std::optional<std::string> ReadFileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return data;
-}
 
 std::optional<std::string> ReadFileBytesLimited(const fs::path& path, std::uintmax_t maxBytes, std::string* reason) {
   auto fail = [&](std::string text) -> std::optional<std::string> {
@@ -192,6 +185,12 @@ std::optional<std::string> ReadFileBytesLimited(const fs::path& path, std::uintm
   if (got > maxBytes) return fail("文件过大");
   data.resize(got);
   return data;
+}
+
+std::optional<std::string> ReadFileBytes(const fs::path& path) {
+  // Through the bounded reader: a folder or a device is refused there instead
+  // of throwing from inside the stream library.
+  return ReadFileBytesLimited(path, std::numeric_limits<std::uintmax_t>::max() / 2, nullptr);
 }
 
 std::optional<std::string> ReadTextFile(const fs::path& path) {

@@ -26,7 +26,8 @@ bool IsValidUtf8(std::string_view bytes);
 // Decodes file bytes: strips a UTF-8 BOM, keeps valid UTF-8, else reads GB18030.
 std::string DecodeText(std::string_view bytes);
 
-// Reads a whole file as bytes; nullopt when it cannot be opened.
+// Reads a whole regular file as bytes; nullopt when it cannot be opened or is
+// no regular file (a folder, a device).
 std::optional<std::string> ReadFileBytes(const fs::path& path);
 // Reads a regular file of at most `maxBytes` bytes. A missing file, a folder,
 // a device or a file over the bound gives nullopt with the reason in *reason

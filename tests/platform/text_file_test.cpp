@@ -97,6 +97,9 @@ TEST(TextFile, BoundedReadRefusesFoldersDevicesAndLargeFiles) {
     EXPECT_EQ(bytes.has_value(), *c.reason == 0) << c.path;
     EXPECT_EQ(reason, c.reason) << c.path;
   }
+  // The unbounded reader refuses the same way instead of throwing.
+  EXPECT_FALSE(ReadFileBytes(dir.path()));
+  EXPECT_FALSE(ReadTextFile(dir.path()));
   std::string reason;
   EXPECT_EQ(*ReadFileBytesLimited(small, 10, &reason), "0123456789");
   EXPECT_FALSE(ReadFileBytesLimited(small, 9, &reason));
