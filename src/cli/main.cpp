@@ -117,6 +117,8 @@ int main(int argc, char** argv) {
     if (ctx.TakeFlag("--yes")) ctx.yes = true;
     if (ctx.TakeFlag("--continuous")) ctx.continuousInput = true;
     ctx.msgs.SetAssumeYes(ctx.yes);
+    // The prefix goes into file names: refused before anything is written.
+    if (auto problem = Workspace::StationPrefixProblem(prefix)) throw CliError{*problem + " " + prefix};
     ctx.ws.PrepareRoot(root.empty() ? Workspace::DefaultRoot() : PathFromUtf8(root));
     ctx.ws.SetStationPrefix(prefix);
     auto& commands = Commands();

@@ -44,7 +44,7 @@ int InverseBatch(Context& c) {
   c.NoMoreArguments();
   c.RequireProject({kAlignmentFile, kProfileFile}, true);
   auto pf = ReadPointFile(PathFromUtf8(file));
-  if (!pf.ok) throw CliError{"无法读取文件：" + file};
+  if (!pf.ok) throw CliError{pf.error};
   auto r = RunInverseBatch(c.mxk, c.msgs, pf.points, decimals);
   if (!r.written) return kExitError;
   PrintPath(r.file);

@@ -29,21 +29,27 @@ int TakeRecordNumber(Context& c) {
   return static_cast<int>(n);
 }
 
-// Selects the project and returns line n of its record file.
-std::string RecordLine(Context& c, int n, const char* file, std::vector<std::string> (*read)(const Workspace&)) {
+using RecordCheck = std::string (*)(const std::filesystem::path&, int, const std::string&);
+
+// Selects the project and returns line n of its record file, after checking
+// every field of it.
+std::string RecordLine(Context& c, int n, const char* file, std::vector<std::string> (*read)(const Workspace&),
+                       RecordCheck check) {
   c.NoMoreArguments();
   c.RequireProject({kAlignmentFile, kProfileFile});
   const auto lines = read(c.ws);
   if (static_cast<size_t>(n) > lines.size())
     throw CliError{std::string(file) + " 中没有第 " + std::to_string(n) + " 条记录（共 " + std::to_string(lines.size()) +
                    " 条）"};
-  return lines[static_cast<size_t>(n) - 1];
+  const std::string& line = lines[static_cast<size_t>(n) - 1];
+  if (std::string problem = check(c.ws.ParamFile(file), n, line); !problem.empty()) throw CliError{problem};
+  return line;
 }
 
 int Structure(Context& c) {
   const int n = TakeRecordNumber(c);
   StructureFields f;
-  ApplyStructureRecord(RecordLine(c, n, kStructureRecordFile, ReadStructureRecords), f);
+  ApplyStructureRecord(RecordLine(c, n, kStructureRecordFile, ReadStructureRecords, StructureRecordProblem), f);
   const StructureComputation r = ComputeStructure(c.mxk, c.msgs, f);
   if (r.stop == StructureComputation::Stop::OutOfRange) {
     std::fprintf(stderr, "错误: 结构桩号 %s 超出平曲线范围\n", FormatStation(f.pk, c.ws.StationPrefix).c_str());
@@ -71,7 +77,7 @@ void PrintPlanIfSaved(const Workspace& ws, std::filesystem::file_time_type befor
 int StructurePlot(Context& c) {
   const int n = TakeRecordNumber(c);
   StructureFields f;
-  ApplyStructureRecord(RecordLine(c, n, kStructureRecordFile, ReadStructureRecords), f);
+  ApplyStructureRecord(RecordLine(c, n, kStructureRecordFile, ReadStructureRecords, StructureRecordProblem), f);
   const StructureComputation r = ComputeStructure(c.mxk, c.msgs, f);
   if (r.stop == StructureComputation::Stop::OutOfRange) {
     std::fprintf(stderr, "错误: 结构桩号 %s 超出平曲线范围\n", FormatStation(f.pk, c.ws.StationPrefix).c_str());
@@ -92,7 +98,7 @@ int StructurePlot(Context& c) {
 int Bearings(Context& c, bool pads) {
   const int n = TakeRecordNumber(c);
   BearingFields f;
-  ApplyBearingRecord(RecordLine(c, n, kBearingRecordFile, ReadBearingRecords), f);
+  ApplyBearingRecord(RecordLine(c, n, kBearingRecordFile, ReadBearingRecords, BearingRecordProblem), f);
   DrawingSession session;
   Cad cad(&session, c.msgs);
   const auto before = PlanStamp(c.ws);
@@ -191,7 +197,7 @@ int Bridge(Context& c) {
   const bool dxf = c.TakeFlag("--dxf");
   if (pier && dxf) throw CliError{"--pier 与 --dxf 不能同时使用"};
   BridgeFields f;
-  ApplyBridgeRecord(RecordLine(c, n, kBridgeRecordFile, ReadBridgeRecords), f);
+  ApplyBridgeRecord(RecordLine(c, n, kBridgeRecordFile, ReadBridgeRecords, BridgeRecordProblem), f);
   if (pier) return BridgePier(c, f, *pier);
   DrawingSession session;
   Cad cad(&session, c.msgs);

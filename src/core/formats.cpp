@@ -374,6 +374,11 @@ std::string StationDigits(std::string_view text) {
   return out;
 }
 
+double StationTextNumber(std::string_view text) {
+  if (auto v = ParseNumberStrict(text)) return *v;
+  return TextToNumber(StationDigits(text));
+}
+
 double ArcSin(double x) {
   if (x >= -1 && x < -0.5) return -std::atan(std::sqrt(1 - x * x) / x) - 2 * std::atan(1.0);
   if (x >= -0.5 && x <= 0.5) return std::atan(x / std::sqrt(1 - x * x));

@@ -86,6 +86,11 @@ std::string FormatStationSigned(double station, std::string_view prefix);
 std::string FormatStationSigned(std::string_view station, std::string_view prefix);
 // Keeps the characters "-", ".", "/" and "0"-"9" of the text, in order.
 std::string StationDigits(std::string_view text);
+// A cell or file text that may hold a number or a station text: a whole
+// number text is read as typed, exponent included (1.4210854715202E-14 is
+// 1.42e-14, not 1.421); any other text through StationDigits (K1+234.5 is
+// 1234.5).
+double StationTextNumber(std::string_view text);
 
 double ArcSin(double x);
 inline double SignOf(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }

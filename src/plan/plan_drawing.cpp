@@ -410,7 +410,7 @@ bool OpenPlanDrawing(Cad& cad, Messages& msgs, const Workspace& ws) {
   const std::filesystem::path file = PlanDrawingPath(ws);
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
-    msgs.Show({"平面图不存在，请点击<平面图绘制>！", "提示", MsgIcon::Question, MsgButtons::OkCancel});
+    msgs.Show({"平面图不存在，请点击<平面图绘制>！", "提示", MsgIcon::Question, MsgButtons::OkCancel, true});
     return false;
   }
   return cad.OpenDrawing(file);

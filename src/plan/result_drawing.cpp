@@ -15,7 +15,8 @@ bool SaveResultDrawing(Cad& cad, Messages& msgs, const std::filesystem::path& pa
     return cad.SaveDrawingAs(path);
   }
   if (!cad.SaveDrawingAs(path)) return false;
-  msgs.Show({texts.saved, "提示", MsgIcon::Question, MsgButtons::OkCancel});
+  // The answer changes nothing: the drawing is saved either way.
+  msgs.Show({texts.saved, "提示", MsgIcon::Question, MsgButtons::OkCancel, true});
   return true;
 }
 

@@ -45,7 +45,7 @@ MsgAnswer StderrMessages::Show(const Message& message) {
   MsgAnswer a = message.buttons == MsgButtons::Ok ? MsgAnswer::Ok
                 : assumeYes_                      ? AffirmativeAnswer(message.buttons)
                                                   : SafeAnswer(message.buttons);
-  if (message.buttons == MsgButtons::Ok) {
+  if (message.buttons == MsgButtons::Ok || message.notice) {
     std::fprintf(stderr, "%s: %s\n", message.title.c_str(), message.text.c_str());
   } else {
     const char* ans = (a == MsgAnswer::Ok || a == MsgAnswer::Yes) ? "是" : "否";

@@ -20,6 +20,9 @@ struct Message {
   std::string title = kDefaultTitle;
   MsgIcon icon = MsgIcon::None;
   MsgButtons buttons = MsgButtons::Ok;
+  // A box whose buttons change nothing (a report after the work is done):
+  // the command-line tool prints it as a plain line, with no answer.
+  bool notice = false;
 };
 
 class Messages {

@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
-#include <fstream>
+#include <limits>
 #include <random>
 
 namespace rs {
@@ -142,12 +144,53 @@ std::string DecodeText(std::string_view bytes) {
   return std::string(bytes);
 }
 
-std::optional<std::string> ReadFileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+
+std::optional<std::string> ReadFileBytesLimited(const fs::path& path, std::uintmax_t maxBytes, std::string* reason) {
+  auto fail = [&](std::string text) -> std::optional<std::string> {
+    if (reason) *reason = std::move(text);
+    return std::nullopt;
+  };
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail(errno == ENOENT ? "文件不存在" : std::strerror(errno));
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail("不是文件");
+  }
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    return fail("文件过大");
+  }
+  std::string data;
+  data.resize(static_cast<size_t>(st.st_size) + 1);
+  size_t got = 0;
+  // A file that grows while it is read stops at the bound all the same.
+  while (true) {
+    if (got == data.size()) {
+      if (data.size() > maxBytes) break;
+      data.resize(std::min<std::uintmax_t>(maxBytes + 1, data.size() * 2 + 4096));
+    }
+    ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int e = errno;
+      ::close(fd);
+      return fail(std::strerror(e));
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (got > maxBytes) return fail("文件过大");
+  data.resize(got);
   return data;
+}
+
+std::optional<std::string> ReadFileBytes(const fs::path& path) {
+  // Through the bounded reader: a folder or a device is refused there instead
+  // of throwing from inside the stream library.
+  return ReadFileBytesLimited(path, std::numeric_limits<std::uintmax_t>::max() / 2, nullptr);
 }
 
 std::optional<std::string> ReadTextFile(const fs::path& path) {
@@ -202,6 +245,7 @@ void SetError(std::string* error, const std::string& text) {
 bool WriteFileAtomic(const fs::path& path, std::string_view bytes, std::string* error) {
   fs::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
+  RemoveStaleTempFiles(folder);
   std::random_device rd;
   fs::path tmp;
   int fd = -1;
@@ -250,8 +294,10 @@ bool AppendTextLine(const fs::path& path, std::string_view utf8Line, std::string
   }
   // A file whose last line lacks its line end gets one first, so lines never merge.
   struct stat st;
+  st.st_size = -1;
   std::string prefix;
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+  if (::fstat(fd, &st) != 0) st.st_size = -1;
+  if (st.st_size > 0) {
     int rfd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (rfd >= 0) {
       char last = '\n';
@@ -262,6 +308,10 @@ bool AppendTextLine(const fs::path& path, std::string_view utf8Line, std::string
   std::string bytes = prefix + Utf8ToGb18030(utf8Line) + "\r\n";
   bool ok = WriteAll(fd, bytes);
   int savedErrno = errno;
+  // A line that did not fit (full disk) is taken back whole.
+  if (!ok && st.st_size >= 0) {
+    if (::ftruncate(fd, st.st_size) != 0) { /* nothing more can be done */ }
+  }
   ok = (::close(fd) == 0) && ok;
   if (!ok) SetError(error, "无法写入文件：" + PathToUtf8(path) + "（" + std::strerror(savedErrno) + "）");
   return ok;
@@ -295,11 +345,49 @@ fs::path UniqueFileName(const fs::path& folder, std::string_view stem, std::stri
 }
 
 fs::path CountedFileName(const fs::path& folder, std::string_view prefix, std::string_view suffix) {
-  std::error_code ec;
   for (long n = 1;; ++n) {
     fs::path candidate = folder / PathFromUtf8(std::string(prefix) + std::to_string(n) + std::string(suffix));
-    if (!fs::exists(candidate, ec) && !fs::is_symlink(candidate, ec)) return candidate;
+    // O_EXCL also fails on a symbolic link, dangling or not.
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      return candidate;
+    }
+    // A folder that cannot be written: the save that follows reports it.
+    if (errno != EEXIST) return candidate;
   }
+}
+
+void DiscardCountedFile(const fs::path& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) ::unlink(path.c_str());
+}
+
+bool IsSaveTempName(std::string_view name) {
+  // ".~" + anything + "." + digits + ".tmp"
+  if (name.size() < 8 || !name.starts_with(".~") || !name.ends_with(".tmp")) return false;
+  std::string_view body = name.substr(2, name.size() - 6);
+  size_t dot = body.rfind('.');
+  if (dot == std::string_view::npos || dot + 1 == body.size()) return false;
+  for (char c : body.substr(dot + 1))
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+int RemoveStaleTempFiles(const fs::path& folder) {
+  std::error_code ec;
+  int removed = 0;
+  const auto now = std::chrono::system_clock::now();
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    if (!IsSaveTempName(p.filename().native())) continue;
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    const auto mtime = std::chrono::system_clock::from_time_t(st.st_mtim.tv_sec);
+    if (now - mtime < std::chrono::seconds(kStaleTempSeconds)) continue;  // a save may be writing it
+    if (::unlink(p.c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 }  // namespace rs

@@ -26,8 +26,13 @@ bool IsValidUtf8(std::string_view bytes);
 // Decodes file bytes: strips a UTF-8 BOM, keeps valid UTF-8, else reads GB18030.
 std::string DecodeText(std::string_view bytes);
 
-// Reads a whole file as bytes; nullopt when it cannot be opened.
+// Reads a whole regular file as bytes; nullopt when it cannot be opened or is
+// no regular file (a folder, a device).
 std::optional<std::string> ReadFileBytes(const fs::path& path);
+// Reads a regular file of at most `maxBytes` bytes. A missing file, a folder,
+// a device or a file over the bound gives nullopt with the reason in *reason
+// ("文件不存在", "不是文件", "文件过大" …); nothing larger is ever read.
+std::optional<std::string> ReadFileBytesLimited(const fs::path& path, std::uintmax_t maxBytes, std::string* reason);
 // Reads a text file and returns its UTF-8 text; nullopt when it cannot be opened.
 std::optional<std::string> ReadTextFile(const fs::path& path);
 // Splits text into lines at CR LF, LF or CR; a final line end adds no empty line.
@@ -64,10 +69,23 @@ inline std::string PathToUtf8(const fs::path& p) {
   return std::string(u.begin(), u.end());
 }
 
+// Temporary files of a save that was killed stay behind under the names the
+// saves use (".~" … ".tmp"); the next save into the folder removes those that
+// no write has touched for `kStaleTempSeconds`.
+inline constexpr long kStaleTempSeconds = 3600;
+// True for a name of the saves' temporary files.
+bool IsSaveTempName(std::string_view fileName);
+// Removes the stale temporary files of the saves in `folder`; the count removed.
+int RemoveStaleTempFiles(const fs::path& folder);
+
 // A name in `folder` that does not exist yet: stem + ext, else stem + "(1)" + ext, ...
 fs::path UniqueFileName(const fs::path& folder, std::string_view stem, std::string_view ext);
 // The first of prefix + "1" + suffix, prefix + "2" + suffix, ... that does not
-// exist in `folder` (the counter rule of batch result files).
+// exist in `folder` (the counter rule of batch result files). The name is
+// taken by creating it empty with an exclusive create, so two runs at once
+// never get the same name; the caller's save then replaces the empty file.
 fs::path CountedFileName(const fs::path& folder, std::string_view prefix, std::string_view suffix);
+// Removes a name taken by CountedFileName when no save filled it (empty file).
+void DiscardCountedFile(const fs::path& path);
 
 }  // namespace rs

@@ -25,10 +25,27 @@ void Workspace::PrepareRoot(const fs::path& root) {
 
 fs::path Workspace::ListFile() const { return ProjectRoot / PathFromUtf8(kProjectListFile); }
 
-std::vector<std::string> Workspace::ReadProjectList() const {
+std::vector<std::string> Workspace::ReadProjectList(bool* complete) const {
   std::vector<std::string> names;
-  for (auto& line : ReadTextLines(ListFile()))
-    if (!line.empty()) names.push_back(line);
+  bool all = true;
+  if (auto bytes = ReadFileBytes(ListFile())) {
+    std::string_view text(*bytes);
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    // Line ends are the same bytes in UTF-8 and GB18030, so the lines split
+    // before decoding and one bad line cannot spoil the others.
+    for (const std::string& raw : SplitLines(text)) {
+      if (raw.empty()) continue;
+      if (!IsValidUtf8(raw) && !ConvertEncoding(raw, "GB18030", "UTF-8")) {
+        all = false;
+        continue;
+      }
+      names.push_back(DecodeText(raw));
+    }
+  } else {
+    std::error_code ec;
+    if (fs::exists(ListFile(), ec)) all = false;  // there but unreadable
+  }
+  if (complete) *complete = all;
   return names;
 }
 
@@ -42,6 +59,7 @@ fs::path Workspace::RootFile(const std::string& f) const { return ProjectRoot / 
 std::optional<std::string> Workspace::ProjectNameProblem(const std::string& name) {
   size_t b = name.find_first_not_of(" \t");
   if (b == std::string::npos) return std::string("新建项目名称不能为空！");
+  if (!IsValidUtf8(name)) return std::string("项目名称含有无法识别的字符，请重新输入！");
   for (unsigned char c : name)
     if (c < 0x20 || c == 0x7F || c == '/' || c == '\\')
       return std::string("项目名称不能含有“/”、“\\”或控制字符，请重新输入！");
@@ -84,13 +102,24 @@ bool Workspace::CreateProject(const std::string& name, Messages& msgs) {
     return false;
   }
   fs::create_directories(ProjectRoot, ec);
+  // Undoes the folders made so far (they are new and empty).
+  auto undo = [&] {
+    std::error_code e2;
+    fs::remove(folder / PathFromUtf8(kResultFolder), e2);
+    fs::remove(folder / PathFromUtf8(kParamFolder), e2);
+    fs::remove(folder, e2);
+  };
   if (!fs::create_directory(folder, ec) || !fs::create_directory(folder / PathFromUtf8(kParamFolder), ec) ||
       !fs::create_directory(folder / PathFromUtf8(kResultFolder), ec)) {
-    msgs.Error("无法创建项目文件夹：" + PathToUtf8(folder) + "（" + ec.message() + "）");
+    const std::string reason = ec.message();
+    // Only what this call made is removed: the folder did not exist before.
+    if (fs::is_directory(folder, ec)) undo();
+    msgs.Error("无法创建项目文件夹：" + PathToUtf8(folder) + "（" + reason + "）");
     return false;
   }
   std::string error;
   if (!AppendTextLine(ListFile(), name, &error)) {
+    undo();
     msgs.Error(error);
     return false;
   }
@@ -122,8 +151,16 @@ bool Workspace::DeleteProject(Messages& msgs) {
                  MsgButtons::OkCancel}) != MsgAnswer::Ok)
     return false;
   // The list is kept line by line, so a name with a comma stays one entry.
+  // A line that could not be read would be lost by the rewrite: refuse.
+  bool complete = true;
+  std::vector<std::string> listed = ReadProjectList(&complete);
+  if (!complete) {
+    msgs.Error("项目列表文件【" + std::string(kProjectListFile) +
+               "】中有无法识别的行，为免丢失其他项目，未删除任何内容，请检查该文件！");
+    return false;
+  }
   std::vector<std::string> kept;
-  for (auto& n : ReadProjectList())
+  for (auto& n : listed)
     if (n != CurrentProject) kept.push_back(n);
   std::string error;
   if (!WriteTextLines(ListFile(), kept, &error)) {
@@ -148,6 +185,19 @@ fs::path SectionDrawingPath(const Workspace& ws) {
   return ws.ResultFile("横断面图【" + ws.CurrentProject + "】.dxf");
 }
 
-void Workspace::SetStationPrefix(const std::string& text) { StationPrefix = text.empty() ? "K" : text; }
+std::optional<std::string> Workspace::StationPrefixProblem(const std::string& text) {
+  if (!IsValidUtf8(text)) return std::string("桩号前缀含有无法识别的字符！");
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7F || c == '/' || c == '\\')
+      return std::string("桩号前缀不能含有“/”、“\\”或控制字符！");
+  if (text.size() > 32) return std::string("桩号前缀太长！");
+  return std::nullopt;
+}
+
+bool Workspace::SetStationPrefix(const std::string& text) {
+  if (StationPrefixProblem(text)) return false;
+  StationPrefix = text.empty() ? "K" : text;
+  return true;
+}
 
 }  // namespace rs

@@ -29,8 +29,11 @@ class Workspace {
   void PrepareRoot(const fs::path& root);
 
   fs::path ListFile() const;
-  // Names of "项目名称.txt" in file order (blank lines skipped).
-  std::vector<std::string> ReadProjectList() const;
+  // Names of "项目名称.txt" in file order (blank lines skipped). Each line is
+  // decoded on its own; a line that is not text in any encoding the files use
+  // is left out and *complete set to false, so the list is never rewritten
+  // from such a reading.
+  std::vector<std::string> ReadProjectList(bool* complete = nullptr) const;
 
   fs::path ProjectFolder(const std::string& name) const;
   // Folders and files of the current project.
@@ -46,13 +49,19 @@ class Workspace {
   // Selects a project: the three folder checks with their messages. On failure
   // CurrentProject is emptied and false returned.
   bool SelectProject(const std::string& name, Messages& msgs);
-  // Creates the folder with its two subfolders and appends the name to the list.
+  // Creates the folder with its two subfolders and appends the name to the
+  // list. A failure on the way (full disk) is reported and undoes what was
+  // made: no folder and no list line remain.
   bool CreateProject(const std::string& name, Messages& msgs);
   // Asks, then removes the current project from the list and deletes its files.
   bool DeleteProject(Messages& msgs);
 
+  // Why a text cannot be the station prefix (it goes into file names), or
+  // nullopt when it can: no path separators, control characters or broken text.
+  static std::optional<std::string> StationPrefixProblem(const std::string& text);
   // Sets the prefix from the main window's field: an empty text means "K".
-  void SetStationPrefix(const std::string& text);
+  // A text with a problem is refused (false) and the prefix stays.
+  bool SetStationPrefix(const std::string& text);
 };
 
 // The drawings of the current project: 计算结果/平面图【project】.dxf and

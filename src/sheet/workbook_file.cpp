@@ -59,6 +59,7 @@ std::optional<Workbook> ReadBytes(std::string_view bytes, const fs::path* path, 
 // fails instead of replacing a file that exists.
 std::optional<fs::path> WriteNewFile(const fs::path& folder, const std::function<fs::path(int)>& nameFor,
                                      std::string_view bytes, std::string* reason) {
+  RemoveStaleTempFiles(folder);
   std::random_device rd;
   fs::path tmp;
   int fd = -1;

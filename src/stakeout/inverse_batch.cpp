@@ -38,10 +38,14 @@ MeasuredPoint ParsePointLine(const std::string& line) {
 
 PointFile ReadPointFile(const std::filesystem::path& path) {
   PointFile pf;
-  auto text = ReadTextFile(path);
-  if (!text) return pf;
+  std::string reason;
+  auto bytes = ReadFileBytesLimited(path, kMaxPointFileBytes, &reason);
+  if (!bytes) {
+    pf.error = "无法读取测量数据文件：" + PathToUtf8(path) + "（" + reason + "）";
+    return pf;
+  }
   pf.ok = true;
-  for (auto& line : SplitLines(*text)) {
+  for (auto& line : SplitLines(DecodeText(*bytes))) {
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     pf.points.push_back(ParsePointLine(line));
     pf.lines.push_back(std::move(line));
@@ -137,6 +141,7 @@ InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<Mea
   }
   std::string error;
   if (!WriteFileAtomic(res.file, Utf8ToGb18030(out), &error)) {
+    DiscardCountedFile(res.file);
     msgs.Error(error);
     res.error = error;
     return res;

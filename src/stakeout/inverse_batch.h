@@ -21,8 +21,12 @@ struct MeasuredPoint {
 // not readable: its coordinates stay 0 and must not be used.
 MeasuredPoint ParsePointLine(const std::string& line);
 // Every non-blank line of a point file, in order (the file is read as UTF-8 or GB18030).
+// Point files larger than this are refused before they are read.
+inline constexpr std::uintmax_t kMaxPointFileBytes = 128u << 20;
+
 struct PointFile {
   bool ok = false;
+  std::string error;  // when not ok: "无法读取测量数据文件：<path>（reason）"
   std::vector<std::string> lines;
   std::vector<MeasuredPoint> points;
 };

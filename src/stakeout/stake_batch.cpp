@@ -11,12 +11,13 @@ namespace rs {
 
 StakePointResult ComputeStakePoint(Mxk& m, StakeMode mode, double k, double d, double rho, bool edge) {
   StakePointResult r;
-  // An offset stake without a section at its station is marked, never given
-  // the centre elevation.
+  // Beyond the profile the elevation is the out-of-range text, never a number
+  // computed from a missing centre elevation; an offset stake without a
+  // section at its station is marked, never given the centre elevation.
   auto elevation = [&] {
-    if (!edge) return m.DesignElevation(k);
-    std::string z = m.EdgeElevation(k, d);
-    if (d != 0 && m.SectionStatus != 0 && m.ProfileStatus != 2) return std::string(kSectionOutOfRange);
+    std::string z = edge ? m.EdgeElevation(k, d) : m.DesignElevation(k);
+    if (m.ProfileStatus == 2) return std::string(kProfileOutOfRange);
+    if (edge && d != 0 && m.SectionStatus != 0) return std::string(kSectionOutOfRange);
     return z;
   };
   switch (mode) {
@@ -137,6 +138,7 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
   }
   std::string error;
   if (!WriteFileAtomic(res.file, Utf8ToGb18030(out), &error)) {
+    DiscardCountedFile(res.file);
     msgs.Error(error);
     res.error = error;
     return res;

@@ -28,8 +28,9 @@ bool IsStakeListFileName(const std::string& name) {
 
 namespace {
 
-// A cell read as a number: station texts such as K1+234.5 keep their digits.
-double CellNumber(const CellValue& v) { return TextToNumber(StationDigits(v.ToText())); }
+// A cell read as a number: a number cell as it is, a text as typed numbers
+// are read (exponent included), station texts such as K1+234.5 by their digits.
+double CellNumber(const CellValue& v) { return v.IsNumber() ? v.number() : StationTextNumber(v.ToText()); }
 
 }  // namespace
 

@@ -44,6 +44,7 @@ void OffsetPoint(const Mxk& m, double d, std::string& x, std::string& y) {
 bool Finish(Messages& msgs, const std::string& out, SubgradeBatchResult& res) {
   std::string error;
   if (!WriteFileAtomic(res.file, Utf8ToGb18030(out), &error)) {
+    DiscardCountedFile(res.file);
     msgs.Error(error);
     res.error = error;
     return false;
@@ -67,11 +68,13 @@ SectionView ComputeSectionView(Mxk& m, double s, const StationEquation& eq) {
   v.leftSlope2 = FormatFixed(r[5], 2) + "%";
   v.leftWidths = {Width(r[3]), Width(r[2]), Width(r[1])};
   v.leftTotal = Width(r[10]);
+  v.leftSlopes = {r[4], r[5], r[6]};
   v.centre = FormatFixed(TextToNumber(m.EdgeElevation(s, SideQueryOffset)), 3);
   v.rightEdges = {FormatFixed(r[7], 3), FormatFixed(r[8], 3), FormatFixed(r[9], 3)};
   v.rightSlope2 = FormatFixed(r[5], 2) + "%";
   v.rightWidths = {Width(r[1]), Width(r[2]), Width(r[3])};
   v.rightTotal = Width(r[10]);
+  v.rightSlopes = {r[4], r[5], r[6]};
   return v;
 }
 

@@ -22,6 +22,9 @@ struct SectionView {
   std::string leftTotal;                     // BL4
   std::array<std::string, 3> rightWidths;    // BL5..BL7: band 1, 2, 3
   std::string rightTotal;                    // BL8
+  // Cross-fall of bands 1, 2, 3 on each side, per cent (rising outward is
+  // positive), for the sketch.
+  std::array<double, 3> leftSlopes{}, rightSlopes{};
 };
 // `station` is continuous; its label is the design station of `eq`.
 SectionView ComputeSectionView(Mxk& mxk, double station, const StationEquation& eq = {});

@@ -118,7 +118,7 @@ BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingF
                               const BearingProgressFn& progress, const std::function<void()>& toFront) {
   BearingRunResult res;
   if (!pads && !piles) {
-    msgs.Show({"支座垫石和群桩基础必须至少选择一个！", "错误提示", MsgIcon::Question, MsgButtons::OkCancel});
+    msgs.Show({"支座垫石和群桩基础必须至少选择一个！", "错误提示", MsgIcon::Question, MsgButtons::OkCancel, true});
     return res;
   }
   const Workspace& ws = mxk.workspace();
@@ -215,6 +215,13 @@ BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingF
 
 std::vector<std::string> ReadBearingRecords(const Workspace& ws) {
   return ReadRecordLines(ws.ParamFile(kBearingRecordFile));
+}
+
+std::string BearingRecordProblem(const std::filesystem::path& file, int lineNo, const std::string& line) {
+  std::vector<RecordField> layout(14);
+  layout[0].number = false;  // the bridge name
+  for (size_t list : {6, 7, 11, 12}) layout[list].list = true;  // offset and axis lists
+  return RecordLineProblem(file, lineNo, line, layout);
 }
 
 void ApplyBearingRecord(const std::string& line, BearingFields& f) {

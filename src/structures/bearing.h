@@ -72,6 +72,9 @@ BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingF
 std::vector<std::string> ReadBearingRecords(const Workspace& ws);
 // Fills the fields from a record line; missing fields leave theirs unchanged.
 void ApplyBearingRecord(const std::string& line, BearingFields& f);
+// Why line `lineNo` (1-based) of the record file `file` cannot be applied
+// (file, line and field named), or "" when it can.
+std::string BearingRecordProblem(const std::filesystem::path& file, int lineNo, const std::string& line);
 bool AppendBearingRecord(const Workspace& ws, const BearingFields& f, Messages& msgs);
 
 }  // namespace rs

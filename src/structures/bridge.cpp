@@ -199,6 +199,13 @@ void ApplyBridgeRecord(const std::string& line, BridgeFields& f) {
   f.pileCaps = fields.size() < 22 || TextToNumber(fields[21]) == 1;
 }
 
+std::string BridgeRecordProblem(const std::filesystem::path& file, int lineNo, const std::string& line) {
+  std::vector<RecordField> layout(22);
+  layout[0].number = false;   // the bridge name
+  layout[21] = {true, 0, 1};  // 承台
+  return RecordLineProblem(file, lineNo, line, layout);
+}
+
 bool AppendBridgeRecord(const Workspace& ws, BridgeFields& f, Messages& msgs) {
   for (const std::string* field : {&f.km, &f.kq, &f.kz, &f.kj, &f.kx, &f.j1, &f.j2, &f.j3, &f.a1, &f.b1, &f.c1,
                                    &f.j4, &f.a2, &f.b2, &f.c2}) {

@@ -99,6 +99,9 @@ std::vector<std::string> ReadBridgeRecords(const Workspace& ws);
 // Fills the fields from a record line; missing fields leave theirs unchanged,
 // and a line without field 22 ticks 承台 (as the screen always did).
 void ApplyBridgeRecord(const std::string& line, BridgeFields& f);
+// Why line `lineNo` (1-based) of the record file `file` cannot be applied
+// (file, line and field named), or "" when it can.
+std::string BridgeRecordProblem(const std::filesystem::path& file, int lineNo, const std::string& line);
 // 记录: checks and appends; without 承台 the pile-cap fields are emptied in `f`.
 bool AppendBridgeRecord(const Workspace& ws, BridgeFields& f, Messages& msgs);
 

@@ -22,6 +22,39 @@ std::vector<std::string> SplitRecord(const std::string& line) {
   return fields;
 }
 
+std::string RecordLineProblem(const std::filesystem::path& file, int lineNo, const std::string& line,
+                              const std::vector<RecordField>& layout) {
+  const std::string where = "记录文件【" + PathToUtf8(file.filename()) + "】第" + std::to_string(lineNo) + "行";
+  const auto fields = SplitRecord(line);
+  if (fields.size() > layout.size())
+    return where + "有" + std::to_string(fields.size()) + "个数据，多于" + std::to_string(layout.size()) +
+           "个，请检查：" + PathToUtf8(file);
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const RecordField& spec = layout[i];
+    const std::string& text = fields[i];
+    if (!spec.number || text.find_first_not_of(" \t") == std::string::npos) continue;
+    const std::string field = "第" + std::to_string(i + 1) + "个数据";
+    if (spec.list) {
+      size_t start = 0;
+      while (start <= text.size()) {
+        size_t end = text.find(';', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string entry = text.substr(start, end - start);
+        if (entry.find_first_not_of(" \t") != std::string::npos && !ParseNumberStrict(entry))
+          return where + field + "不是以“;”分隔的数字：" + text + "，请检查：" + PathToUtf8(file);
+        start = end + 1;
+      }
+      continue;
+    }
+    const auto value = ParseNumberStrict(text);
+    if (!value) return where + field + "不是数字：" + text + "，请检查：" + PathToUtf8(file);
+    if (spec.last >= spec.first && (*value != Int(*value) || *value < spec.first || *value > spec.last))
+      return where + field + "只能是" + std::to_string(spec.first) + "～" + std::to_string(spec.last) +
+             "的整数：" + text + "，请检查：" + PathToUtf8(file);
+  }
+  return {};
+}
+
 std::string RecordPosition(int selectedIndex, int count) {
   if (count <= 0 || selectedIndex < 0) return {};
   return std::to_string(selectedIndex + 1) + "/" + std::to_string(count);

@@ -24,6 +24,21 @@ inline constexpr const char* kRecordComma = "数据中不能含有逗号“,”�
 std::vector<std::string> ReadRecordLines(const std::filesystem::path& file);
 // The fields of one record line, split at ",".
 std::vector<std::string> SplitRecord(const std::string& line);
+// What one field of a record line must hold: any text, or a number (empty
+// allowed: the screen then asks for it), optionally a whole number from
+// `first` to `last`.
+struct RecordField {
+  bool number = true;
+  int first = 0, last = -1;  // a choice when last >= first
+  bool list = false;         // numbers separated by ";"
+};
+// Why line `lineNo` (1-based) of a record file cannot be used as it stands,
+// naming file, line and field; "" when every field is readable. A field that
+// a number belongs in and that holds anything else (K1+250.5, 12m) would be
+// read as another value, so it is refused instead.
+std::string RecordLineProblem(const std::filesystem::path& file, int lineNo, const std::string& line,
+                              const std::vector<RecordField>& layout);
+
 // The list position label: selected number + "/" + count ("" for an empty list).
 std::string RecordPosition(int selectedIndex, int count);
 

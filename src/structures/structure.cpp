@@ -174,6 +174,12 @@ std::vector<std::string> ReadStructureRecords(const Workspace& ws) {
   return ReadRecordLines(ws.ParamFile(kStructureRecordFile));
 }
 
+std::string StructureRecordProblem(const std::filesystem::path& file, int lineNo, const std::string& line) {
+  std::vector<RecordField> layout(13);
+  layout[12] = {true, 1, 3};  // 斜交正做 / 正交正做 / 斜交斜做
+  return RecordLineProblem(file, lineNo, line, layout);
+}
+
 void ApplyStructureRecord(const std::string& line, StructureFields& f) {
   const auto fields = SplitRecord(line);
   std::string* boxes[] = {&f.pk, &f.pj, &f.pjj, &f.pjjj, &f.pjjjj, &f.pj1, &f.pj2,

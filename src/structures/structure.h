@@ -102,6 +102,9 @@ inline constexpr const char* kStructureSaved = "结构物坐标保存完毕，�
 std::vector<std::string> ReadStructureRecords(const Workspace& ws);
 // Fills the fields from a record line; missing fields leave theirs unchanged.
 void ApplyStructureRecord(const std::string& line, StructureFields& f);
+// Why line `lineNo` (1-based) of the record file `file` cannot be applied
+// (file, line and field named), or "" when it can.
+std::string StructureRecordProblem(const std::filesystem::path& file, int lineNo, const std::string& line);
 // 记录: checks and appends. In Skew and Square mode β, γ, δ, ε are emptied in `f`.
 enum class RecordOutcome { Added, Missing, MissingSkewAngles, Failed };
 RecordOutcome AppendStructureRecord(const Workspace& ws, StructureFields& f, Messages& msgs);

@@ -19,6 +19,26 @@ TEST(TextToNumber, LeadingNumberParse) {
 }
 
 // Minutes and seconds are the digits typed, whatever the binary value of the double.
+// Cells and file fields that may hold a station text: whole numbers keep their
+// exponent (spreadsheets write formula residues as 1.4210854715202E-14).
+TEST(StationTextNumber, NumbersWithExponentsAndStationTexts) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"1.4210854715202E-14", 1.4210854715202e-14},
+      {" -2.5e3 ", -2500},
+      {"1.5E+2", 150},
+      {"K1+234.5", 1234.5},
+      {"DK0+050", 50},
+      {"12345.678", 12345.678},
+      {"", 0},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(StationTextNumber(c.text), c.value) << c.text;
+  // The reduction alone loses the exponent: the fault this reading avoids.
+  EXPECT_DOUBLE_EQ(TextToNumber(StationDigits("1.4210854715202E-14")), 1.4210854715202);
+}
+
 TEST(ConvertAngle, DmsDigitsAreReadAsTyped) {
   struct Case { double dms; const char* text; double degrees; } cases[] = {
       {1.13, "001°13′00.00″", 1 + 13 / 60.0},

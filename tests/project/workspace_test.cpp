@@ -90,7 +90,7 @@ TEST_F(WorkspaceTest, SelectionChecksTheThreeFolders) {
 
 TEST_F(WorkspaceTest, NamesThatCouldLeaveTheRootAreRefused) {
   fs::path outside = dir.path() / "outside";
-  for (const std::string& bad : std::vector<std::string>{"", "   ", "../outside", "a/b", "a\\b", ".hidden", "..", std::string("a\x01", 2), "x\ny"}) {
+  for (const std::string& bad : std::vector<std::string>{"", "   ", "../outside", "a/b", "a\\b", ".hidden", "..", std::string("a\x01", 2), "x\ny", "x\xff", "\xe4\xb8"}) {
     msgs.Clear();
     EXPECT_FALSE(ws.CreateProject(bad, msgs)) << bad;
     EXPECT_EQ(msgs.shown.size(), 1u);
@@ -102,6 +102,54 @@ TEST_F(WorkspaceTest, NamesThatCouldLeaveTheRootAreRefused) {
   int entries = 0;
   for (auto& e : fs::directory_iterator(ws.ProjectRoot)) (void)e, ++entries;
   EXPECT_EQ(entries, 1);
+}
+
+// The list is read line by line: a line that is no text in any encoding is
+// left out of the reading, and a delete then refuses to rewrite the list
+// rather than drop the other projects with it.
+TEST_F(WorkspaceTest, AnUnreadableListLineBlocksTheRewrite) {
+  ASSERT_TRUE(ws.CreateProject("甲", msgs));
+  ASSERT_TRUE(ws.CreateProject("乙", msgs));
+  ASSERT_TRUE(AppendTextLine(ws.ListFile(), "丙"));
+  // A stray line written by another program: not UTF-8, not GB18030.
+  {
+    std::string bytes = *ReadFileBytes(ws.ListFile());
+    ASSERT_TRUE(WriteFileAtomic(ws.ListFile(), bytes + "x\xff\r\n"));
+  }
+  bool complete = true;
+  EXPECT_EQ(ws.ReadProjectList(&complete), (std::vector<std::string>{"甲", "乙", "丙"}));
+  EXPECT_FALSE(complete);
+  const std::string before = *ReadFileBytes(ws.ListFile());
+  ASSERT_TRUE(ws.SelectProject("乙", msgs));
+  msgs.Clear();
+  msgs.Script(MsgAnswer::Ok);
+  EXPECT_FALSE(ws.DeleteProject(msgs));
+  ASSERT_EQ(msgs.shown.size(), 2u);
+  EXPECT_NE(msgs.shown[1].text.find("无法识别的行"), std::string::npos);
+  EXPECT_EQ(*ReadFileBytes(ws.ListFile()), before);
+  EXPECT_TRUE(fs::is_directory(ws.ProjectFolder("乙")));
+}
+
+// A full disk while the name is listed: the failure is reported and no half
+// project (folders without a list line) remains.
+TEST_F(WorkspaceTest, NewProjectOnAFullDiskLeavesNothing) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::remove(ws.ListFile());
+  fs::create_symlink("/dev/full", ws.ListFile());
+  EXPECT_FALSE(ws.CreateProject("满", msgs));
+  ASSERT_EQ(msgs.shown.size(), 1u);
+  EXPECT_NE(msgs.shown[0].text, "新建项目成功！");
+  EXPECT_FALSE(fs::exists(ws.ProjectFolder("满")));
+  EXPECT_TRUE(ws.CurrentProject.empty());
+}
+
+TEST_F(WorkspaceTest, StationPrefixesThatCouldNameOtherPathsAreRefused) {
+  for (const std::string& bad : {std::string("/../x/"), std::string("a\\b"), std::string("K\n"), std::string("\xff")}) {
+    EXPECT_TRUE(Workspace::StationPrefixProblem(bad)) << bad;
+    EXPECT_FALSE(ws.SetStationPrefix(bad));
+    EXPECT_EQ(ws.StationPrefix, "K");
+  }
+  for (const char* good : {"DK", "ZK.", "匝道K", ""}) EXPECT_FALSE(Workspace::StationPrefixProblem(good)) << good;
 }
 
 TEST_F(WorkspaceTest, SampleProjectDescribesAFullRoute) {

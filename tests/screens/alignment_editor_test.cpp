@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include "core/mxk.h"
@@ -236,6 +237,31 @@ class AlignmentEditorTest : public QObject {
     QVERIFY(screen->close());
     QCOMPARE(f->msgs().Texts(), (std::vector<std::string>{"是否保存修改后的【平曲线数据】？", "保存完毕！"}));
     QCOMPARE(*ReadFileBytes(File()), std::string("0.000,100.000,1.0000,2.0000,3.000000,0,0\r\n"));
+  }
+
+  // Esc or the close button of the question cancels the closing: the editor
+  // stays open with its edits and nothing is written.
+  void escapeKeepsTheEditorOpen() {
+    Open();
+    test::FillRows(screen->cells(), 1, {{"0", "100", "1", "2", "3", "0", "0"}});
+    f->msgs().Script(MsgAnswer::Cancel);
+    QVERIFY(!screen->close());
+    QVERIFY(screen->isVisible());
+    QCOMPARE(test::Cell(grid, 1, 3), QString("1"));
+    QCOMPARE(std::filesystem::file_size(File()), std::uintmax_t(0));
+
+    // The message box itself answers Cancel to Esc and to its close button.
+    QtMessages real;
+    for (bool byEscape : {true, false}) {
+      QTimer::singleShot(0, [byEscape] {
+        QWidget* box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        if (byEscape) QTest::keyClick(box, Qt::Key_Escape);
+        else box->close();
+      });
+      QVERIFY(real.Show({"是否保存修改后的【平曲线数据】？", "保存修改提示", MsgIcon::Question, MsgButtons::YesNo}) ==
+              MsgAnswer::Cancel);
+    }
   }
 };
 

@@ -74,7 +74,10 @@ class CalcDrawingScreensTest : public QObject, public test::CalcFixture {
     QWidget* w = Open("平交口");
     QCOMPARE(w->windowTitle(), QString("线路放样-平交口计算绘图"));
     QVERIFY(Find<QCheckBox>(w, "Check1")->isChecked());
-    QCOMPARE(Text(w, "Text3"), QString("格式:D.MMSS"));
+    for (const char* hinted : {"Text3", "Text4"}) {
+      QCOMPARE(Find<QLineEdit>(w, hinted)->placeholderText(), QString("格式:D.MMSS"));
+      QVERIFY(Text(w, hinted).isEmpty());
+    }
     Click(w, "查看数据");
     QCOMPARE(MsgTexts(), QStringList{"无法找到在线路放样目录下的<平交口逐桩坐标>表格，请计算后再打开！"});
     Msgs().Clear();

@@ -16,13 +16,16 @@ class CalcSmallScreensTest : public QObject, public test::CalcFixture {
   void forwardAndInverse() {
     QWidget* w = Open("正反");
     QCOMPARE(w->windowTitle(), QString("坐标正反算"));
-    QCOMPARE(Text(w, "Text4"), QString("格式:D.MMSS"));
+    // The format hint is a placeholder: typing gives the typed angle only.
+    QCOMPARE(Field(w, "Text4")->placeholderText(), QString("格式:D.MMSS"));
+    QVERIFY(Text(w, "Text4").isEmpty());
     for (const char* ro : {"Text5", "Text6", "Text11", "Text12"}) QVERIFY(Field(w, ro)->isReadOnly());
     QCOMPARE(Find<QPushButton>(w, "Command1")->text(), QString("计算&A)"));
     Set(w, "Text1", "0");
     Set(w, "Text2", "0");
     Set(w, "Text3", "100");
-    Set(w, "Text4", "90");
+    QTest::keyClicks(Field(w, "Text4"), "90");  // typed into the hinted field
+    QCOMPARE(Text(w, "Text4"), QString("90"));
     Click(w, "Command1");
     QCOMPARE(Text(w, "Text5"), QString("0.0000"));
     QCOMPARE(Text(w, "Text6"), QString("100.0000"));

@@ -59,6 +59,24 @@ class InverseScreenTest : public QObject {
     Click(w, "单点反算");
     QCOMPARE(p.Msgs().shown.size(), size_t(1));
     QVERIFY(Text(w, "DD").isEmpty());
+
+    // New coordinates typed: the old result goes at once.
+    t1->setText("3");
+    Click(w, "单点反算");
+    QVERIFY(!Text(w, "KK").isEmpty());
+    Type(Child(w, "VV"), "9");
+    QVERIFY(Text(w, "KK").isEmpty() && Text(w, "DD").isEmpty());
+
+    // A point with no foot on the route (far beyond its start, 0..1000 east
+    // from (1000, 2000)): a message, never K0+000.000 / 0.000.
+    Set(w, "UU", "1000");
+    Set(w, "VV", "-5000");
+    p.Msgs().Clear();
+    Click(w, "单点反算");
+    QCOMPARE(p.Msgs().shown.size(), size_t(1));
+    QCOMPARE(QString::fromStdString(p.Msgs().shown[0].title), QString("错误提示"));
+    QCOMPARE(Text(w, "KK"), QString("平曲线超限！"));
+    QVERIFY(Text(w, "DD").isEmpty());
   }
 
   // With a short chain of 50 m at K0+400 the station shown is the design one;
@@ -114,6 +132,13 @@ class InverseScreenTest : public QObject {
     QCOMPARE(Text(w, "Label5"), QString("3/3"));
     QCOMPARE(Text(w, "VV"), QString("2040.25"));
     QVERIFY(Text(w, "UU").isEmpty());
+
+    // A result is cleared when a new file is opened.
+    combo->setCurrentIndex(1);
+    Click(w, "单点反算");
+    QCOMPARE(Text(w, "KK"), QString("K0+100.000"));
+    LoadFile(w, dat);
+    QVERIFY(Text(w, "KK").isEmpty() && Text(w, "DD").isEmpty());
   }
 
   void batchFilesAndPlot() {

@@ -170,7 +170,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(Combo()->count(), 2);
     QCOMPARE(Combo()->itemText(0), QString("甲"));
     QCOMPARE(Combo()->itemText(1), QString("乙"));
-    QCOMPARE(Combo()->currentText(), QString("请选择项目！"));
+    // The prompt is a placeholder: the text itself is empty.
+    QCOMPARE(Combo()->currentText(), QString());
+    QCOMPARE(Combo()->lineEdit()->placeholderText(), QString("请选择项目！"));
     QVERIFY(Combo()->isEditable());
     QVERIFY(ws().CurrentProject.empty());
     QCOMPARE(Find<QLabel>("PK")->text(), QString());
@@ -298,9 +300,10 @@ class MainWindowTest : public QObject {
     CreateProject("旧");
     Open();
     QComboBox* c = Combo();
-    c->setEditText(QString());
+    // Straight after opening only the prompt shows: no project of that name.
     Click("新建项目");
     ExpectOneMessage("新建项目名称不能为空！", "错误提示");
+    QVERIFY(!fs::exists(ws().ProjectFolder("请选择项目！")));
 
     // The space key is swallowed while typing a name.
     c->setFocus();
@@ -360,6 +363,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(ws().StationPrefix, std::string("dk.Z"));
     prefix->selectAll();
     QTest::keyClick(prefix, Qt::Key_Backspace);
+    QCOMPARE(prefix->text(), QString("K"));
+    QCOMPARE(ws().StationPrefix, std::string("K"));
+    // A pasted text that cannot go into file names is taken back.
+    prefix->setText("../x/");
     QCOMPARE(prefix->text(), QString("K"));
     QCOMPARE(ws().StationPrefix, std::string("K"));
 

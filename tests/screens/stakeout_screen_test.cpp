@@ -158,6 +158,23 @@ class StakeoutScreenTest : public QObject {
     Click(w, "单点计算");
     QCOMPARE(Text(w, "XX"), QString("平曲线超限！"));
     QVERIFY(p.Msgs().shown.empty());
+
+    // Beyond the profile (50..900) the elevation says so too, with and
+    // without the edge elevation: never a number from a missing centre.
+    Child<QRadioButton>(w, "Option3")->setChecked(true);
+    for (bool edge : {true, false}) {
+      Child<QCheckBox>(w, "Check2")->setChecked(edge);
+      Set(w, "PPP", "950");
+      Set(w, "DDD", "-5");
+      Click(w, "单点计算");
+      QCOMPARE(Text(w, "YY"), QString("2950.0000"));
+      QCOMPARE(Text(w, "ZZ"), QString("竖曲线超限！"));
+    }
+    // Typing new input clears the old result.
+    QTest::keyClicks(Child(w, "PPP"), "1");
+    for (const char* result : {"XX", "YY", "ZZ", "MM"}) QVERIFY2(Text(w, result).isEmpty(), result);
+    // Result fields look read-only: another background than the input fields.
+    QVERIFY(Child(w, "XX")->palette().color(QPalette::Base) != Child(w, "PPP")->palette().color(QPalette::Base));
   }
 
   void batchFilesLabelsAndStops() {
@@ -170,6 +187,7 @@ class StakeoutScreenTest : public QObject {
     Click(w, "批量计算");
     auto lines = Lines(p.Result("批量坐标1 [100--135].csv"));
     QCOMPARE(lines.size(), size_t(5));
+    QCOMPARE(Text(w, "表格文件"), "批量计算结果：" + QString::fromStdString(PathToUtf8(p.Result("批量坐标1 [100--135].csv"))));
     QCOMPARE(QString::fromStdString(lines[4]), QString(" 4 ,K0+130.000,3.750,996.2500,2130.0000, 99.925 ,090°00′00.00″,"));
     QCOMPARE(Text(w, "Label15"), QString("100.000%"));
     QCOMPARE(Text(w, "Label16"), QString("4/4"));

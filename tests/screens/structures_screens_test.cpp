@@ -116,6 +116,19 @@ class StructuresScreensTest : public QObject {
     pk->clear();
     QTest::keyClicks(pk, "1a2-");
     QCOMPARE(pk->text(), QString("12-"));
+
+    // A record whose station cannot be read is refused, naming file, line
+    // and field; the fields keep what they showed.
+    Records("结构物参数.txt", {"1250.5,90,,,30,,,6,6,4,4,2,1", "1900,75.15,80,90,25.3,80,90,7.3,9.1,4.2,3.6,6.4,3",
+                               "K1+250.5,90,,,30,,,6,6,4,4,2,1"});
+    CloseAllScreens(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    w = Open("结构");
+    Msgs().Clear();
+    Child<QComboBox>(w, "Combo1")->setCurrentIndex(2);
+    QCOMPARE(Texts().size(), qsizetype(1));
+    QVERIFY(Texts()[0].startsWith("记录文件【结构物参数.txt】第3行第1个数据不是数字：K1+250.5"));
+    QCOMPARE(Text(w, "PK"), QString("1250.5"));
   }
 
   void structureComputeSaveAndPlot() {

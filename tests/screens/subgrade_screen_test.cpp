@@ -1,6 +1,8 @@
 // 路基: opening range and stations, the section display, stepping and the two batches.
 #include <QProgressBar>
 
+#include "platform/text_file.h"
+
 #include "stakeout_screen_fixture.h"
 
 using namespace rs;
@@ -68,6 +70,25 @@ class SubgradeScreenTest : public QObject {
     QCOMPARE(stations, (QStringList{"K0+380.000", "K0+400.000", "K0+450.000", "K0+460.000", "K0+480.000"}));
   }
 
+  // The sketch follows the cross-fall of the tables: with a superelevated
+  // right side the right band edges rise above the centre, the left fall.
+  void sketchShowsTheCrossFall() {
+    ScreenProject p(1000, 0, 900);
+    p.Param(kLeftSlopeFile, {"0,-2,-2,-4", "100,-2,-2,-4", "200,-4,-4,-4", "1000,-4,-4,-4"});
+    p.Param(kRightSlopeFile, {"0,-2,-2,-4", "100,-2,-2,-4", "200,4,4,4", "1000,4,4,4"});
+    QWidget* w = OpenForm(*p.app, "路基");
+    auto y = [&](const char* label) { return Child<QLabel>(w, label)->geometry().center().y(); };
+    // At the start: a crown, both sides falling outward, the outer edges lowest.
+    QVERIFY(y("BZ3") > y("BZ4") && y("BZ5") > y("BZ4"));
+    QVERIFY(y("BZ1") > y("BZ3") && y("BZ7") > y("BZ5"));
+    QCOMPARE(y("BZ3"), y("BZ5"));
+    Set(w, "PD", "290");
+    Click(w, "下一桩号");
+    QCOMPARE(Text(w, "BZ5"), QString("100.150"));  // 3.75 m at +4 %
+    QVERIFY(y("BZ5") < y("BZ4") && y("BZ6") < y("BZ5") && y("BZ7") < y("BZ6"));
+    QVERIFY(y("BZ3") > y("BZ4") && y("BZ1") > y("BZ2"));
+  }
+
   void stepping() {
     ScreenProject p(1234.5, 123.4, 1200);
     QWidget* w = OpenForm(*p.app, "路基");
@@ -94,7 +115,9 @@ class SubgradeScreenTest : public QObject {
     Set(w, "PH", "0.5");
     for (const char* n : {"LZ3", "LZ2", "LZ1", "LY3"}) Set(w, n, "");
     Click(w, "批量计算");
-    QCOMPARE(p.Texts(), QStringList{"路基批量计算完毕，请自行查看表格！"});
+    // The message names the file it wrote.
+    QCOMPARE(p.Texts(), QStringList{"路基批量计算完毕，请自行查看表格！\n" +
+                                    QString::fromStdString(PathToUtf8(p.Result("路基批量1 [0--25].csv")))});
     auto lines = Lines(p.Result("路基批量1 [0--25].csv"));
     QCOMPARE(lines.size(), size_t(4));
     QCOMPARE(QString::fromStdString(lines[0]), QString("序号,桩号,-13.000,X,Y,Z,13.000,X,Y,Z,"));
@@ -107,7 +130,8 @@ class SubgradeScreenTest : public QObject {
 
     p.Msgs().Clear();
     Click(w, "断面变化点计算");
-    QCOMPARE(p.Texts(), QStringList{"断面变化点批量计算完毕，请自行查看表格！"});
+    QCOMPARE(p.Texts(), QStringList{"断面变化点批量计算完毕，请自行查看表格！\n" +
+                                    QString::fromStdString(PathToUtf8(p.Result("断面变化点批量1 [0--25].csv")))});
     lines = Lines(p.Result("断面变化点批量1 [0--25].csv"));
     QCOMPARE(lines.size(), size_t(4));
     QCOMPARE(QString::fromStdString(lines[1]).count(','), 2 + 7 * 4);

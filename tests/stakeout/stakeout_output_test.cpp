@@ -241,6 +241,38 @@ TEST_F(Output, StakeListComputesIntoANewWorkbook) {
   EXPECT_EQ(*r.saved, ws.ResultFolder() / PathFromUtf8("桩号表(1).xlsx"));
 }
 
+// Numbers in exponent form, as number cells or as texts, are read whole: a
+// residue of 1.42e-14 is no offset, not 1.421 m.
+TEST_F(Output, StakeListReadsExponentsWhole) {
+  const auto folder = ws.ProjectFolder(ws.CurrentProject);
+  Workbook wb = Workbook::Add(1);
+  Worksheet& s = *wb.Worksheets(1);
+  s.Cells(1, 1).SetValue(100.0);
+  s.Cells(1, 2).SetValue(1.4210854715202E-14);
+  s.Cells(1, 3).SetValue(90.0);
+  s.Cells(2, 1).SetText("1.2E2");
+  s.Cells(2, 2).SetText("1.4210854715202E-14");
+  s.Cells(2, 3).SetText("9E1");
+  s.Cells(3, 1).SetText("K0+130");
+  s.Cells(3, 2).SetText("-2.5e0");
+  s.Cells(3, 3).SetText("90");
+  const auto path = folder / "指数.xlsx";
+  ASSERT_TRUE(WriteWorkbook(wb, path));
+  auto r = RunStakeList(mxk, msgs, path);
+  ASSERT_TRUE(r.saved);
+  EXPECT_EQ(r.rows, 3);
+  auto out = ReadWorkbook(*r.saved);
+  ASSERT_TRUE(out);
+  const Worksheet& o = *out->Worksheets(1);
+  // The route runs east from (1000, 2000): station k lies at Y = 2000 + k, and
+  // an offset d at a right angle of 90 degrees at X = 1000 - d.
+  const char* expected[][2] = {{"1000", "2100"}, {"1000", "2120"}, {"1002.5", "2130"}};
+  for (int row = 1; row <= 3; ++row) {
+    EXPECT_EQ(o.Value(row, 4).ToText(), expected[row - 1][0]) << row;
+    EXPECT_EQ(o.Value(row, 5).ToText(), expected[row - 1][1]) << row;
+  }
+}
+
 TEST_F(Output, StakeListStopsAtAnIncompleteRow) {
   const auto folder = ws.ProjectFolder(ws.CurrentProject);
   // No "Sheet1": the first sheet is used. Row 2 lacks its right angle.

@@ -210,6 +210,12 @@ TEST_F(Batches, InverseFileAndBatch) {
                         "A5\t\t2100\t1003\t100"});
   auto pf = ReadPointFile(file);
   ASSERT_EQ(pf.points.size(), 5u);
+  // A folder or a device is no point file: a message naming it, nothing read.
+  for (const std::filesystem::path& bad : {ws.ProjectFolder(ws.CurrentProject), std::filesystem::path("/dev/zero")}) {
+    const PointFile none = ReadPointFile(bad);
+    EXPECT_FALSE(none.ok);
+    EXPECT_EQ(none.error, "无法读取测量数据文件：" + PathToUtf8(bad) + "（不是文件）");
+  }
   auto r = RunInverseBatch(mxk, msgs, pf.points, 3);
   ASSERT_TRUE(r.written);
   EXPECT_EQ(r.file.filename(), PathFromUtf8("批量反算1.csv"));

@@ -61,6 +61,13 @@ TEST_F(StructureCli, StructureRecordToResultFile) {
   EXPECT_NE(r.err.find("没有第 3 条记录（共 2 条）"), std::string::npos) << r.err;
   EXPECT_EQ(Run({"-p", "示例项目", "structure"}).status, 1);
   EXPECT_EQ(Run({"-p", "示例项目", "structure", "--record", "1.5"}).status, 1);
+
+  // A station written as a station text is refused, not computed at K0+000.
+  WriteTextLines(Param("结构物参数.txt"), {"1250.5,90,,,30,,,6,6,4,4,2,1", "K1+250.5,90,,,30,,,6,6,4,4,2,1"});
+  r = Run({"-p", "示例项目", "structure", "--record", "2"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("记录文件【结构物参数.txt】第2行第1个数据不是数字：K1+250.5"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(Result("结构物坐标[K0+000.000].csv")));
 }
 
 TEST_F(StructureCli, BridgeRecordToResultFileAndPlanDrawing) {

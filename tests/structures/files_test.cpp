@@ -97,6 +97,48 @@ TEST_F(Sample, StructureRecordsAppendAndApply) {
   EXPECT_EQ(RecordPosition(0, 5), "1/5");
 }
 
+// Every field of a record line is checked before it fills the screen: a
+// station typed K1+250.5 would be read as 0 and computed at K0+000.
+TEST(RecordFiles, UnreadableFieldsAreRefusedWithFileLineAndField) {
+  const std::filesystem::path file = "/p/参数文件/结构物参数.txt";
+  const struct {
+    const char* line;
+    const char* problem;  // "" when the line is fine
+  } structureCases[] = {
+      {"1250.5,90,80,85,30,80,85,6,6,4,4,2,3", ""},
+      {"700,60,,,15,,,3,3,2,2,1.5,2", ""},
+      {"800,75,,,20", ""},  // short records fill what they hold
+      {"-1.5e2,90,,,30,,,6,6,4,4,2,1", ""},
+      {"K1+250.5,90,,,30,,,6,6,4,4,2,1", "记录文件【结构物参数.txt】第7行第1个数据不是数字：K1+250.5"},
+      {"1250,90,,,30,,,6m,6,4,4,2,1", "记录文件【结构物参数.txt】第7行第8个数据不是数字：6m"},
+      {"1250,90,,,30,,,6,6,4,4,2,4", "记录文件【结构物参数.txt】第7行第13个数据只能是1～3的整数：4"},
+      {"1250,90,,,30,,,6,6,4,4,2,1,9", "记录文件【结构物参数.txt】第7行有14个数据，多于13个"},
+  };
+  for (const auto& c : structureCases) {
+    const std::string problem = StructureRecordProblem(file, 7, c.line);
+    if (*c.problem == 0) {
+      EXPECT_EQ(problem, "") << c.line;
+      continue;
+    }
+    EXPECT_TRUE(problem.starts_with(c.problem)) << c.line << " -> " << problem;
+    EXPECT_NE(problem.find("/p/参数文件/结构物参数.txt"), std::string::npos);
+  }
+  // Names are text; the 承台 flag is 0 or 1.
+  EXPECT_EQ(BridgeRecordProblem("桥梁参数.txt", 1, "K1+200大桥,200,400,30,1"), "");
+  EXPECT_TRUE(BridgeRecordProblem("桥梁参数.txt", 2, "南桥,K0+200,400").starts_with(
+      "记录文件【桥梁参数.txt】第2行第2个数据不是数字：K0+200"));
+  std::string bridge22 = "南桥";
+  for (int i = 2; i <= 21; ++i) bridge22 += ",1";
+  EXPECT_EQ(BridgeRecordProblem("桥梁参数.txt", 1, bridge22 + ",0"), "");
+  EXPECT_NE(BridgeRecordProblem("桥梁参数.txt", 1, bridge22 + ",2"), "");
+  EXPECT_EQ(BearingRecordProblem("支座桩基参数.txt", 1, "南桥,7"), "");
+  EXPECT_EQ(BearingRecordProblem("支座桩基参数.txt", 1, "北桥,100,190,30,1,90,1.5;4.5,0.6;0.6,0.5,0.4,90,2,1.5,1.2"), "");
+  EXPECT_TRUE(BearingRecordProblem("支座桩基参数.txt", 1, "北桥,100,190,30,1,90,1.5;4m,0.6").starts_with(
+      "记录文件【支座桩基参数.txt】第1行第7个数据不是以“;”分隔的数字：1.5;4m"));
+  EXPECT_TRUE(BearingRecordProblem("支座桩基参数.txt", 3, "南桥,7,八").starts_with(
+      "记录文件【支座桩基参数.txt】第3行第3个数据不是数字：八"));
+}
+
 TEST_F(Sample, StructureComputationStopsAndMessages) {
   StructureFields f = CulvertFields();
   f.e1.clear();

@@ -1,7 +1,9 @@
 #pragma once
 // What the running program hands to every screen: the workspace, the geometry
 // core, the message boxes, the desktop and the drawing session.
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "core/mxk.h"
 #include "drawing/cad.h"
@@ -39,5 +41,10 @@ struct AppContext {
   DrawingSession drawing;
   Messages& messages() { return *msgs; }
 };
+
+// The question of an editor that closes ("是否保存修改后的…？", Yes/No): Yes
+// saves, No discards, and any other answer (Esc, the close button) keeps the
+// editor open. True when the editor may close.
+bool ConfirmCloseWithSave(Messages& msgs, const std::string& question, const std::function<bool()>& save);
 
 }  // namespace rs

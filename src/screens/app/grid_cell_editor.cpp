@@ -251,7 +251,19 @@ bool GridCellEditor::GridKey(QKeyEvent* key) {
   return false;
 }
 
+bool GridCellEditor::Alive() const {
+  // While the table is destroyed its viewport and the box go last, still
+  // sending events (focus out, child removed) to this filter; by then the
+  // table is no longer a QTableWidget and must not be touched. The virtual
+  // call through QObject is valid at every stage of the destruction.
+  const QObject* grid = grid_;
+  const QObject* box = box_;
+  return grid->metaObject()->inherits(&QTableWidget::staticMetaObject) &&
+         box->metaObject()->inherits(&QLineEdit::staticMetaObject);
+}
+
 bool GridCellEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (!Alive()) return false;
   if (watched == box_) {
     switch (event->type()) {
       case QEvent::KeyPress: {

@@ -80,6 +80,8 @@ class GridCellEditor : public QObject {
   void PlaceBox();
   bool GridKey(QKeyEvent* key);
   void CloseBox();
+  // False once the table or the box has begun to be destroyed.
+  bool Alive() const;
 
   QTableWidget* grid_;
   QLineEdit* box_;

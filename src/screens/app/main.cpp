@@ -2,29 +2,26 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
-#include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
-#include <QTranslator>
 #include <cstdio>
 
 #include "platform/text_file.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
+#include "screens/app/translations.h"
 #include "screens/project/main_window.h"
 #include "screens/drawing/drawing_window.h"
 #include "version.h"
 
 int main(int argc, char** argv) {
+  rs::PrepareChineseLocaleEnvironment();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromUtf8(ROUTESTAKE_NAME));
   QApplication::setApplicationVersion(ROUTESTAKE_VERSION);
 
   // Qt's own buttons and dialogs in Chinese.
-  QTranslator qtTranslator;
-  if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), "qtbase", "_",
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    app.installTranslator(&qtTranslator);
+  rs::InstallChineseTranslations(app);
   // A CJK font when the system offers one.
   for (const char* family : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Source Han Sans SC"}) {
     if (QFontDatabase::families().contains(family)) {

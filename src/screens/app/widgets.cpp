@@ -2,11 +2,18 @@
 
 namespace rs::ui {
 
+void SetResultField(QLineEdit* e) {
+  e->setReadOnly(true);
+  QPalette pal = e->palette();
+  pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+  e->setPalette(pal);
+}
+
 QLineEdit* MakeField(QWidget* parent, const QString& name, KeyFilterFn filter, bool readOnly) {
   auto* e = new QLineEdit(parent);
   e->setObjectName(name);
   if (filter) InstallKeyFilter(e, filter);
-  e->setReadOnly(readOnly);
+  if (readOnly) SetResultField(e);
   e->setMinimumWidth(120);
   return e;
 }

@@ -16,6 +16,10 @@ inline QString Q(const char* s) { return QString::fromUtf8(s); }
 inline QString Q(const std::string& s) { return QString::fromStdString(s); }
 inline std::string S(const QLineEdit* e) { return e->text().toStdString(); }
 
+// Makes a field a result field: read-only, with the window's background so
+// that it does not look like a field to type into (its text can still be
+// selected and copied).
+void SetResultField(QLineEdit* e);
 // A line edit named `name` with an optional key filter.
 QLineEdit* MakeField(QWidget* parent, const QString& name, KeyFilterFn filter = nullptr, bool readOnly = false);
 // A label and a field side by side in a grid at (row, col), (row, col + 1).

@@ -76,8 +76,8 @@ class CrossingScreen : public QWidget {
     t_[2] = AddField(pg, 1, 0, "Text2", "交 叉 点 Y", KeySigned);
     t_[3] = AddField(pg, 2, 0, "Text3", "主线方位角", KeyUnsigned);
     t_[4] = AddField(pg, 3, 0, "Text4", "副线右夹角", KeyUnsigned);
-    t_[3]->setText("格式:D.MMSS");
-    t_[4]->setText("格式:D.MMSS");
+    t_[3]->setPlaceholderText("格式:D.MMSS");  // hints, never part of the values
+    t_[4]->setPlaceholderText("格式:D.MMSS");
     left->addWidget(point);
     auto* radii = new QGroupBox("路口半径", this);
     auto* rg = new QGridLayout(radii);

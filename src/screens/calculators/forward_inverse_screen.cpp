@@ -30,7 +30,7 @@ class ForwardInverseScreen : public QWidget {
     t_[2] = AddField(f, 1, 0, "Text2", "A点坐标Y1：", KeySigned);
     t_[3] = AddField(f, 2, 0, "Text3", "B点距离I：", KeySigned);
     t_[4] = AddField(f, 3, 0, "Text4", "B点方位角", KeySigned);
-    t_[4]->setText("格式:D.MMSS");
+    t_[4]->setPlaceholderText("格式:D.MMSS");  // a hint, never part of the value
     t_[5] = AddField(f, 4, 0, "Text5", "B点坐标X2：", nullptr, true);
     t_[6] = AddField(f, 5, 0, "Text6", "B点坐标Y2：", nullptr, true);
     auto* fb = new QHBoxLayout;

@@ -185,8 +185,8 @@ bool AlignmentEditorScreen::Save() {
 
 void AlignmentEditorScreen::closeEvent(QCloseEvent* event) {
   cells_->CommitEdit();
-  if (app_.messages().Confirm("是否保存修改后的【平曲线数据】？", "保存修改提示", MsgButtons::YesNo) && !Save()) {
-    event->ignore();  // the data stays on screen when it could not be written
+  if (!ConfirmCloseWithSave(app_.messages(), "是否保存修改后的【平曲线数据】？", [this] { return Save(); })) {
+    event->ignore();
     return;
   }
   event->accept();

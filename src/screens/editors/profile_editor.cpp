@@ -113,8 +113,8 @@ bool ProfileEditorScreen::Save() {
 
 void ProfileEditorScreen::closeEvent(QCloseEvent* event) {
   cells_->CommitEdit();
-  if (app_.messages().Confirm("是否保存修改后的【竖曲线数据】？", "保存修改提示", MsgButtons::YesNo) && !Save()) {
-    event->ignore();  // the data stays on screen when it could not be written
+  if (!ConfirmCloseWithSave(app_.messages(), "是否保存修改后的【竖曲线数据】？", [this] { return Save(); })) {
+    event->ignore();
     return;
   }
   event->accept();

@@ -99,9 +99,8 @@ bool SectionEditorScreen::Save() {
 
 void SectionEditorScreen::closeEvent(QCloseEvent* event) {
   cells_->CommitEdit();
-  if (app_.messages().Confirm("是否保存修改后的【路面宽度和横坡数据】？", "保存修改提示", MsgButtons::YesNo) &&
-      !Save()) {
-    event->ignore();  // the data stays on screen when it could not be written
+  if (!ConfirmCloseWithSave(app_.messages(), "是否保存修改后的【路面宽度和横坡数据】？", [this] { return Save(); })) {
+    event->ignore();
     return;
   }
   event->accept();

@@ -54,7 +54,6 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
 
   // The workspace was prepared before the window opens: fill the list.
   ReloadList();
-  combo_->setEditText(kComboPrompt);
   prefix_->setText(Q(app_.ws.StationPrefix.empty() ? std::string("K") : app_.ws.StationPrefix));
   prefixHint_->hide();
   UpdateAvailability();
@@ -123,6 +122,8 @@ QWidget* MainWindow::BuildCentral() {
   combo_->setEditable(true);
   combo_->setInsertPolicy(QComboBox::NoInsert);  // a typed name is listed only when created
   combo_->setCompleter(nullptr);                 // typed names are not completed to existing ones
+  // The prompt is a hint, never a value: 新建 reads only what was typed.
+  combo_->lineEdit()->setPlaceholderText(kComboPrompt);
   combo_->setMinimumContentsLength(18);
   combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   comboLabel->setBuddy(combo_);
@@ -315,7 +316,8 @@ void MainWindow::PrefixChanged(const QString& text) {
     prefix_->setText("K");  // comes back here with "K"
     return;
   }
-  app_.ws.SetStationPrefix(text.toStdString());
+  // A pasted text the prefix cannot hold is taken back.
+  if (!app_.ws.SetStationPrefix(text.toStdString())) prefix_->setText(Q(app_.ws.StationPrefix));
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -9,6 +9,7 @@
 
 #include "core/formats.h"
 #include "core/station_equation.h"
+#include "core/mxk.h"
 #include "drawing/cad.h"
 #include "platform/text_file.h"
 #include "screens/app/app_context.h"
@@ -35,8 +36,8 @@ InverseScreen::InverseScreen(AppContext& app, QWidget* parent) : BatchWindow(par
   setObjectName("反算");
   setWindowTitle("反算桩号");
   Build();
-  kk_->setReadOnly(true);
-  dd_->setReadOnly(true);
+  ui::SetResultField(kk_);
+  ui::SetResultField(dd_);
   decimals_ = InverseDecimals(S(text1_));
 }
 
@@ -109,6 +110,9 @@ void InverseScreen::Build() {
     }
     decimals_ = InverseDecimals(t.toStdString());
   });
+  // An old result never stands beside new coordinates.
+  for (QLineEdit* input : {uu_, vv_})
+    connect(input, &QLineEdit::textEdited, this, [this] { ClearResults(); });
   connect(one, &QPushButton::clicked, this, [this] { Single(); });
   connect(open, &QPushButton::clicked, this, [this] { Load(); });
   connect(batch, &QPushButton::clicked, this, [this] { Batch(); });
@@ -117,7 +121,13 @@ void InverseScreen::Build() {
   connect(quit, &QPushButton::clicked, this, &QWidget::close);
 }
 
+void InverseScreen::ClearResults() {
+  kk_->clear();
+  dd_->clear();
+}
+
 void InverseScreen::Choose(int index) {
+  ClearResults();
   if (index < 0) return;
   const QStringList f = combo1_->itemText(index).split(',');
   uu_->setText(f.value(3));
@@ -138,6 +148,13 @@ void InverseScreen::Single() {
     return;
   }
   auto r = InvertPoint(app_.mxk, TextToNumber(S(uu_)), TextToNumber(S(vv_)), decimals_, eq);
+  if (!r.found) {
+    // No station and offset rather than K0+000 / 0 for a point off the route.
+    kk_->setText(Q(kAlignmentOutOfRange));
+    dd_->clear();
+    app_.messages().Error("该坐标点在平曲线范围内找不到垂足，无法反算桩号，请检查坐标！", "错误提示");
+    return;
+  }
   kk_->setText(Q(r.station));
   dd_->setText(Q(r.offset));
 }
@@ -151,7 +168,7 @@ void InverseScreen::Load() {
   }
   PointFile pf = ReadPointFile(PathFromUtf8(file.toStdString()));
   if (!pf.ok) {
-    app_.messages().Error("无法读取文件：" + file.toStdString());
+    app_.messages().Error(pf.error);
     return;
   }
   QStringList items;
@@ -164,6 +181,7 @@ void InverseScreen::Load() {
   }
   points_ = std::move(pf.points);
   label5_->clear();
+  ClearResults();
   if (!items.isEmpty()) {
     combo1_->setCurrentIndex(0);
     Choose(0);

@@ -23,6 +23,7 @@ class InverseScreen : public BatchWindow {
  private:
   void Build();
   void Choose(int index);
+  void ClearResults();
   void Single();
   void Load();
   void Batch();

@@ -145,6 +145,10 @@ void StakeoutScreen::Build() {
   bdp_->setFileMode(QFileDialog::ExistingFile);
   bdp_->setNameFilters({"批量正算文件Excel2003(*.xls)", "批量正算文件Exxel2007(*.xlsx)"});
 
+  // An old result never stands beside new input.
+  for (QLineEdit* input : {ppp_, ddd_, zjj_})
+    connect(input, &QLineEdit::textEdited, this, [this] { ClearResults(); });
+  connect(check2_, &QCheckBox::toggled, this, [this] { ClearResults(); });
   connect(group, &QButtonGroup::idToggled, this, [this](int which, bool on) {
     if (on) OnOption(which);
   });
@@ -163,7 +167,7 @@ void StakeoutScreen::Build() {
 
 void StakeoutScreen::Open() {
   check2_->setChecked(true);
-  for (auto* e : {xx_, yy_, zz_, mm_}) e->setReadOnly(true);
+  for (auto* e : {xx_, yy_, zz_, mm_}) ui::SetResultField(e);
   option1_->setChecked(true);
   Mxk& m = app_.mxk;
   m.RefreshRanges();
@@ -189,8 +193,12 @@ bool StakeoutScreen::Stations(StationEquation& eq) {
   return problem.empty();
 }
 
-void StakeoutScreen::OnOption(int option) {
+void StakeoutScreen::ClearResults() {
   for (auto* e : {xx_, yy_, zz_, mm_}) e->clear();
+}
+
+void StakeoutScreen::OnOption(int option) {
+  ClearResults();
   const bool plan = option != 2, elevation = option != 1;
   for (auto* e : {zjj_, xx_, yy_, mm_}) e->setEnabled(plan);
   zz_->setEnabled(elevation);
@@ -297,6 +305,8 @@ void StakeoutScreen::Batch() {
   });
   auto r = RunStakeBatch(app_.mxk, app_.messages(), in, progress.Fn());
   progress.Flush();
+  // The file written, also when the run stopped early with the rows before.
+  if (r.written) listFile_->setText("批量计算结果：" + Q(PathToUtf8(r.file)));
   if (r.written && r.completed) EndLabels(in.run, r.lastStation, start, timer);
 }
 

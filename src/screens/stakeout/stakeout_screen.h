@@ -26,6 +26,7 @@ class StakeoutScreen : public BatchWindow {
   void Build();
   void Open();
   void OnOption(int option);
+  void ClearResults();
   // The chosen option; 0 when none.
   int Option() const;
   void Single();

@@ -1,6 +1,7 @@
 #include "screens/stakeout/subgrade_screen.h"
 
 #include <QGroupBox>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +11,7 @@
 #include "core/formats.h"
 #include "core/mxk.h"
 #include "core/station_equation.h"
+#include "platform/text_file.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
 #include "plan/section_drawing.h"
@@ -52,7 +54,33 @@ class SectionSketch : public QWidget {
     const std::string* w[8] = {&v.leftWidths[0],  &v.leftWidths[1],  &v.leftWidths[2],  &v.leftTotal,
                                &v.rightWidths[0], &v.rightWidths[1], &v.rightWidths[2], &v.rightTotal};
     for (int i = 0; i < 8; ++i) bl[static_cast<size_t>(i)]->setText(QString::fromStdString(*w[i]));
+    leftSlopes_ = v.leftSlopes;
+    rightSlopes_ = v.rightSlopes;
     Place();
+    update();
+  }
+
+  // Sketch points: left toe, left edges of bands 3, 2, 1, centre, right edges
+  // of bands 1, 2, 3, right toe. Each band rises or falls outward as its
+  // cross-fall does (a superelevated side rises), to a schematic scale.
+  std::array<QPointF, 9> Points() const {
+    static constexpr double fx[9] = {0.03, 0.13, 0.23, 0.34, 0.5, 0.66, 0.77, 0.87, 0.97};
+    const double w = width(), top = 0.40 * height(), toe = 0.80 * height();
+    // Pixels per per cent, and the most one band moves, so steep slopes stay on the sketch.
+    constexpr double kScale = 4, kMaxBand = 18;
+    auto drop = [&](double percent) { return -std::clamp(percent * kScale, -kMaxBand, kMaxBand); };
+    std::array<QPointF, 9> out;
+    for (size_t i = 0; i < 9; ++i) out[i] = {fx[i] * w, top};
+    double yl = top, yr = top;
+    for (size_t band = 0; band < 3; ++band) {
+      yl += drop(leftSlopes_[band]);
+      yr += drop(rightSlopes_[band]);
+      out[3 - band].setY(yl);
+      out[5 + band].setY(yr);
+    }
+    out[0].setY(toe);
+    out[8].setY(toe);
+    return out;
   }
 
   QLabel* pk;
@@ -60,6 +88,7 @@ class SectionSketch : public QWidget {
   std::array<QLabel*, 2> bi{};
   std::array<QLabel*, 8> bl{};
   std::array<QLabel*, 2> slope{};
+  std::array<double, 3> leftSlopes_{-2, -2, -2}, rightSlopes_{-2, -2, -2};
 
  protected:
   void resizeEvent(QResizeEvent* e) override {
@@ -89,15 +118,6 @@ class SectionSketch : public QWidget {
   }
 
  private:
-  // Sketch points: left toe, left edges of bands 3, 2, 1, centre, right edges of bands 1, 2, 3, right toe.
-  std::array<QPointF, 9> Points() const {
-    static constexpr double fx[9] = {0.03, 0.13, 0.23, 0.34, 0.5, 0.66, 0.77, 0.87, 0.97};
-    static constexpr double dy[9] = {0, 22, 16, 10, 0, 10, 16, 22, 0};
-    const double w = width(), top = 0.36 * height(), toe = 0.78 * height();
-    std::array<QPointF, 9> out;
-    for (size_t i = 0; i < 9; ++i) out[i] = {fx[i] * w, (i == 0 || i == 8) ? toe : top + dy[i]};
-    return out;
-  }
   double DimY(int row) const { return height() * (row == 0 ? 0.70 : 0.88); }
 
   static void Centre(QLabel* l, QPointF at) {
@@ -321,7 +341,10 @@ void SubgradeScreen::RunBatch(bool sectionPoints) {
   progress.Flush();
   if (!r.written || !r.completed) return;
   label22_->setText(ElapsedText(timer));
-  app_.messages().Info(sectionPoints ? "断面变化点批量计算完毕，请自行查看表格！" : "路基批量计算完毕，请自行查看表格！",
+  // The message names the file it wrote.
+  app_.messages().Info(std::string(sectionPoints ? "断面变化点批量计算完毕，请自行查看表格！"
+                                                 : "路基批量计算完毕，请自行查看表格！") +
+                           "\n" + PathToUtf8(r.file),
                        "提示");
 }
 

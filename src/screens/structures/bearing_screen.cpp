@@ -106,7 +106,7 @@ class BearingScreen : public QWidget {
     connect(check1_, &QCheckBox::toggled, this, [this] { LockClick(); });
 
     // Screen load.
-    for (QLineEdit* e : {qzh_, qxh_, dzh_}) e->setReadOnly(true);
+    for (QLineEdit* e : {qzh_, qxh_, dzh_}) ui::SetResultField(e);
     check1_->setChecked(true);
     LockClick();
     check2_->setChecked(true);
@@ -152,8 +152,15 @@ class BearingScreen : public QWidget {
 
   void ApplySelected() {
     if (combo_->currentIndex() < 0) return;
+    const std::string line = combo_->currentText().toStdString();
+    // A record with an unreadable field is refused; the fields stay as they are.
+    if (const std::string problem = BearingRecordProblem(app_.ws.ParamFile(kBearingRecordFile), combo_->currentIndex() + 1, line);
+        !problem.empty()) {
+      app_.messages().Error(problem);
+      return;
+    }
     BearingFields f = Fields();
-    ApplyBearingRecord(combo_->currentText().toStdString(), f);
+    ApplyBearingRecord(line, f);
     const std::pair<QLineEdit*, const std::string*> boxes[] = {
         {km_, &f.km}, {kq_, &f.kq}, {kz_, &f.kz}, {kj_, &f.kj}, {kx_, &f.kx}, {j1_, &f.j1}, {a1_, &f.a1},
         {b1_, &f.b1}, {c1_, &f.c1}, {d1_, &f.d1}, {j2_, &f.j2}, {a2_, &f.a2}, {b2_, &f.b2}, {d2_, &f.d2}};

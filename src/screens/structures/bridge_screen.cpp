@@ -149,11 +149,11 @@ class BridgeScreen : public QWidget {
     connect(check2_, &QCheckBox::toggled, this, [this] { LockClick(); });
 
     // Screen load.
-    for (QLineEdit* e : {x0_, y0_, z0_, m0_, qzh_, qxh_}) e->setReadOnly(true);
+    for (QLineEdit* e : {x0_, y0_, z0_, m0_, qzh_, qxh_}) ui::SetResultField(e);
     for (QLineEdit* e : x_)
-      if (e) e->setReadOnly(true);
+      if (e) ui::SetResultField(e);
     for (QLineEdit* e : y_)
-      if (e) e->setReadOnly(true);
+      if (e) ui::SetResultField(e);
     check1_->setChecked(false);
     check2_->setChecked(true);
     LockClick();
@@ -222,8 +222,15 @@ class BridgeScreen : public QWidget {
 
   void ApplySelected() {
     if (combo_->currentIndex() < 0) return;
+    const std::string line = combo_->currentText().toStdString();
+    // A record with an unreadable field is refused; the fields stay as they are.
+    if (const std::string problem = BridgeRecordProblem(app_.ws.ParamFile(kBridgeRecordFile), combo_->currentIndex() + 1, line);
+        !problem.empty()) {
+      app_.messages().Error(problem);
+      return;
+    }
     BridgeFields f = Fields();
-    ApplyBridgeRecord(combo_->currentText().toStdString(), f);
+    ApplyBridgeRecord(line, f);
     SetFields(f);
     position_->setText(Q(RecordPosition(combo_->currentIndex(), combo_->count())));
   }

@@ -141,9 +141,9 @@ class StructureScreen : public QWidget {
     // Screen load.
     check1_->setChecked(true);
     OffsetKeys();
-    for (QLineEdit* e : {text4_, x0_, y0_, z0_, tx_}) e->setReadOnly(true);
+    for (QLineEdit* e : {text4_, x0_, y0_, z0_, tx_}) ui::SetResultField(e);
     for (int i = 1; i <= 6; ++i)
-      for (QLineEdit* e : {x_[i], y_[i], bx_[i], by_[i]}) e->setReadOnly(true);
+      for (QLineEdit* e : {x_[i], y_[i], bx_[i], by_[i]}) ui::SetResultField(e);
     xz_->setChecked(true);
     ShowSkewSkew(false);
     range_->setText(Q(AlignmentRangeLabel(app_.mxk, app_.messages())));
@@ -217,8 +217,15 @@ class StructureScreen : public QWidget {
 
   void ApplySelected() {
     if (combo_->currentIndex() < 0) return;
+    const std::string line = combo_->currentText().toStdString();
+    // A record with an unreadable field is refused; the fields stay as they are.
+    if (const std::string problem = StructureRecordProblem(app_.ws.ParamFile(kStructureRecordFile), combo_->currentIndex() + 1, line);
+        !problem.empty()) {
+      app_.messages().Error(problem);
+      return;
+    }
     StructureFields f = Fields();
-    ApplyStructureRecord(combo_->currentText().toStdString(), f);
+    ApplyStructureRecord(line, f);
     SetFields(f);
     position_->setText(Q(RecordPosition(combo_->currentIndex(), combo_->count())));
   }
