@@ -4,6 +4,7 @@
 
 #include "core/formats.h"
 #include "core/mxk.h"
+#include "core/point_files.h"
 #include "core/tables.h"
 #include "platform/messages.h"
 #include "platform/text_file.h"
@@ -12,32 +13,21 @@
 namespace rs {
 
 MeasuredPoint ParsePointLine(const std::string& line) {
-  MeasuredPoint p;
-  std::vector<std::string> f;
-  size_t start = 0;
-  while (true) {
-    size_t comma = line.find(',', start);
-    f.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  p.name = f[0];
-  if (f.size() > 2) p.y = TextToNumber(f[2]);
-  if (f.size() > 3) p.x = TextToNumber(f[3]);
-  if (f.size() > 4) p.z = TextToNumber(f[4]);
-  return p;
+  FieldPoint f = ParseDatLine(line);
+  return {f.name, f.x, f.y, f.z};
 }
 
 PointFile ReadPointFile(const std::filesystem::path& path) {
   PointFile pf;
-  auto text = ReadTextFile(path);
-  if (!text) return pf;
-  pf.ok = true;
-  for (auto& line : SplitLines(*text)) {
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    pf.points.push_back(ParsePointLine(line));
-    pf.lines.push_back(std::move(line));
+  PointFileContent pc = ReadFieldPoints(path);
+  if (!pc.ok) {
+    pf.error = pc.error;
+    return pf;
   }
+  pf.ok = true;
+  pf.lines = std::move(pc.lines);
+  pf.points.reserve(pc.points.size());
+  for (auto& p : pc.points) pf.points.push_back({std::move(p.name), p.x, p.y, p.z});
   return pf;
 }
 
@@ -45,7 +35,7 @@ bool IsPointFileName(const std::string& name) {
   auto ends = [&](const std::string& e) {
     return name.size() >= e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0;
   };
-  return ends("dat") || ends("txt");
+  return ends("dat") || ends("txt") || ends("csv") || ends("xml");
 }
 
 int InverseDecimals(const std::string& fieldText) {

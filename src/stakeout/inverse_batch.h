@@ -17,14 +17,17 @@ struct MeasuredPoint {
 // One line of a point file: name, code, Y (east), X (north), Z; missing
 // fields read 0.
 MeasuredPoint ParsePointLine(const std::string& line);
-// Every non-blank line of a point file, in order (the file is read as UTF-8 or GB18030).
+// The points of a point file in any of the instrument formats (name, code,
+// Y, X, Z lines; the csv form with header 点名,X,Y,Z,编码; LandXML CgPoints),
+// told apart by extension and content. `lines` are the file's point lines.
 struct PointFile {
   bool ok = false;
+  std::string error;  // why it was not read (file, line, field)
   std::vector<std::string> lines;
   std::vector<MeasuredPoint> points;
 };
 PointFile ReadPointFile(const std::filesystem::path& path);
-// True for the extensions the inverse screen accepts (".dat", ".txt").
+// True for the extensions the inverse screen accepts (".dat", ".txt", ".csv", ".xml").
 bool IsPointFileName(const std::string& name);
 
 // Result decimals from the field text: its first character read as a number, rounded.

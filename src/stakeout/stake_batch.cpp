@@ -87,9 +87,20 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
       out += ',';
       out += m.StakeText[2];
       out += ',';
+      std::string z;
       if (in.mode == StakeMode::ThreeD) {
-        out += elevationField(k);
+        z = elevationField(k);
+        out += z;
         out += ',';
+      }
+      if (in.points) {
+        FieldPoint p{StakePointName(k, in.offset, prefix), in.offset == 0 ? "中桩" : "边桩", m.StakeRecord.x,
+                     m.StakeRecord.y};
+        if (in.mode == StakeMode::ThreeD && m.ProfileStatus != 2) {
+          p.z = TextToNumber(z);
+          p.hasZ = true;
+        }
+        in.points->push_back(std::move(p));
       }
       out += m.StakeText[3];
       out += ",\r\n";

@@ -101,6 +101,9 @@ SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatch
       y = FormatFixed(PolarCoordinate(x0, y0, *d, th, 2), 4);
       const double z = ElevationNumber(m.EdgeElevation(s, *d)) - in.thickness;
       out += "," + x + "," + y + ", " + FormatFixed(z, 4) + ", ";
+      if (in.points)
+        in.points->push_back({StakePointName(s, *d, ws.StationPrefix), "路基", PolarCoordinate(x0, y0, *d, th, 1),
+                              PolarCoordinate(x0, y0, *d, th, 2), z, true});
     }
     out += "\r\n";
     ++res.rows;
@@ -151,6 +154,9 @@ SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const Subgrade
     auto point = [&](double d, double z) {
       OffsetPoint(m, d, x, y);
       out += FormatFixed(d, 3) + "," + x + "," + y + ", " + FormatFixed(z - in.thickness, 4) + ", ";
+      if (in.points)
+        in.points->push_back({StakePointName(s, d, ws.StationPrefix), "断面点", TextToNumber(x), TextToNumber(y),
+                              z - in.thickness, true});
     };
     for (const auto& p : left) point(p[0], p[1]);
     point(0, h);

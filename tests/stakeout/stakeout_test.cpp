@@ -124,7 +124,9 @@ TEST_F(Batches, InverseFileAndBatch) {
   EXPECT_EQ(p.name, "P7");
   EXPECT_EQ(p.x, 0);
   EXPECT_TRUE(IsPointFileName("a.dat"));
-  EXPECT_FALSE(IsPointFileName("a.csv"));
+  EXPECT_TRUE(IsPointFileName("a.csv"));
+  EXPECT_TRUE(IsPointFileName("a.xml"));
+  EXPECT_FALSE(IsPointFileName("a.xlsx"));
 
   auto file = ws.ProjectFolder(ws.CurrentProject) / "pts.dat";
   WriteTextLines(file, {"A1,,2100,1003,100.5", "A2,code,2040.25,994.5,99.8", "", "A3,,2950,1000,101", "A4,,9000,9000,0"});
