@@ -251,6 +251,19 @@ bool WriteStructureResult(const Workspace& ws, const std::string& pkText, const 
   return true;
 }
 
+std::vector<FieldPoint> StructureFieldPoints(double station, const std::string& prefix, const StructurePoints& p) {
+  const std::string at = StakePointName(station, 0, prefix);
+  const std::pair<const char*, Pt> named[] = {
+      {"左前", p.leftFront},          {"左中", p.leftMid},          {"左后", p.leftBack},
+      {"右前", p.rightFront},         {"右中", p.rightMid},         {"右后", p.rightBack},
+      {"八左前1", p.wingLeftFront},   {"八左中2", p.wingLeftMid},   {"八左后3", p.wingLeftBack},
+      {"八右前4", p.wingRightFront},  {"八右中5", p.wingRightMid},  {"八右后6", p.wingRightBack},
+  };
+  std::vector<FieldPoint> out;
+  for (const auto& [name, q] : named) out.push_back({at + name, "结构物", q.x, q.y});
+  return out;
+}
+
 // ---- Plan drawing ----
 
 bool DrawStructure(Cad& cad, const Workspace& ws, Messages& msgs, const StructureDrawingInput& in) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "cli_runner.h"
 #include "core/formats.h"
@@ -156,6 +157,41 @@ TEST(PointFiles, CommandLineWritesAndInverseBatchReads) {
   ASSERT_TRUE(text);
   EXPECT_NE(text->find("K0+150右5,"), std::string::npos) << *text;
   EXPECT_NE(text->find(",K0+150.000,5.0000,"), std::string::npos) << *text;
+}
+
+// Bridge and structure records give point files with one name per point.
+TEST(PointFiles, BridgeAndStructureCommands) {
+  test::TempDir dir;
+  const std::string root = (dir.path() / "root").string();
+  ASSERT_EQ(test::RunCli({"--root", root, "new", "甲", "--sample"}).status, 0);
+  const auto params = dir.path() / "root" / "甲" / "参数文件";
+  WriteTextLines(params / "桥梁参数.txt", {"北桥,100,160,30,1,90,90,90,1,5,2,90,1.5,4,1.2,90,90,90,0.5,6,3,1"});
+  WriteTextLines(params / "结构物参数.txt", {"1250.5,90,,,30,,,6,6,4,4,2,1"});
+  struct Case {
+    std::vector<std::string> args;
+    const char* ext;
+    size_t points;
+    const char* firstName;
+  } cases[] = {
+      // 3 piers of 1 centre + 8 cap + 4 column + 8 pile-cap points.
+      {{"bridge", "--record", "1", "--format", "dat"}, ".dat", 3 * 21, "K0+100"},
+      {{"structure", "--record", "1", "--format", "csv"}, ".csv", 12, "K1+250.500左前"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--root", root, "-p", "甲"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    auto r = test::RunCli(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string file = r.out.substr(r.out.find('\n') + 1, r.out.rfind('\n') - r.out.find('\n') - 1);
+    EXPECT_TRUE(file.ends_with(std::string("【放样点】") + c.ext)) << r.out;
+    PointFileContent pc = ReadFieldPoints(PathFromUtf8(file));
+    ASSERT_TRUE(pc.ok) << pc.error;
+    ASSERT_EQ(pc.points.size(), c.points);
+    EXPECT_EQ(pc.points[0].name, c.firstName);
+    std::set<std::string> names;
+    for (const auto& p : pc.points) names.insert(p.name);
+    EXPECT_EQ(names.size(), pc.points.size());
+  }
 }
 
 }  // namespace
