@@ -20,9 +20,10 @@ const char* kUsage =
     "  inverse X Y                           反算桩号\n"
     "批量:\n"
     "  stake-batch --from S --to E --step D [--offset O] [--mode coord|elev|3d] [--centre-elevation]\n"
-    "  inverse-batch FILE [--decimals N]     测量数据文件（点号,编码,Y,X,Z）\n"
-    "  subgrade-batch --from S --to E --step D [--thickness T] [--offsets LIST]\n"
-    "  section-points --from S --to E --step D [--thickness T]\n"
+    "              [--format csv|dat|landxml]   另写仪器点文件（--format，下同）\n"
+    "  inverse-batch FILE [--decimals N]     测量数据文件（点号,编码,Y,X,Z；csv、LandXML点文件）\n"
+    "  subgrade-batch --from S --to E --step D [--thickness T] [--offsets LIST] [--format F]\n"
+    "  section-points --from S --to E --step D [--thickness T] [--format F]\n"
     "  stake-list WORKBOOK                   Excel批量坐标（结果另存于计算结果）\n"
     "图形与表格:\n"
     "  plan [--width W] [--special-height G] [--km-height L] [--hundred-height H]\n"
@@ -30,9 +31,13 @@ const char* kUsage =
     "  sections --from S --to E --step D [--yes]             横断面图\n"
     "  workbook-backup                       线路参数备份为Excel表格\n"
     "  workbook-import [--yes]               线路参数录入表格生成参数文件\n"
+    "  landxml-import FILE [--alignment NAME] [--ignore-equations] [--yes]\n"
+    "                                        LandXML线形导入平曲线、竖曲线参数（先备份）\n"
+    "  landxml-export [FILE] [--yes]         平曲线、竖曲线参数导出为LandXML\n"
     "结构物:\n"
-    "  structure --record N                  结构物参数第N条记录的坐标\n"
-    "  bridge --record N [--dxf] [--yes]     桥梁参数第N条记录的批量坐标（--dxf 展绘到平面图）\n";
+    "  structure --record N [--format F]     结构物参数第N条记录的坐标\n"
+    "  bridge --record N [--dxf] [--yes] [--format F]\n"
+    "                                        桥梁参数第N条记录的批量坐标（--dxf 展绘到平面图）\n";
 
 }  // namespace
 
