@@ -17,8 +17,7 @@ std::optional<PointFormat> TakePointFormat(Context& c) {
 std::filesystem::path WriteBatchPoints(Context& c, const std::filesystem::path& resultFile,
                                        const std::vector<FieldPoint>& points, PointFormat format) {
   (void)c;
-  const std::string stem = PathToUtf8(resultFile.stem());
-  const auto path = UniqueFileName(resultFile.parent_path(), stem + "【放样点】", PointFormatExtension(format));
+  const auto path = PointFileBeside(resultFile, format);
   std::string error;
   if (!WritePointFile(path, points, format, &error)) throw CliError{"点文件写入失败：" + PathToUtf8(path) + "（" + error + "）"};
   std::printf("%s\n", PathToUtf8(path).c_str());

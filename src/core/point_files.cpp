@@ -119,6 +119,11 @@ void MakeNamesUnique(std::vector<FieldPoint>& points) {
   }
 }
 
+fs::path PointFileBeside(const fs::path& resultFile, PointFormat format) {
+  return UniqueFileName(resultFile.parent_path(), PathToUtf8(resultFile.stem()) + "【放样点】",
+                        PointFormatExtension(format));
+}
+
 std::string PointFileBytes(std::vector<FieldPoint> points, PointFormat format) {
   MakeNamesUnique(points);
   auto z = [](const FieldPoint& p) { return p.hasZ ? FormatFixed(p.z, 4) : std::string(); };

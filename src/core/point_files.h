@@ -40,6 +40,10 @@ std::string StakePointName(double station, double offset, std::string_view prefi
 // Makes names unique within one file: a repeated name gets "-2", "-3" ...
 void MakeNamesUnique(std::vector<FieldPoint>& points);
 
+// The point file written beside a batch result file: "<result name>【放样点】"
+// with the format's extension, never an existing file.
+fs::path PointFileBeside(const fs::path& resultFile, PointFormat format);
+
 // The bytes of a point file (names made unique first). Coordinates and
 // elevations are written with 4 decimals.
 std::string PointFileBytes(std::vector<FieldPoint> points, PointFormat format);

@@ -10,6 +10,7 @@
 #include "core/formats.h"
 #include "core/mxk.h"
 #include "screens/app/app_context.h"
+#include "screens/app/point_format.h"
 #include "screens/app/screen_registry.h"
 #include "plan/section_drawing.h"
 #include "screens/calculators/calc_widgets.h"
@@ -199,7 +200,9 @@ void SubgradeScreen::Build() {
   auto* sections = MakeButton(batch, "绘横断面图", "绘横断面图");
   auto* view = MakeButton(batch, "查看", "查看");
   auto* quit = MakeButton(batch, "退出", "退出(&Q)");
-  for (auto* w : {stakes, points, sections, view, quit}) buttons->addWidget(w);
+  pointFormat_ = MakePointFormatBox(batch);
+  for (QWidget* w : std::initializer_list<QWidget*>{stakes, points, pointFormat_, sections, view, quit})
+    buttons->addWidget(w);
   b->addLayout(buttons);
 
   progress_ = new QProgressBar(batch);
@@ -276,10 +279,15 @@ void SubgradeScreen::RunBatch(bool sectionPoints) {
     label21_->setText(QString::number(done) + "/" + QString::number(total));
     label22_->setText(Q(FormatStation(s, prefix)));
   });
-  const SubgradeBatchInput in = Input();
+  SubgradeBatchInput in = Input();
+  const auto format = ChosenPointFormat(pointFormat_);
+  std::vector<FieldPoint> fieldPoints;
+  if (format) in.points = &fieldPoints;
   auto r = sectionPoints ? RunSectionPointsBatch(app_.mxk, app_.messages(), in, progress.Fn())
                          : RunSubgradeBatch(app_.mxk, app_.messages(), in, progress.Fn());
   progress.Flush();
+  // The point file of the stakes written, even when the run stopped early.
+  if (r.written && format) WritePointsBeside(r.file, fieldPoints, *format, app_.messages());
   if (!r.written || !r.completed) return;
   label22_->setText(ElapsedText(timer));
   app_.messages().Info(sectionPoints ? "断面变化点批量计算完毕，请自行查看表格！" : "路基批量计算完毕，请自行查看表格！",
