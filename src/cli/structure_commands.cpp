@@ -51,7 +51,7 @@ int Structure(Context& c) {
   if (!WriteStructureResult(c.ws, f.pk, BoxesOf(*r.points), c.msgs, &file)) return kExitError;
   PrintPath(file);
   if (format)
-    WriteBatchPoints(c, file, StructureFieldPoints(TextToNumber(f.pk), c.ws.StationPrefix, *r.points), *format);
+    WriteBatchPoints(c, file, StructureFieldPoints(TextToNumber(f.pk), c.ws.StationPrefix, BoxesOf(*r.points)), *format);
   return kExitOk;
 }
 

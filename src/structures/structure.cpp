@@ -1,6 +1,7 @@
 #include "structures/structure.h"
 
 #include "core/formats.h"
+#include "core/tables.h"
 #include "core/mxk.h"
 #include "drawing/cad.h"
 #include "platform/messages.h"
@@ -251,16 +252,15 @@ bool WriteStructureResult(const Workspace& ws, const std::string& pkText, const 
   return true;
 }
 
-std::vector<FieldPoint> StructureFieldPoints(double station, const std::string& prefix, const StructurePoints& p) {
+std::vector<FieldPoint> StructureFieldPoints(double station, const std::string& prefix, const StructureBoxes& b) {
   const std::string at = StakePointName(station, 0, prefix);
-  const std::pair<const char*, Pt> named[] = {
-      {"左前", p.leftFront},          {"左中", p.leftMid},          {"左后", p.leftBack},
-      {"右前", p.rightFront},         {"右中", p.rightMid},         {"右后", p.rightBack},
-      {"八左前1", p.wingLeftFront},   {"八左中2", p.wingLeftMid},   {"八左后3", p.wingLeftBack},
-      {"八右前4", p.wingRightFront},  {"八右中5", p.wingRightMid},  {"八右后6", p.wingRightBack},
-  };
   std::vector<FieldPoint> out;
-  for (const auto& [name, q] : named) out.push_back({at + name, "结构物", q.x, q.y});
+  // The rows of the result file, in its order.
+  for (const auto& line : StructureResultLines("", b)) {
+    auto f = SplitFields(line);
+    if (f.size() < 4 || f[0] == "序号" || f[1].empty()) continue;
+    out.push_back({at + f[1], "结构物", TextToNumber(f[2]), TextToNumber(f[3])});
+  }
   return out;
 }
 

@@ -116,8 +116,9 @@ bool WriteStructureResult(const Workspace& ws, const std::string& pkText, const 
                           Messages& msgs, std::filesystem::path* written = nullptr);
 
 // The twelve points of the result file as points of a field instrument,
-// named by station and point name (K1+250左前 …), code 结构物.
-std::vector<FieldPoint> StructureFieldPoints(double station, const std::string& prefix, const StructurePoints& p);
+// named by station and point name (K1+250左前 …), code 结构物; the
+// coordinates are the boxes' texts, as the result file holds them.
+std::vector<FieldPoint> StructureFieldPoints(double station, const std::string& prefix, const StructureBoxes& b);
 
 // ---- Plan drawing ----
 struct StructureDrawingInput {
