@@ -288,6 +288,13 @@ PointFileContent ParseFieldPoints(std::string_view bytes, const std::string& fil
       return pc;
     }
   }
+  // A ".csv" without the header could hold its columns in any order; reading
+  // it as name, code, Y, X, Z would give wrong coordinates without a word.
+  if (Lower(file).ends_with(".csv")) {
+    pc.format = PointFormat::Csv;
+    pc.error = Where(file, static_cast<int>(start + 1), "表头") + "：csv点文件的第一行应为“" + kCsvHeader + "”";
+    return pc;
+  }
   pc.format = PointFormat::Dat;
   for (auto& line : lines) {
     if (line.find_first_not_of(" \t") == std::string::npos) continue;

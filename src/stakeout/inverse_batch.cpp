@@ -27,7 +27,9 @@ PointFile ReadPointFile(const std::filesystem::path& path) {
   pf.ok = true;
   pf.lines = std::move(pc.lines);
   pf.points.reserve(pc.points.size());
-  for (auto& p : pc.points) pf.points.push_back({std::move(p.name), p.x, p.y, p.z});
+  // The classic file reads a missing Z as 0, as it always did.
+  for (auto& p : pc.points)
+    pf.points.push_back({std::move(p.name), p.x, p.y, p.z, p.hasZ || pc.format == PointFormat::Dat});
   return pf;
 }
 
@@ -78,10 +80,10 @@ InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<Mea
     out += ',';
     out += p.name;
     out += ',';
-    out += FormatFixed(p.x, 4) + ',' + FormatFixed(p.y, 4) + ',' + FormatFixed(p.z, 4) + ',';
+    out += FormatFixed(p.x, 4) + ',' + FormatFixed(p.y, 4) + ',' + (p.hasZ ? FormatFixed(p.z, 4) : "") + ',';
     out += r.station + ',' + r.offset + ',' + r.elevation + ',' + r.offset + ',';
-    // Without a design elevation there is no height difference to give.
-    if (!outsideProfile) out += FormatFixed(p.z - design, d);
+    // Without a design or a measured elevation there is no height difference to give.
+    if (!outsideProfile && p.hasZ) out += FormatFixed(p.z - design, d);
     out += ",\r\n";
     ++res.rows;
     if (progress) progress(i + 1, n, TextToNumber(m.StationRecord[0]));

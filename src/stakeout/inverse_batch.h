@@ -12,6 +12,7 @@ namespace rs {
 struct MeasuredPoint {
   std::string name;
   double x = 0, y = 0, z = 0;
+  bool hasZ = true;  // false: a csv or LandXML point without elevation (no height difference)
 };
 
 // One line of a point file: name, code, Y (east), X (north), Z; missing

@@ -104,6 +104,12 @@ TEST(PointFiles, BadFieldsAreReportedWithFileAndLine) {
     EXPECT_FALSE(pc.ok);
     EXPECT_NE(pc.error.find(c.expect), std::string::npos) << pc.error;
   }
+  // A .csv without the header is refused rather than read as name, code, Y, X, Z.
+  {
+    PointFileContent pc = ParseFieldPoints("A,1,2,3,x\r\n", "n.csv");
+    EXPECT_FALSE(pc.ok);
+    EXPECT_NE(pc.error.find("n.csv 第1行 表头"), std::string::npos) << pc.error;
+  }
   // The classic file keeps its lenient reading: missing fields read 0.
   PointFileContent dat = ParseFieldPoints("P1,,2100\r\n\r\nP2,c,1,2,3\r\n", "m.dat");
   ASSERT_TRUE(dat.ok);
@@ -111,6 +117,29 @@ TEST(PointFiles, BadFieldsAreReportedWithFileAndLine) {
   ASSERT_EQ(dat.points.size(), 2u);
   EXPECT_EQ(dat.points[0].y, 2100);
   EXPECT_EQ(dat.points[0].x, 0);
+}
+
+// A measured point without elevation has no height difference (not one
+// against an elevation of 0); the classic file keeps reading a missing Z as 0.
+TEST(PointFiles, InverseBatchOfPointsWithoutElevation) {
+  SampleProject fx;
+  const auto csv = fx.dir.path() / "m.csv";
+  WriteFileAtomic(csv, "点名,X,Y,Z,编码\r\nP1,2856489.3095,438297.8354,,\r\n");
+  const auto dat = fx.dir.path() / "m.dat";
+  WriteFileAtomic(dat, "P1,,438297.8354,2856489.3095\r\n");
+  struct {
+    std::filesystem::path file;
+    const char* tail;
+  } cases[] = {{csv, ",,K0+100.000,5.000,126.0000,5.000,,"}, {dat, ",0.0000,K0+100.000,5.000,126.0000,5.000,-126.000,"}};
+  for (const auto& c : cases) {
+    PointFile pf = ReadPointFile(c.file);
+    ASSERT_TRUE(pf.ok) << pf.error;
+    auto r = RunInverseBatch(fx.mxk, fx.msgs, pf.points, 3);
+    ASSERT_TRUE(r.written);
+    auto lines = ReadTextLines(r.file);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[1].ends_with(c.tail)) << lines[1];
+  }
 }
 
 TEST(PointFiles, SubgradeBatchesCollectTheirPoints) {
