@@ -2,6 +2,8 @@
 
 #include <expat.h>
 
+#include "platform/text_file.h"
+
 namespace rs {
 
 namespace {
@@ -68,8 +70,57 @@ std::vector<const XmlNode*> XmlNode::Children(std::string_view childName) const 
   return out;
 }
 
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// Files declared in an encoding expat does not know (GB2312, GBK, GB18030
+// from Chinese design software) are converted to UTF-8 first and their
+// declaration rewritten. Returns nullopt when nothing needs doing.
+std::optional<std::string> ToUtf8(std::string_view bytes, std::string* error) {
+  if (!bytes.starts_with("<?xml")) return std::nullopt;
+  const size_t end = bytes.find("?>");
+  if (end == std::string_view::npos) return std::nullopt;
+  const std::string_view decl = bytes.substr(0, end);
+  size_t at = decl.find("encoding");
+  if (at == std::string_view::npos) return std::nullopt;
+  at = decl.find_first_of("\"'", at);
+  if (at == std::string_view::npos) return std::nullopt;
+  const size_t close = decl.find(decl[at], at + 1);
+  if (close == std::string_view::npos) return std::nullopt;
+  const std::string name(decl.substr(at + 1, close - at - 1));
+  const std::string low = Lower(name);
+  if (low == "utf-8" || low == "utf8" || low == "utf-16" || low == "iso-8859-1" || low == "us-ascii") return std::nullopt;
+  // GB2312 and GBK files often hold characters of the larger set: read every
+  // GB encoding as GB18030, which contains both.
+  const std::string from = low.starts_with("gb") ? "GB18030" : name;
+  auto converted = ConvertEncoding(bytes.substr(end), from.c_str(), "UTF-8");
+  if (!converted) {
+    *error = "文件声明的编码 " + name + " 无法读取";
+    return std::string();
+  }
+  std::string out(bytes.substr(0, at + 1));
+  out += "UTF-8";
+  out += bytes.substr(close, end - close);
+  out += *converted;
+  return out;
+}
+
+}  // namespace
+
 XmlDocument ParseXml(std::string_view bytes) {
   XmlDocument doc;
+  std::string error;
+  std::optional<std::string> utf8 = ToUtf8(bytes, &error);
+  if (!error.empty()) {
+    doc.error = error;
+    return doc;
+  }
+  if (utf8) bytes = *utf8;
   Builder b;
   b.parser = XML_ParserCreateNS(nullptr, '|');
   if (!b.parser) {

@@ -9,6 +9,7 @@
 #include "core/mxk.h"
 #include "core_fixture.h"
 #include "exchange/landxml.h"
+#include "platform/text_file.h"
 
 namespace rs {
 namespace {
@@ -229,6 +230,22 @@ TEST(LandXmlImport, RefusesWhatTheTablesCannotHold) {
   EXPECT_NE(ReadLandXmlRoute("<LandXML><Alignments>", "b.xml", {}).error.find("b.xml 不是有效的XML文件"),
             std::string::npos);
   EXPECT_NE(ReadLandXmlRoute("<kml/>", "b.xml", {}).error.find("不是LandXML"), std::string::npos);
+}
+
+// Chinese design software writes GB2312/GBK files and says so.
+TEST(LandXmlImport, DeclaredChineseEncodings) {
+  const std::string utf8 = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<LandXML><Alignments><Alignment name=\"主线\">"
+                           "<CoordGeom><Line><Start>0 0</Start><End>0 100</End></Line></CoordGeom></Alignment>"
+                           "</Alignments></LandXML>";
+  for (const char* enc : {"GB2312", "gbk", "GB18030"}) {
+    std::string text = utf8;
+    text.replace(text.find("GB2312"), 6, enc);
+    LandXmlRoute r = ReadLandXmlRoute(Utf8ToGb18030(text), "g.xml", {});
+    ASSERT_TRUE(r.ok) << enc << ": " << r.error;
+    EXPECT_EQ(r.alignment, "主线");
+  }
+  EXPECT_NE(ReadLandXmlRoute("<?xml version=\"1.0\" encoding=\"nonsense-9\"?><LandXML/>", "g.xml", {}).error.find("nonsense-9"),
+            std::string::npos);
 }
 
 TEST(LandXmlImport, ChoosesAmongSeveralAlignments) {
