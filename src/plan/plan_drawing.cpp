@@ -12,7 +12,7 @@
 #include "plan/result_drawing.h"
 #include "platform/messages.h"
 #include "project/workspace.h"
-#include "stakeout/common.h"
+#include "core/station_run.h"
 
 namespace rs {
 namespace {

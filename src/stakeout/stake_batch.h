@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/point_files.h"
-#include "stakeout/common.h"
+#include "core/station_run.h"
 
 namespace rs {
 

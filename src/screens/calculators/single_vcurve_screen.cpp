@@ -64,12 +64,14 @@ class SingleVcScreen : public QWidget {
 
     opt1_->setChecked(true);
     connect(single, &QPushButton::clicked, this, [this] {
-      auto p = SingleVcCompute(Input(), app_.mxk);
-      a_[8]->setText(Q(p.elevation));
-      a_[9]->setText(Q(p.shape));
-      a_[10]->setText(Q(p.external));
-      a_[11]->setText(Q(p.t1));
-      a_[12]->setText(Q(p.t2));
+      auto p = SingleVcCompute(Input(), app_.mxk, app_.messages());
+      for (int i = 8; i <= 12; ++i) a_[i]->clear();
+      if (!p) return;
+      a_[8]->setText(Q(p->elevation));
+      a_[9]->setText(Q(p->shape));
+      a_[10]->setText(Q(p->external));
+      a_[11]->setText(Q(p->t1));
+      a_[12]->setText(Q(p->t2));
     });
     connect(batch, &QPushButton::clicked, this, [this] {
       auto path = SingleVcBatch(Input(), app_.mxk, app_.ws.ProjectRoot, app_.messages());

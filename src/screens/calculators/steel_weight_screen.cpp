@@ -84,7 +84,16 @@ class SteelWeightScreen : public QWidget {
     for (auto* e : {a4_, a5_, a6_, b4_})
       connect(e, &QLineEdit::textChanged, this,
               [=, this] { set(b5_, TotalWeight(S(a4_), S(a5_), S(a6_), S(b4_))); });
-    for (auto* e : {b1_, b2_, b3_}) connect(e, &QLineEdit::textChanged, b4_, &QLineEdit::setText);
+    // A unit weight feeds the total; a refusal shown in its box clears the total instead.
+    for (auto* e : {b1_, b2_, b3_})
+      connect(e, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (ParseNumberStrict(text.toStdString())) {
+          b4_->setText(text);
+        } else {
+          b4_->clear();
+          b5_->clear();
+        }
+      });
     connect(combo_, &QComboBox::activated, this, [this](int index) { b3_->setText(Q(IBeamWeight(index))); });
   }
 

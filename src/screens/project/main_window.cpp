@@ -18,7 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "project/selection.h"
+#include "core/selection.h"
 #include "screens/app/app_context.h"
 #include "screens/app/key_filter.h"
 #include "screens/app/screen_registry.h"

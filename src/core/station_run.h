@@ -1,5 +1,7 @@
 #pragma once
-// Pieces shared by the stake-out, inverse and subgrade batches.
+// Pieces shared by every batch over a run of stations (stake-out, inverse,
+// subgrade, drawings, bridges): the run itself, its range, progress, and the
+// number texts of result rows.
 #include <functional>
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "stakeout/common.h"
+#include "core/station_run.h"
 
 #include <cmath>
 
