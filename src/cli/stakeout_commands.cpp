@@ -128,7 +128,7 @@ int PlotPointFile(Context& c) {
   c.NoMoreArguments();
   c.RequireProject();
   auto pf = ReadPointFile(PathFromUtf8(file));
-  if (!pf.ok) throw CliError{"无法读取文件：" + file};
+  if (!pf.ok) throw CliError{pf.error.empty() ? "无法读取文件：" + file : pf.error};
   DrawingSession session;
   Cad cad(&session, c.msgs);
   const PointPlotResult r = PlotPoints(c.ws, cad, c.msgs, pf.points);

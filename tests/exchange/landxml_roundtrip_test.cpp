@@ -117,6 +117,12 @@ TEST(LandXmlRoundTrip, CommandLine) {
   auto a = ReadTextFile(dir.path() / "root" / "甲" / "参数文件" / kAlignmentFile);
   auto b = ReadTextFile(dir.path() / "root" / "乙" / "参数文件" / kAlignmentFile);
   EXPECT_EQ(a, b);
+  // --alignment names the alignment to take; a name the file lacks is refused.
+  auto named = test::RunCli({"--root", root, "-p", "乙", "landxml-import", file, "--alignment", "甲", "--yes"});
+  EXPECT_EQ(named.status, 0) << named.err;
+  auto missing = test::RunCli({"--root", root, "-p", "乙", "landxml-import", file, "--alignment", "丙", "--yes"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("没有名为“丙”的线形"), std::string::npos) << missing.err;
   // An existing file named on the command line is not overwritten without --yes.
   auto again = test::RunCli({"--root", root, "-p", "甲", "landxml-export", file});
   EXPECT_EQ(again.status, 1);
