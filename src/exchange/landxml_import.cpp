@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
 
 #include "core/formats.h"
@@ -71,6 +72,8 @@ std::vector<double> Numbers(const std::string& text) {
 struct Reader {
   std::string file;
   double unit = 1;  // metres per file unit
+  // Named points of the file's <CgPoints>, for points given as pntRef.
+  std::map<std::string, std::vector<double>> named;
 
   std::string At(const XmlNode& n) const { return file + " 第" + std::to_string(n.line) + "行"; }
 
@@ -92,6 +95,13 @@ struct Reader {
     const XmlNode* c = parent.Child(child);
     if (!c) return std::nullopt;
     std::vector<double> v = Numbers(c->text);
+    if (v.empty()) {
+      if (auto ref = c->Attr("pntRef")) {
+        auto it = named.find(*ref);
+        if (it == named.end()) Refuse(*c, "<" + std::string(child) + "> 引用的点“" + *ref + "”在 <CgPoints> 中没有");
+        v = it->second;
+      }
+    }
     if (v.size() < 2 || v.size() > 3) Refuse(*c, "<" + std::string(child) + "> 需要“北坐标 东坐标”：" + c->text);
     return Pt{v[0] * unit, v[1] * unit};
   }
@@ -362,6 +372,9 @@ LandXmlRoute ReadRoute(const XmlNode& root, const std::string& file, const LandX
   LandXmlRoute route;
   Reader rd{file};
   ReadUnits(root, rd);
+  for (const XmlNode* group : root.Children("CgPoints"))
+    for (const XmlNode* p : group->Children("CgPoint"))
+      if (auto n = p->Attr("name")) rd.named[*n] = Numbers(p->text);
   std::vector<const XmlNode*> aligns = AlignmentsOf(root);
   if (aligns.empty()) throw Refusal{file + " 中没有线形（<Alignments>/<Alignment>）"};
   const XmlNode* a = nullptr;

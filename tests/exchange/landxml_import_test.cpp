@@ -248,6 +248,26 @@ TEST(LandXmlImport, DeclaredChineseEncodings) {
             std::string::npos);
 }
 
+// Points may be given as references to the file's <CgPoints>.
+TEST(LandXmlImport, PointReferences) {
+  const std::string points =
+      "<CgPoints><CgPoint name=\"A\">100 200 5</CgPoint><CgPoint name=\"B\">100 300</CgPoint></CgPoints>";
+  auto read = [&](const std::string& end) {
+    return ReadLandXmlRoute("<LandXML>" + points + "<Alignments><Alignment name=\"R\"><CoordGeom><Line>"
+                            "<Start pntRef=\"A\"/>" + end + "</Line></CoordGeom></Alignment></Alignments></LandXML>",
+                            "r.xml", {});
+  };
+  LandXmlRoute r = read("<End pntRef=\"B\"/>");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_DOUBLE_EQ(r.elements[0].x0, 100);
+  EXPECT_DOUBLE_EQ(r.elements[0].y0, 200);
+  EXPECT_DOUBLE_EQ(r.elements[0].k1, 100);
+  EXPECT_DOUBLE_EQ(r.elements[0].azimuth, 90);
+  LandXmlRoute bad = read("<End pntRef=\"C\"/>");
+  EXPECT_FALSE(bad.ok);
+  EXPECT_NE(bad.error.find("“C”"), std::string::npos) << bad.error;
+}
+
 TEST(LandXmlImport, ChoosesAmongSeveralAlignments) {
   const std::string a = "<Alignment name=\"左线\"><CoordGeom><Line><Start>0 0</Start><End>0 100</End></Line></CoordGeom></Alignment>";
   const std::string b = "<Alignment name=\"右线\"><CoordGeom><Line><Start>10 0</Start><End>110 0</End></Line></CoordGeom></Alignment>";
