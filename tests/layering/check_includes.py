@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Fails on any #include that crosses folders of src/ along an edge the table
-below does not allow, on any Qt include below src/screens, and on a cycle in
-the table itself. Usage: check_includes.py SRC_DIR"""
+below does not allow (inside src/screens: a form folder that includes another
+form folder rather than screens/app), on any Qt include below src/screens, and
+on a cycle in the table itself. Usage: check_includes.py SRC_DIR"""
 import pathlib
 import re
 import sys
@@ -80,6 +81,14 @@ def main() -> int:
             if "/" not in target:
                 continue  # generated headers such as version.h
             there = target.split("/")[0]
+            if there == here == "screens":
+                # Each screens/<subsystem>/ mirrors src/<subsystem>/ and uses only
+                # itself and the kit in screens/app/.
+                own = path.relative_to(src).parts[1]
+                theirs = target.split("/")[1] if target.count("/") >= 2 else ""
+                if theirs not in (own, "app") and own != "app":
+                    problems.append(f'{where}: screens/{own} -> screens/{theirs} is not an allowed edge ("{target}")')
+                continue
             if there == here:
                 continue
             if there not in ALLOWED:

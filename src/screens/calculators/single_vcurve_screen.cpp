@@ -10,15 +10,15 @@
 #include "platform/text_file.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 namespace rs {
 namespace {
 
-using calc::AddField;
-using calc::MakeButton;
-using calc::Q;
-using calc::S;
+using ui::AddField;
+using ui::MakeButton;
+using ui::Q;
+using ui::S;
 
 class SingleVcScreen : public QWidget {
  public:
@@ -26,7 +26,7 @@ class SingleVcScreen : public QWidget {
     setObjectName("单条竖曲线");
     setWindowTitle("单条竖曲线高程计算");
     auto* top = new QVBoxLayout(this);
-    top->addWidget(calc::MakeHeading(this, "单条竖曲线高程计算"));
+    top->addWidget(ui::MakeHeading(this, "单条竖曲线高程计算"));
 
     auto* box = new QGroupBox(this);
     auto* g = new QGridLayout(box);

@@ -9,15 +9,15 @@
 #include "core/formats.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 namespace rs {
 namespace {
 
-using calc::MakeField;
-using calc::MakeLabel;
-using calc::Q;
-using calc::S;
+using ui::MakeField;
+using ui::MakeLabel;
+using ui::Q;
+using ui::S;
 
 int NoKey(int) { return 0; }
 
@@ -27,7 +27,7 @@ class SteelWeightScreen : public QWidget {
     setObjectName("五金");
     setWindowTitle("线路放样-五金建材查询");
     auto* top = new QVBoxLayout(this);
-    top->addWidget(calc::MakeHeading(this, "五金建材查询与计算"));
+    top->addWidget(ui::MakeHeading(this, "五金建材查询与计算"));
 
     auto* unit = new QGroupBox(this);
     auto* g = new QGridLayout(unit);

@@ -21,6 +21,7 @@
 #include "platform/text_file.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
+#include "screens/app/widgets.h"
 
 namespace rs {
 
@@ -196,13 +197,6 @@ class DrawingCanvas : public QWidget {
 
 namespace {
 
-QPushButton* Button(QWidget* parent, const char* name) {
-  auto* b = new QPushButton(QString::fromUtf8(name), parent);
-  b->setObjectName(QString::fromUtf8(name));
-  b->setAutoDefault(false);
-  return b;
-}
-
 // Renders into a buffer and writes it atomically.
 bool WriteBytes(const std::filesystem::path& path, const QByteArray& bytes, std::string* error) {
   if (bytes.isEmpty()) {
@@ -219,10 +213,10 @@ DrawingWindow::DrawingWindow(AppContext& app, QWidget* parent) : QWidget(parent,
   auto* top = new QVBoxLayout(this);
   top->setContentsMargins(4, 4, 4, 4);
   auto* bar = new QHBoxLayout;
-  QPushButton* extents = Button(this, "全图");
-  QPushButton* save = Button(this, "保存DXF");
-  QPushButton* pdf = Button(this, "导出PDF");
-  QPushButton* png = Button(this, "导出PNG");
+  QPushButton* extents = ui::MakeButton(this, "全图", "全图");
+  QPushButton* save = ui::MakeButton(this, "保存DXF", "保存DXF");
+  QPushButton* pdf = ui::MakeButton(this, "导出PDF", "导出PDF");
+  QPushButton* png = ui::MakeButton(this, "导出PNG", "导出PNG");
   for (QPushButton* b : {extents, save, pdf, png}) bar->addWidget(b);
   bar->addStretch(1);
   coords_ = new QLabel(this);

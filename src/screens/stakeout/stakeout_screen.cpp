@@ -16,7 +16,7 @@
 #include "screens/app/app_context.h"
 #include "screens/app/point_format.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 #include "stakeout/stake_drawing.h"
 #include "stakeout/stake_list.h"
 
@@ -25,8 +25,8 @@ namespace {
 
 constexpr const char* kNoOption = "坐标、高程、三维计算至少要选择一个！";
 
-using calc::Q;
-using calc::S;
+using ui::Q;
+using ui::S;
 double N(const QLineEdit* e) { return TextToNumber(S(e)); }
 
 }  // namespace
@@ -39,9 +39,9 @@ StakeoutScreen::StakeoutScreen(AppContext& app, QWidget* parent) : BatchWindow(p
 }
 
 void StakeoutScreen::Build() {
-  using calc::AddField;
-  using calc::MakeButton;
-  using calc::MakeLabel;
+  using ui::AddField;
+  using ui::MakeButton;
+  using ui::MakeLabel;
   auto* top = new QVBoxLayout(this);
 
   label13_ = MakeLabel(this, "", "Label13");
