@@ -59,8 +59,8 @@ ParamsScreen::ParamsScreen(AppContext& app, QWidget* parent) : QWidget(parent, Q
   grid->addWidget(profile, 1, 1);
   grid->addWidget(section, 1, 2);
   grid->addWidget(folder, 1, 3);
-  auto* importXml = Button(this, "导入LandXML", "LandXML导入");
-  auto* exportXml = Button(this, "导出LandXML", "LandXML导出");
+  auto* importXml = ui::MakeButton(this, "导入LandXML", "LandXML导入", 36);
+  auto* exportXml = ui::MakeButton(this, "导出LandXML", "LandXML导出", 36);
   ignoreEquations_ = new QCheckBox("忽略断链", this);
   ignoreEquations_->setObjectName("忽略断链");
   grid->addWidget(importXml, 2, 0, 1, 2);
