@@ -19,11 +19,6 @@ int RunCount(const StationRun& run) {
   return static_cast<int>(Int((run.to - run.from) / run.step + 1e-9)) + 1;
 }
 
-void SetCommonRange(Mxk& m) {
-  m.CommonStartStation = MaxOf(m.AlignmentStartStation, m.ProfileStartStation);
-  m.CommonEndStation = MinOf(m.AlignmentEndStation, m.ProfileEndStation);
-}
-
 std::string RangeLabel(const Mxk& m, const std::string& prefix, bool signedFirst) {
   auto s = [&](double x) { return signedFirst ? FormatStationSigned(x, "K") : FormatStation(x, "K"); };
   const std::string plan = "【平：" + s(m.AlignmentStartStation) + "～" + s(m.AlignmentEndStation) + "】";

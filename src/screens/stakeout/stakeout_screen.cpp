@@ -168,9 +168,7 @@ void StakeoutScreen::Open() {
   for (auto* e : {xx_, yy_, zz_, mm_}) e->setReadOnly(true);
   option1_->setChecked(true);
   Mxk& m = app_.mxk;
-  m.StakeCoordinates(0, 0, 0);
-  m.DesignElevation(0);
-  SetCommonRange(m);
+  m.RefreshRanges();
   label13_->setText(LabelText(RangeLabel(m, app_.ws.StationPrefix, true)));
   text1_->setText(Q(FormatGeneral(CeilTen(m.CommonStartStation))));
   text2_->setText(Q(FormatGeneral(FloorTen(m.CommonEndStation))));

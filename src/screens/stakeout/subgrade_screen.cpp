@@ -232,9 +232,7 @@ void SubgradeScreen::Build() {
 
 void SubgradeScreen::Open() {
   Mxk& m = app_.mxk;
-  m.StakeCoordinates(0, 0, 0);
-  m.DesignElevation(0);
-  SetCommonRange(m);
+  m.RefreshRanges();
   label11_->setText(LabelText(RangeLabel(m, app_.ws.StationPrefix, false)));
   const QString start = Q(FormatGeneral(CeilTen(m.CommonStartStation)));
   pd_->setText(start);
