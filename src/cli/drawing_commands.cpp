@@ -30,7 +30,7 @@ int Plan(Context& c) {
   in.special = !c.TakeFlag("--no-special");
   in.table = !c.TakeFlag("--no-table");
   c.NoMoreArguments();
-  c.RequireProject({{kAlignmentFile, 7}});
+  c.RequireProject({kAlignmentFile});
   DrawingSession session;
   Cad cad(&session, c.msgs);
   PlanDrawingResult r = DrawPlan(c.mxk, cad, c.msgs, in);
@@ -48,8 +48,8 @@ int Sections(Context& c) {
   Context::Number(*step, "桩号间距");
   in = {*from, *to, *step};
   c.NoMoreArguments();
-  c.RequireProject({{kProfileFile, 3}, {kLeftWidthFile, 4}, {kRightWidthFile, 4}, {kLeftSlopeFile, 4},
-                    {kRightSlopeFile, 4}});
+  c.RequireProject({kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile,
+                    kRightSlopeFile});
   DrawingSession session;
   const int shown = c.msgs.count;
   SectionDrawingResult r = DrawCrossSections(c.mxk, session, c.msgs, in);

@@ -38,8 +38,8 @@ int StakeBatch(Context& c) {
   std::vector<FieldPoint> points;
   if (format) in.points = &points;
   c.NoMoreArguments();
-  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}, {kLeftWidthFile, 4}, {kRightWidthFile, 4},
-                    {kLeftSlopeFile, 4}, {kRightSlopeFile, 4}});
+  c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile,
+                    kLeftSlopeFile, kRightSlopeFile});
   auto r = RunStakeBatch(c.mxk, c.msgs, in);
   if (!r.written) return kExitError;
   PrintPath(r.file);
@@ -52,12 +52,14 @@ int InverseBatch(Context& c) {
   int decimals = 3;
   if (auto d = c.TakeOption("--decimals")) decimals = InverseDecimals(*d);
   c.NoMoreArguments();
-  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}});
+  c.RequireProject({kAlignmentFile, kProfileFile});
   auto pf = ReadPointFile(PathFromUtf8(file));
   if (!pf.ok) throw CliError{pf.error.empty() ? "无法读取文件：" + file : pf.error};
   auto r = RunInverseBatch(c.mxk, c.msgs, pf.points, decimals);
   if (!r.written) return kExitError;
   PrintPath(r.file);
+  // Marked rows are results too; say how many, as the screen does.
+  if (r.outside > 0 || r.unreadable > 0) std::fprintf(stderr, "%s\n", InverseBatchSummary(r).c_str());
   return kExitOk;
 }
 
@@ -100,8 +102,8 @@ int SubgradeBatch(Context& c, bool sectionPoints) {
   std::vector<FieldPoint> points;
   if (format) in.points = &points;
   c.NoMoreArguments();
-  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}, {kLeftWidthFile, 4}, {kRightWidthFile, 4},
-                    {kLeftSlopeFile, 4}, {kRightSlopeFile, 4}});
+  c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile,
+                    kLeftSlopeFile, kRightSlopeFile});
   auto r = sectionPoints ? RunSectionPointsBatch(c.mxk, c.msgs, in) : RunSubgradeBatch(c.mxk, c.msgs, in);
   if (!r.written) return kExitError;
   PrintPath(r.file);
@@ -114,8 +116,8 @@ int StakeList(Context& c) {
   std::string file = c.TakePositional("Excel文件");
   c.NoMoreArguments();
   if (!IsStakeListFileName(file)) throw CliError{"只支持xls、xlsx格式的Excel文件：" + file};
-  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}, {kLeftWidthFile, 4}, {kRightWidthFile, 4},
-                    {kLeftSlopeFile, 4}, {kRightSlopeFile, 4}});
+  c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile,
+                    kLeftSlopeFile, kRightSlopeFile});
   auto r = RunStakeList(c.mxk, c.msgs, PathFromUtf8(file));
   if (r.saved) PrintPath(*r.saved);
   return r.saved && r.completed ? kExitOk : kExitError;

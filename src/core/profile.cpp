@@ -12,9 +12,14 @@ const std::vector<ProfilePoint>& Mxk::ProfileTable() {
   auto& c = caches_->profile;
   if (c.file.CheckedIn(caches_->batch)) return c.rows;
   fs::path file = workspace_.ParamFile(kProfileFile);
-  if (!c.file.Refresh(file, caches_->batch)) return c.rows;
-  c.rows.clear();
-  for (const auto& r : ReadNumberRows(file, 3)) c.rows.push_back({r[0], r[1], r[2]});
+  if (!c.file.Refresh(file, caches_->batch)) {
+    Notify(c.notice, c.file.version);
+    return c.rows;
+  }
+  TableRows t = ParseTable(TableKind::Profile, c.file.bytes, kProfileFile);
+  c.rows = ProfileRows(t);
+  c.notice.report = std::move(t.report);
+  Notify(c.notice, c.file.version);
   const size_t n = c.rows.size();
   c.radius.assign(n, 0);
   c.gradeIn.assign(n, 0);
@@ -35,6 +40,11 @@ const std::vector<ProfilePoint>& Mxk::ProfileTable() {
     c.curveStart[k] = RoundHalfEven(c.rows[k].station - c.tangent[k], 4);
   }
   return c.rows;
+}
+
+const TableReport& Mxk::ProfileReport() {
+  ProfileTable();
+  return caches_->profile.notice.report;
 }
 
 std::string Mxk::DesignElevation(double station) {

@@ -7,10 +7,10 @@
 
 #include "core/formats.h"
 #include "core/mxk.h"
-#include "core/param_replace.h"
 #include "core/xml_tree.h"
 #include "exchange/landxml.h"
 #include "exchange/landxml_internal.h"
+#include "platform/file_set.h"
 #include "platform/messages.h"
 #include "platform/text_file.h"
 #include "project/workspace.h"
@@ -578,25 +578,30 @@ LandXmlImportResult ImportLandXml(const Workspace& ws, Messages& msgs, const fs:
     res.outcome = LandXmlImportOutcome::Declined;
     return res;
   }
-  std::vector<ParamFileLines> files;
-  ParamFileLines al{kAlignmentFile, {}};
-  for (const auto& e : r.elements) al.lines.push_back(AlignmentLine(e));
-  files.push_back(std::move(al));
+  std::vector<FileContent> files;
+  std::string text;
+  for (const auto& e : r.elements) text += AlignmentLine(e) + "\r\n";
+  files.push_back({kAlignmentFile, Utf8ToGb18030(text)});
   if (r.hasProfile) {
-    ParamFileLines pf{kProfileFile, {}};
-    for (const auto& p : r.profile) pf.lines.push_back(ProfileLine(p));
-    files.push_back(std::move(pf));
+    text.clear();
+    for (const auto& p : r.profile) text += ProfileLine(p) + "\r\n";
+    files.push_back({kProfileFile, Utf8ToGb18030(text)});
   }
-  ParamReplaceResult rep = ReplaceParamFiles(ws, files);
-  res.backupFolder = rep.backupFolder;
+  // Every parameter table is backed up, not only the two replaced, into the
+  // same "参数文件/备份" as the route workbook conversion uses.
+  const std::vector<std::string> tables = {kAlignmentFile, kProfileFile,    kLeftSlopeFile,
+                                           kRightSlopeFile, kLeftWidthFile, kRightWidthFile};
+  FileSetReplacement rep =
+      ReplaceTableFilesWithBackup(ws.ParamFolder(), files, tables, ws.ParamFolder() / PathFromUtf8("备份"));
+  res.backupFolder = rep.backup;
   if (!rep.ok) {
     res.error = rep.error;
     msgs.Error(res.error);
     return res;
   }
-  res.files = rep.files;
+  res.files = rep.written;
   res.outcome = LandXmlImportOutcome::Imported;
-  msgs.Info("LandXML导入完毕，原参数文件已备份到：" + PathToUtf8(rep.backupFolder));
+  msgs.Info("LandXML导入完毕，原参数文件已备份到：" + PathToUtf8(rep.backup));
   return res;
 }
 

@@ -1,6 +1,7 @@
 #include "stakeout/inverse_batch.h"
 
 #include <cmath>
+#include <optional>
 
 #include "core/formats.h"
 #include "core/mxk.h"
@@ -13,8 +14,27 @@
 namespace rs {
 
 MeasuredPoint ParsePointLine(const std::string& line) {
-  FieldPoint f = ParseDatLine(line);
-  return {f.name, f.x, f.y, f.z};
+  MeasuredPoint p;
+  std::vector<std::string> f;
+  size_t start = 0;
+  while (true) {
+    size_t comma = line.find(',', start);
+    f.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  p.name = f[0];
+  std::optional<double> y, x, z;
+  if (f.size() > 2) y = ParseNumberStrict(f[2]);
+  if (f.size() > 3) x = ParseNumberStrict(f[3]);
+  if (f.size() > 4) z = ParseNumberStrict(f[4]);
+  p.readable = y && x && z;
+  if (p.readable) {
+    p.y = *y;
+    p.x = *x;
+    p.z = *z;
+  }
+  return p;
 }
 
 PointFile ReadPointFile(const std::filesystem::path& path) {
@@ -27,9 +47,20 @@ PointFile ReadPointFile(const std::filesystem::path& path) {
   pf.ok = true;
   pf.lines = std::move(pc.lines);
   pf.points.reserve(pc.points.size());
-  // The classic file reads a missing Z as 0, as it always did.
-  for (auto& p : pc.points)
-    pf.points.push_back({std::move(p.name), p.x, p.y, p.z, p.hasZ || pc.format == PointFormat::Dat});
+  if (pc.format == PointFormat::Dat) {
+    // The classic file: each line read strictly, an unreadable one marked.
+    for (const auto& line : pf.lines) pf.points.push_back(ParsePointLine(line));
+    return pf;
+  }
+  for (auto& p : pc.points) {
+    MeasuredPoint m;
+    m.name = std::move(p.name);
+    m.x = p.x;
+    m.y = p.y;
+    m.z = p.z;
+    m.hasZ = p.hasZ;
+    pf.points.push_back(std::move(m));
+  }
   return pf;
 }
 
@@ -49,6 +80,8 @@ int InverseDecimals(const std::string& fieldText) {
 InverseResult InvertPoint(Mxk& m, double x, double y, int d) {
   m.InverseStation(x, y);
   InverseResult r;
+  // The core leaves three zeros when no foot point verifies.
+  r.found = !(m.StationRecord[0] == "0" && m.StationRecord[1] == "0" && m.StationRecord[2] == "0");
   Messages& msgs = m.messages();
   r.station = FormatStation(RoundHalfEven(TextToNumber(m.StationRecord[0]), d), m.workspace().StationPrefix);
   r.offset = FormatFixed(TextToNumber(m.StationRecord[1]), d, &msgs);
@@ -73,19 +106,36 @@ InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<Mea
   const int n = static_cast<int>(points.size());
   for (int i = 0; i < n; ++i) {
     const auto& p = points[static_cast<size_t>(i)];
-    InverseResult r = InvertPoint(m, p.x, p.y, d);
-    const double design = TextToNumber(r.elevation);
-    const bool outsideProfile = r.elevation == kProfileOutOfRange;
     out += PrintNumber(i + 1);
     out += ',';
     out += p.name;
     out += ',';
+    ++res.rows;
+    // A line that could not be read is marked, never computed as a point at 0.
+    if (!p.readable) {
+      ++res.unreadable;
+      out += ",,,";
+      out += kUnreadablePoint;
+      out += ",,,,,\r\n";
+      if (progress) progress(i + 1, n, 0);
+      continue;
+    }
     out += FormatFixed(p.x, 4) + ',' + FormatFixed(p.y, 4) + ',' + (p.hasZ ? FormatFixed(p.z, 4) : "") + ',';
+    InverseResult r = InvertPoint(m, p.x, p.y, d);
+    if (!r.found) {
+      // No foot point: no station, offset, design elevation or difference.
+      ++res.outside;
+      out += kAlignmentOutOfRange;
+      out += ",,,,,\r\n";
+      if (progress) progress(i + 1, n, 0);
+      continue;
+    }
+    const double design = TextToNumber(r.elevation);
+    const bool outsideProfile = r.elevation == kProfileOutOfRange;
     out += r.station + ',' + r.offset + ',' + r.elevation + ',' + r.offset + ',';
     // Without a design or a measured elevation there is no height difference to give.
     if (!outsideProfile && p.hasZ) out += FormatFixed(p.z - design, d);
     out += ",\r\n";
-    ++res.rows;
     if (progress) progress(i + 1, n, TextToNumber(m.StationRecord[0]));
   }
   std::string error;
@@ -96,6 +146,16 @@ InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<Mea
   }
   res.written = true;
   return res;
+}
+
+std::string InverseBatchSummary(const InverseBatchResult& r) {
+  std::string text = "批量反算计算完毕，请自行查看表格！";
+  if (r.outside > 0)
+    text += "\r\n其中" + std::to_string(r.outside) + "个点找不到平曲线上的垂足，桩号栏写为“" + kAlignmentOutOfRange + "”。";
+  if (r.unreadable > 0)
+    text += "\r\n其中" + std::to_string(r.unreadable) + "行数据无法读取（应为：点号,编码,Y,X,Z），桩号栏写为“" +
+            kUnreadablePoint + "”。";
+  return text;
 }
 
 }  // namespace rs

@@ -23,12 +23,17 @@ TEST_F(Alignment, StationRangeEndsAndBoundaries) {
   EXPECT_EQ(mxk.AlignmentStatus, 1);
   EXPECT_EQ(mxk.AlignmentStartStation, 1000);
   EXPECT_EQ(mxk.AlignmentEndStation, 2000);
-  EXPECT_TRUE(msgs.shown.empty());
+  // The third row does not start where the arc ends: a warning naming both
+  // rows, shown once for this version of the file; each row keeps its own start.
+  ASSERT_EQ(msgs.shown.size(), 1u);
+  EXPECT_NE(msgs.shown[0].text.find("第2行线元的终点与第3行的起点坐标相差"), std::string::npos);
+  EXPECT_NE(msgs.shown[0].text.find("第2行线元的终点方位角与第3行的起点方位角相差"), std::string::npos);
 
   mxk.StakeCoordinates(2000, 0, 90);  // end station: last element
   EXPECT_EQ(mxk.AlignmentStatus, 0);
   EXPECT_EQ(mxk.StakeText[1], "3000.0000");
   EXPECT_EQ(mxk.StakeText[2], "5200.0000");
+  EXPECT_EQ(msgs.shown.size(), 1u);
   const double keepX = mxk.StakeRecord.x, keepCentre = mxk.CentreRecord.y;
   mxk.StakeCoordinates(2000.001, 0, 90);
   EXPECT_EQ(mxk.AlignmentStatus, 1);
@@ -57,17 +62,29 @@ TEST_F(Alignment, EmptyAndMissingTables) {
   EXPECT_EQ(mxk.StakeText[3], "平曲线超限！");
 }
 
-TEST_F(Alignment, GapInTableIsOutOfRangeAndSavedEditsAreSeenAtOnce) {
+TEST_F(Alignment, RefusedTableStopsEveryStationAndSavedEditsAreSeenAtOnce) {
+  // A gap between elements: the table is refused as a whole, with its line.
   WriteParam(kAlignmentFile, {"0,100,0,0,0,0,0", "200,300,0,200,0,0,0"});
-  mxk.StakeCoordinates(150, 0, 90);
-  EXPECT_EQ(mxk.AlignmentStatus, 1);
-  EXPECT_EQ(mxk.StakeText[1], "平曲线超限！");
+  for (double k : {50.0, 150.0}) {
+    mxk.StakeCoordinates(k, 0, 90);
+    EXPECT_EQ(mxk.AlignmentStatus, 1);
+    EXPECT_EQ(mxk.StakeText[1], "平曲线超限！");
+  }
+  ASSERT_EQ(msgs.shown.size(), 1u);  // once per version of the file, no empty-table message
+  EXPECT_EQ(msgs.shown[0].title, "错误提示");
+  EXPECT_NE(msgs.shown[0].text.find("平曲线参数.txt 第2行与第1行的线元之间断开100.000米"), std::string::npos);
+  mxk.InverseStation(50, 0);  // a computation of its own: told once more
+  EXPECT_EQ(mxk.StationRecord[0], "0");
+  EXPECT_EQ(msgs.shown.size(), 2u);
+  // Mended and written right away: the next computation sees the new table.
+  WriteParam(kAlignmentFile, {"0,100,0,0,0,0,0", "100,300,100,0,0,0,0"});
   mxk.StakeCoordinates(50, 0, 90);
   EXPECT_EQ(mxk.StakeText[1], "50.0000");
-  // Same size, written right away: the next computation sees the new table.
-  WriteParam(kAlignmentFile, {"0,100,9,0,0,0,0", "200,300,0,200,0,0,0"});
+  // Same size again: seen at once.
+  WriteParam(kAlignmentFile, {"0,100,9,0,0,0,0", "100,300,109,0,0,0,0"});
   mxk.StakeCoordinates(50, 0, 90);
   EXPECT_EQ(mxk.StakeText[1], "59.0000");
+  EXPECT_EQ(msgs.shown.size(), 2u);
 }
 
 TEST_F(Alignment, InverseOnStraightsAndBeyondTheEnds) {
@@ -79,11 +96,11 @@ TEST_F(Alignment, InverseOnStraightsAndBeyondTheEnds) {
   mxk.InverseStation(3100, 5000);  // on the centre line
   EXPECT_EQ(mxk.StationRecord[0], "1100.000");
   EXPECT_EQ(mxk.StationRecord[1], "0.000");
-  EXPECT_LE(mxk.InversePasses, 2);
-  // Half a tenth of a millimetre past a stake: the centre's 4-decimal text
-  // decides the last step, as the stake texts round it.
-  mxk.InverseStation(3100.12345, 5000);
-  EXPECT_EQ(mxk.StationRecord[0], "1100.123");
+  // The station is the exact foot, not one seen through 4-decimal texts.
+  mxk.InverseStation(3100.12351, 5000.00002);
+  EXPECT_EQ(mxk.StationRecord[0], "1100.124");
+  EXPECT_NEAR(mxk.InverseFoot.station, 1100.12351, 1e-9);
+  EXPECT_NEAR(mxk.InverseFoot.offset, 0.00002, 1e-9);
   mxk.InverseStation(2950, 5000);  // 50 m before the start on the first straight's extension
   EXPECT_EQ(mxk.StationRecord, (std::array<std::string, 3>{"0", "0", "0"}));
   mxk.InverseStation(2990, 5230);  // beyond the end
@@ -100,9 +117,8 @@ TEST(InverseStation, LocalGridWithNegativeCoordinates) {
   EXPECT_EQ(f.mxk.StationRecord[1], "3.000");
 }
 
-// A winding alignment: a hairpin whose two legs run 40 m apart. Starting from
-// the alignment's start the plain iteration falls onto the wrong leg or off
-// the end; the nearest start finds the right foot point.
+// A winding alignment: a hairpin whose two legs run 40 m apart. Each point has
+// a foot on both legs; the nearest one is given.
 TEST(InverseStation, HairpinFindsTheNearestFootPoint) {
   test::ProjectFixture f;
   f.WriteParam(kAlignmentFile, {"0,500,0,0,0,0,0", "500,562.832,500,0,0,20,20", "562.832,1062.832,500,40,180,0,0"});
@@ -132,10 +148,15 @@ TEST(InverseStation, FindsPointsBesideEveryElementOfTheSampleRoute) {
       for (double offset : {-30.0, -12.5, 0.0, 7.25, 30.0}) {
         f.mxk.StakeCoordinates(station, offset, 90);
         const double x = TextToNumber(f.mxk.StakeText[1]), y = TextToNumber(f.mxk.StakeText[2]);
+        const double exactX = f.mxk.StakeRecord.x, exactY = f.mxk.StakeRecord.y;
         f.mxk.InverseStation(x, y);
         EXPECT_NEAR(TextToNumber(f.mxk.StationRecord[0]), station, 0.0015) << station << " " << offset;
         EXPECT_NEAR(TextToNumber(f.mxk.StationRecord[1]), offset, 0.0015) << station << " " << offset;
         EXPECT_NE(f.mxk.StationRecord[2], "竖曲线超限！");
+        // The unrounded stake comes back to a hundredth of a millimetre.
+        f.mxk.InverseStation(exactX, exactY);
+        EXPECT_NEAR(f.mxk.InverseFoot.station, station, 1e-5) << station << " " << offset;
+        EXPECT_NEAR(f.mxk.InverseFoot.offset, offset, 1e-5) << station << " " << offset;
       }
     }
   }

@@ -97,9 +97,10 @@ TEST_F(Section, AbruptChangesMissingTablesAndOutOfRange) {
   EXPECT_DOUBLE_EQ(mxk.SectionRecord[1], 3);
   mxk.EdgeElevation(100.5, 100.001);
   EXPECT_DOUBLE_EQ(mxk.SectionRecord[1], 5);
-  // Outside the width table: centre elevation, record unchanged, status 0.
+  // Outside the width table: centre elevation, record unchanged, status 4
+  // so that callers can tell it from a computed elevation.
   EXPECT_EQ(mxk.EdgeElevation(150, -2), "100");
-  EXPECT_EQ(mxk.SectionStatus, 0);
+  EXPECT_EQ(mxk.SectionStatus, 4);
   EXPECT_DOUBLE_EQ(mxk.SectionRecord[1], 5);
   // One row is as good as none.
   WriteParam(kLeftSlopeFile, {"0,-2,-2,-4"});
