@@ -148,7 +148,7 @@ int StakeDrawing(Context& c) {
   if (auto o = c.TakeOption("--offset")) in.offset = Context::Number(*o, "边距");
   in.labels = !c.TakeFlag("--no-labels");
   c.NoMoreArguments();
-  c.RequireProject({{kAlignmentFile, 7}});
+  c.RequireProject({kAlignmentFile});
   DrawingSession session;
   Cad cad(&session, c.msgs);
   const StakeDrawingResult r = RunStakeDrawing(c.mxk, cad, c.msgs, in);

@@ -119,8 +119,8 @@ TEST(PointFiles, BadFieldsAreReportedWithFileAndLine) {
   EXPECT_EQ(dat.points[0].x, 0);
 }
 
-// A measured point without elevation has no height difference (not one
-// against an elevation of 0); the classic file keeps reading a missing Z as 0.
+// A csv or LandXML point without elevation has no height difference (not one
+// against an elevation of 0); a classic line without Z is marked unreadable.
 TEST(PointFiles, InverseBatchOfPointsWithoutElevation) {
   SampleProject fx;
   const auto csv = fx.dir.path() / "m.csv";
@@ -130,7 +130,7 @@ TEST(PointFiles, InverseBatchOfPointsWithoutElevation) {
   struct {
     std::filesystem::path file;
     const char* tail;
-  } cases[] = {{csv, ",,K0+100.000,5.000,126.0000,5.000,,"}, {dat, ",0.0000,K0+100.000,5.000,126.0000,5.000,-126.000,"}};
+  } cases[] = {{csv, ",,K0+100.000,5.000,126.0000,5.000,,"}, {dat, "P1,,,,数据格式有误！,,,,,"}};
   for (const auto& c : cases) {
     PointFile pf = ReadPointFile(c.file);
     ASSERT_TRUE(pf.ok) << pf.error;
