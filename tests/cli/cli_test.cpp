@@ -181,14 +181,17 @@ TEST_F(Cli, MalformedTablesStopEveryCommandThatReadsThem) {
       {"workbook-backup", {"workbook-backup"}},
       {"structure", {"structure", "--record", "1"}},
       {"bridge", {"bridge", "--record", "1"}},
+      {"bridge-pier", {"bridge", "--record", "1", "--pier", "1"}},
+      {"stake-drawing", with({"stake-drawing"}, run)},
   };
   const std::vector<std::string> alignmentReaders = {"range", "point", "inverse", "stake-batch", "inverse-batch",
                                                      "subgrade-batch", "section-points", "stake-list", "plan",
-                                                     "workbook-backup", "structure", "bridge"};
+                                                     "workbook-backup", "structure", "bridge", "bridge-pier",
+                                                     "stake-drawing"};
   const std::vector<std::string> profileReaders = {"range", "elevation", "elevation-offset", "inverse",
                                                    "stake-batch", "inverse-batch", "subgrade-batch",
                                                    "section-points", "stake-list", "sections", "workbook-backup",
-                                                   "structure", "bridge"};
+                                                   "structure", "bridge", "bridge-pier"};
   const std::vector<std::string> sideReaders = {"elevation-offset", "stake-batch", "subgrade-batch", "section-points",
                                                 "stake-list", "sections", "workbook-backup"};
   struct Case {
