@@ -8,6 +8,7 @@
 
 #include "core/mxk.h"
 #include "core/station_equation.h"
+#include "core/point_files.h"
 #include "platform/messages.h"
 #include "project/workspace.h"
 
@@ -69,6 +70,14 @@ struct Context {
 using Command = std::function<int(Context&)>;
 // Every command by name; later features register theirs here.
 std::map<std::string, Command>& Commands();
+
+// "--format csv|dat|landxml" of the stake batch commands (nullopt: not given).
+std::optional<PointFormat> TakePointFormat(Context& c);
+// Writes the points of a batch as a point file beside its result file
+// ("<result name>【放样点】.csv|.dat|.xml", never overwriting), prints its path
+// and returns it; throws on a failed write.
+std::filesystem::path WriteBatchPoints(Context& c, const std::filesystem::path& resultFile,
+                                       const std::vector<FieldPoint>& points, PointFormat format);
 
 // JSON helpers.
 std::string JsonString(const std::string& s);

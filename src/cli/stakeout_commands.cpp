@@ -27,6 +27,10 @@ int StakeBatch(Context& c) {
   else if (mode == "3d") in.mode = StakeMode::ThreeD;
   else throw CliError{"--mode 只能是 coord、elev 或 3d"};
   in.edgeElevation = !c.TakeFlag("--centre-elevation");
+  const auto format = TakePointFormat(c);
+  if (format && in.mode == StakeMode::Elevation) throw CliError{"--mode elev 没有坐标，不能写点文件（--format）"};
+  std::vector<FieldPoint> points;
+  if (format) in.points = &points;
   c.NoMoreArguments();
   c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile},
                    true);
@@ -34,6 +38,7 @@ int StakeBatch(Context& c) {
   auto r = RunStakeBatch(c.mxk, c.msgs, in);
   if (!r.written) return kExitError;
   PrintPath(r.file);
+  if (format) WriteBatchPoints(c, r.file, points, *format);
   return r.completed ? kExitOk : kExitOutOfRange;
 }
 
@@ -44,7 +49,7 @@ int InverseBatch(Context& c) {
   c.NoMoreArguments();
   c.RequireProject({kAlignmentFile, kProfileFile}, true);
   auto pf = ReadPointFile(PathFromUtf8(file));
-  if (!pf.ok) throw CliError{pf.error};
+  if (!pf.ok) throw CliError{pf.error.empty() ? "无法读取文件：" + file : pf.error};
   auto r = RunInverseBatch(c.mxk, c.msgs, pf.points, decimals);
   if (!r.written) return kExitError;
   PrintPath(r.file);
@@ -85,6 +90,9 @@ SubgradeBatchInput TakeSubgradeInput(Context& c, bool withOffsets) {
 
 int SubgradeBatch(Context& c, bool sectionPoints) {
   SubgradeBatchInput in = TakeSubgradeInput(c, !sectionPoints);
+  const auto format = TakePointFormat(c);
+  std::vector<FieldPoint> points;
+  if (format) in.points = &points;
   c.NoMoreArguments();
   c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile},
                    true);
@@ -97,6 +105,7 @@ int SubgradeBatch(Context& c, bool sectionPoints) {
   auto r = sectionPoints ? RunSectionPointsBatch(c.mxk, c.msgs, in) : RunSubgradeBatch(c.mxk, c.msgs, in);
   if (!r.written) return kExitError;
   PrintPath(r.file);
+  if (format) WriteBatchPoints(c, r.file, points, *format);
   return r.completed ? kExitOk : kExitOutOfRange;
 }
 
@@ -119,7 +128,7 @@ int PlotPointFile(Context& c) {
   c.NoMoreArguments();
   c.RequireProject({}, true);  // measured points carry no stations
   auto pf = ReadPointFile(PathFromUtf8(file));
-  if (!pf.ok) throw CliError{"无法读取文件：" + file};
+  if (!pf.ok) throw CliError{pf.error.empty() ? "无法读取文件：" + file : pf.error};
   DrawingSession session;
   Cad cad(&session, c.msgs);
   const PointPlotResult r = PlotPoints(c.ws, cad, c.msgs, pf.points);

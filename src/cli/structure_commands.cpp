@@ -48,6 +48,7 @@ std::string RecordLine(Context& c, int n, const char* file, std::vector<std::str
 
 int Structure(Context& c) {
   const int n = TakeRecordNumber(c);
+  const auto format = TakePointFormat(c);
   StructureFields f;
   ApplyStructureRecord(RecordLine(c, n, kStructureRecordFile, ReadStructureRecords, StructureRecordProblem), f);
   const StructureComputation r = ComputeStructure(c.mxk, c.msgs, f);
@@ -59,6 +60,8 @@ int Structure(Context& c) {
   std::filesystem::path file;
   if (!WriteStructureResult(c.ws, f.pk, BoxesOf(*r.points), c.msgs, &file)) return kExitError;
   PrintPath(file);
+  if (format)
+    WriteBatchPoints(c, file, StructureFieldPoints(TextToNumber(f.pk), c.ws.StationPrefix, BoxesOf(*r.points)), *format);
   return kExitOk;
 }
 
@@ -196,14 +199,17 @@ int Bridge(Context& c) {
   }
   const bool dxf = c.TakeFlag("--dxf");
   if (pier && dxf) throw CliError{"--pier 与 --dxf 不能同时使用"};
+  const auto format = TakePointFormat(c);
+  std::vector<FieldPoint> points;
   BridgeFields f;
   ApplyBridgeRecord(RecordLine(c, n, kBridgeRecordFile, ReadBridgeRecords, BridgeRecordProblem), f);
   if (pier) return BridgePier(c, f, *pier);
   DrawingSession session;
   Cad cad(&session, c.msgs);
-  const BridgeBatchResult r = RunBridgeBatch(c.mxk, c.msgs, f, dxf ? &cad : nullptr);
+  const BridgeBatchResult r = RunBridgeBatch(c.mxk, c.msgs, f, dxf ? &cad : nullptr, {}, format ? &points : nullptr);
   if (!r.written) return kExitError;
   PrintPath(r.file);
+  if (format) WriteBatchPoints(c, r.file, points, *format);
   if (r.saved) PrintPath(PlanDrawingPath(c.ws));
   return r.completed ? kExitOk : kExitOutOfRange;
 }

@@ -5,6 +5,7 @@
 
 #include "core/formats.h"
 #include "core/mxk.h"
+#include "core/point_files.h"
 #include "core/tables.h"
 #include "platform/messages.h"
 #include "platform/text_file.h"
@@ -44,11 +45,27 @@ PointFile ReadPointFile(const std::filesystem::path& path) {
     pf.error = "无法读取测量数据文件：" + PathToUtf8(path) + "（" + reason + "）";
     return pf;
   }
+  PointFileContent pc = ParseFieldPoints(*bytes, PathToUtf8(path));
+  if (!pc.ok) {
+    pf.error = pc.error;
+    return pf;
+  }
   pf.ok = true;
-  for (auto& line : SplitLines(DecodeText(*bytes))) {
-    if (line.find_first_not_of(" \t") == std::string::npos) continue;
-    pf.points.push_back(ParsePointLine(line));
-    pf.lines.push_back(std::move(line));
+  pf.lines = std::move(pc.lines);
+  pf.points.reserve(pc.points.size());
+  if (pc.format == PointFormat::Dat) {
+    // The classic file: each line read strictly, an unreadable one marked.
+    for (const auto& line : pf.lines) pf.points.push_back(ParsePointLine(line));
+    return pf;
+  }
+  for (auto& p : pc.points) {
+    MeasuredPoint m;
+    m.name = std::move(p.name);
+    m.x = p.x;
+    m.y = p.y;
+    m.z = p.z;
+    m.hasZ = p.hasZ;
+    pf.points.push_back(std::move(m));
   }
   return pf;
 }
@@ -57,7 +74,7 @@ bool IsPointFileName(const std::string& name) {
   auto ends = [&](const std::string& e) {
     return name.size() >= e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0;
   };
-  return ends("dat") || ends("txt");
+  return ends("dat") || ends("txt") || ends("csv") || ends("xml");
 }
 
 int InverseDecimals(const std::string& fieldText) {
@@ -121,7 +138,7 @@ InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<Mea
       if (progress) progress(i + 1, n, 0);
       continue;
     }
-    out += FormatFixed(p.x, 4) + ',' + FormatFixed(p.y, 4) + ',' + FormatFixed(p.z, 4) + ',';
+    out += FormatFixed(p.x, 4) + ',' + FormatFixed(p.y, 4) + ',' + (p.hasZ ? FormatFixed(p.z, 4) : "") + ',';
     InverseResult r = InvertPoint(m, p.x, p.y, d, eq);
     if (!r.found) {
       // No foot point: no station, offset, design elevation or difference.
@@ -134,8 +151,8 @@ InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<Mea
     const double design = TextToNumber(r.elevation);
     const bool outsideProfile = r.elevation == kProfileOutOfRange;
     out += r.station + ',' + r.offset + ',' + r.elevation + ',' + r.offset + ',';
-    // Without a design elevation there is no height difference to give.
-    if (!outsideProfile) out += FormatFixed(p.z - design, d);
+    // Without a design or a measured elevation there is no height difference to give.
+    if (!outsideProfile && p.hasZ) out += FormatFixed(p.z - design, d);
     out += ",\r\n";
     if (progress) progress(i + 1, n, TextToNumber(m.StationRecord[0]));
   }

@@ -13,6 +13,7 @@ namespace rs {
 struct MeasuredPoint {
   std::string name;
   double x = 0, y = 0, z = 0;
+  bool hasZ = true;  // false: a csv or LandXML point without elevation (no height difference)
   bool readable = true;  // false: the line does not hold Y, X and Z as numbers
 };
 
@@ -20,18 +21,20 @@ struct MeasuredPoint {
 // Y, X or Z is missing or not a number (another separator, a cut line) is
 // not readable: its coordinates stay 0 and must not be used.
 MeasuredPoint ParsePointLine(const std::string& line);
-// Every non-blank line of a point file, in order (the file is read as UTF-8 or GB18030).
+// The points of a point file in any of the instrument formats (name, code,
+// Y, X, Z lines; the csv form with header 点名,X,Y,Z,编码; LandXML CgPoints),
+// told apart by extension and content. `lines` are the file's point lines.
 // Point files larger than this are refused before they are read.
 inline constexpr std::uintmax_t kMaxPointFileBytes = 128u << 20;
 
 struct PointFile {
   bool ok = false;
-  std::string error;  // when not ok: "无法读取测量数据文件：<path>（reason）"
+  std::string error;  // why it was not read (file, line, field)
   std::vector<std::string> lines;
   std::vector<MeasuredPoint> points;
 };
 PointFile ReadPointFile(const std::filesystem::path& path);
-// True for the extensions the inverse screen accepts (".dat", ".txt").
+// True for the extensions the inverse screen accepts (".dat", ".txt", ".csv", ".xml").
 bool IsPointFileName(const std::string& name);
 
 // Result decimals from the field text: its first character read as a number, rounded.

@@ -126,6 +126,16 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
         out += z;
         out += ',';
       }
+      if (in.points) {
+        FieldPoint p{StakePointName(k, in.offset, prefix), in.offset == 0 ? "中桩" : "边桩", m.StakeRecord.x,
+                     m.StakeRecord.y};
+        // An edge stake beyond the section carries the edge elevation ("边高…").
+        if (in.mode == StakeMode::ThreeD && m.ProfileStatus != 2) {
+          p.z = ElevationNumber(z);
+          p.hasZ = true;
+        }
+        in.points->push_back(std::move(p));
+      }
       out += m.StakeText[3];
       out += ",\r\n";
     }

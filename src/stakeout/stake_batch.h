@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/point_files.h"
 #include "core/station_run.h"
 
 namespace rs {
@@ -23,6 +24,9 @@ struct StakeBatchInput {
   double offset = 0;
   StakeMode mode = StakeMode::Coordinates;
   bool edgeElevation = true;  // elevation at the offset instead of the centre line
+  // When given, every stake written is also collected here (for a point file
+  // of a field instrument); the Elevation mode has no points.
+  std::vector<FieldPoint>* points = nullptr;
 };
 
 struct StakeBatchResult {

@@ -111,6 +111,7 @@ SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatch
     const double x0 = m.StakeRecord.x, y0 = m.StakeRecord.y, th = m.StakeRecord.azimuthRad + kHalfPi;
     std::string row = PrintNumber(i + 1) + "," + stations.Text(i, ws.StationPrefix) + ",";
     bool sectionMissing = false;
+    std::vector<FieldPoint> rowPoints;  // the row's points, kept only when the row is written
     for (const auto& d : in.offsets) {
       if (!d) continue;
       x = FormatFixed(PolarCoordinate(x0, y0, *d, th, 1), 4);
@@ -126,6 +127,9 @@ SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatch
       // Beyond the road edge the stake gets the edge elevation, marked as such.
       const bool beyondEdge = text.compare(0, std::string_view(kEdgeMark).size(), kEdgeMark) == 0;
       row += "," + x + "," + y + ", " + (beyondEdge ? kEdgeMark + z : z) + ", ";
+      if (in.points)
+        rowPoints.push_back({StakePointName(s, *d, ws.StationPrefix), "路基", PolarCoordinate(x0, y0, *d, th, 1),
+                             PolarCoordinate(x0, y0, *d, th, 2), ElevationNumber(text) - in.thickness, true});
     }
     if (sectionMissing) {
       res.completed = false;
@@ -133,6 +137,7 @@ SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatch
       break;
     }
     out += row;
+    if (in.points) in.points->insert(in.points->end(), rowPoints.begin(), rowPoints.end());
     out += "\r\n";
     ++res.rows;
     if (progress) progress(i + 1, n, s);
@@ -191,6 +196,9 @@ SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const Subgrade
     auto point = [&](double d, double z) {
       OffsetPoint(m, d, x, y);
       out += FormatFixed(d, 3) + "," + x + "," + y + ", " + FormatFixed(z - in.thickness, 4) + ", ";
+      if (in.points)
+        in.points->push_back({StakePointName(s, d, ws.StationPrefix), "断面点", TextToNumber(x), TextToNumber(y),
+                              z - in.thickness, true});
     };
     for (const auto& p : left) point(p[0], p[1]);
     point(0, h);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/station_equation.h"
+#include "core/point_files.h"
 #include "core/station_run.h"
 
 namespace rs {
@@ -35,6 +36,9 @@ struct SubgradeBatchInput {
   double thickness = 0;
   // LZ4, LZ3, LZ2, LZ1, LZY, LY1, LY2, LY3, LY4 in screen order.
   std::array<std::optional<double>, 9> offsets;
+  // When given, every point written is also collected here (point file of a
+  // field instrument).
+  std::vector<FieldPoint>* points = nullptr;
 };
 
 struct SubgradeBatchResult {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/point_files.h"
 #include "structures/plan_file.h"
 #include "structures/structure.h"
 
@@ -125,7 +126,9 @@ using PierProgressFn = std::function<void(const std::string& qzh, const std::str
 // (when `cad` is given), writes 【KM】坐标.csv, and at the end asks whether to
 // save the drawing. A pier outside the alignment stops the run: the lines
 // written so far are kept and a message names the station.
+// When `points` is given, every point written is also collected there (point
+// file of a field instrument), named by pier station and point name.
 BridgeBatchResult RunBridgeBatch(Mxk& mxk, Messages& msgs, const BridgeFields& f, Cad* cad,
-                                 const PierProgressFn& progress = {});
+                                 const PierProgressFn& progress = {}, std::vector<FieldPoint>* points = nullptr);
 
 }  // namespace rs

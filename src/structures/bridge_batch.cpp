@@ -57,7 +57,7 @@ std::filesystem::path BridgeResultPath(const Workspace& ws, const std::string& k
 }
 
 BridgeBatchResult RunBridgeBatch(Mxk& mxk, Messages& msgs, const BridgeFields& f, Cad* cad,
-                                 const PierProgressFn& progress) {
+                                 const PierProgressFn& progress, std::vector<FieldPoint>* points) {
   BridgeBatchResult res;
   const Workspace& ws = mxk.workspace();
   if (cad && !AttachPlanDrawing(*cad, ws, msgs)) return res;
@@ -112,6 +112,20 @@ BridgeBatchResult RunBridgeBatch(Mxk& mxk, Messages& msgs, const BridgeFields& f
     for (int k = 0; k < 4; ++k) out += PointLine("墩柱" + serialText + "-" + std::to_string(k) + "#", p.column[k]);
     if (shape.pileCaps)
       for (int k = 0; k < 8; ++k) out += PointLine("承台" + std::to_string(k + 1) + "#", p.pileCap[k]);
+    if (points) {
+      const std::string at = StakePointName(s, 0, prefix);
+      FieldPoint centre{at, "中桩", pier.x, pier.y};
+      if (mxk.ProfileStatus != 2) {
+        centre.z = TextToNumber(elevation);
+        centre.hasZ = true;
+      }
+      points->push_back(centre);
+      auto add = [&](const std::string& name, const char* code, Pt q) { points->push_back({at + name, code, q.x, q.y}); };
+      for (int k = 0; k < 8; ++k) add("盖梁" + std::to_string(k + 1) + "#", "盖梁", p.cap[k]);
+      for (int k = 0; k < 4; ++k) add("墩柱" + std::to_string(k) + "#", "墩柱", p.column[k]);
+      if (shape.pileCaps)
+        for (int k = 0; k < 8; ++k) add("承台" + std::to_string(k + 1) + "#", "承台", p.pileCap[k]);
+    }
     ++res.piers;
     // Serial and station labels left and right of the pier.
     if (cad) {

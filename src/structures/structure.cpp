@@ -1,6 +1,7 @@
 #include "structures/structure.h"
 
 #include "core/formats.h"
+#include "core/tables.h"
 #include "core/mxk.h"
 #include "drawing/cad.h"
 #include "platform/messages.h"
@@ -255,6 +256,18 @@ bool WriteStructureResult(const Workspace& ws, const std::string& pkText, const 
   }
   if (written) *written = path;
   return true;
+}
+
+std::vector<FieldPoint> StructureFieldPoints(double station, const std::string& prefix, const StructureBoxes& b) {
+  const std::string at = StakePointName(station, 0, prefix);
+  std::vector<FieldPoint> out;
+  // The rows of the result file, in its order.
+  for (const auto& line : StructureResultLines("", b)) {
+    auto f = SplitFields(line);
+    if (f.size() < 4 || f[0] == "序号" || f[1].empty()) continue;
+    out.push_back({at + f[1], "结构物", TextToNumber(f[2]), TextToNumber(f[3])});
+  }
+  return out;
 }
 
 // ---- Plan drawing ----

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/point_files.h"
 #include "structures/plan_file.h"
 
 namespace rs {
@@ -116,6 +117,11 @@ std::vector<std::string> StructureResultLines(const std::string& stationText, co
 // Writes the result file (replacing an old one); false with a message when it fails.
 bool WriteStructureResult(const Workspace& ws, const std::string& pkText, const StructureBoxes& boxes,
                           Messages& msgs, std::filesystem::path* written = nullptr);
+
+// The twelve points of the result file as points of a field instrument,
+// named by station and point name (K1+250左前 …), code 结构物; the
+// coordinates are the boxes' texts, as the result file holds them.
+std::vector<FieldPoint> StructureFieldPoints(double station, const std::string& prefix, const StructureBoxes& b);
 
 // ---- Plan drawing ----
 struct StructureDrawingInput {

@@ -98,7 +98,7 @@ class InverseScreenTest : public QObject {
   void loadingPointFiles() {
     ScreenProject p;
     QWidget* w = OpenForm(*p.app, "反算");
-    const auto csv = p.Folder() / "pts.csv";
+    const auto csv = p.Folder() / "pts.xlsx";
     WriteTextLines(csv, {"1,,2100,1003,100.5"});
     LoadFile(w, csv);
     QCOMPARE(p.Texts().size(), qsizetype(2));
@@ -117,7 +117,7 @@ class InverseScreenTest : public QObject {
     QCOMPARE(p.Texts().last(), QString("不支持的文件格式，只支持txt、dat格式数据！"));
     auto* dialog = Child<QFileDialog>(w, "DKBC");
     QCOMPARE(dialog->windowTitle(), QString("选择项目文件"));
-    QCOMPARE(dialog->nameFilters(), (QStringList{"测量数据文件(*.dat)", "文本文件(*.txt)"}));
+    QCOMPARE(dialog->nameFilters(), (QStringList{"测量数据文件(*.dat)", "文本文件(*.txt)", "点文件(*.csv *.xml)"}));
 
     const auto dat = p.Folder() / "pts.dat";
     WriteTextLines(dat, {"1,,512345.678,3456789.123,102.5", "P2,code,2100,1003,100.5", "", "P3,,2040.25"});

@@ -1,9 +1,16 @@
 // Form 参数 driven through its buttons.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QtTest>
 
 #include "editor_test_util.h"
+#include "core/mxk.h"
 #include "params/route_workbook.h"
 #include "platform/text_file.h"
 #include "project/sample.h"
@@ -29,6 +36,14 @@ class ParamsScreenTest : public QObject {
   fs::path Param(const char* name) { return f->app.ws.ParamFile(name); }
   std::vector<fs::path>& Opened() { return f->desktop().opened; }
   QString Path(const fs::path& p) { return QString::fromStdString(PathToUtf8(p)); }
+  // Answers the file dialog `name` with `path` once it is shown.
+  void AnswerFile(const char* name, const fs::path& path) {
+    QTimer::singleShot(0, screen, [this, name, path] {
+      auto* d = screen->findChild<QFileDialog*>(QString::fromUtf8(name));
+      d->findChild<QLineEdit*>("fileNameEdit")->setText(Path(path));
+      static_cast<QDialog*>(d)->accept();
+    });
+  }
 
  private slots:
   void init() {
@@ -135,6 +150,58 @@ class ParamsScreenTest : public QObject {
     QCOMPARE(ReadFileBytes(Param("平曲线参数.txt")), before);
     QVERIFY(Location().isEmpty());
     QVERIFY(Opened().empty());
+  }
+
+  // Export, then import of a file holding two alignments: the chosen one
+  // replaces the tables after the question, with a backup.
+  void landXmlExportAndImport() {
+    std::string error;
+    QVERIFY(CopySampleInto(f->app.ws, &error));
+    const fs::path out = f->app.ws.ResultFolder() / "导出.xml";
+    AnswerFile("保存LandXML", out);
+    Click("导出LandXML");
+    QVERIFY(fs::exists(out));
+    QVERIFY(Location().contains(Path(out)));
+    const auto sample = ReadTextFile(Param(kAlignmentFile));
+
+    // Two alignments: the sample and a single straight named "匝道".
+    std::string xml = *ReadTextFile(out);
+    const std::string ramp =
+        "<Alignment name=\"匝道\"><CoordGeom><Line><Start>100 200</Start><End>100 300</End></Line></CoordGeom>"
+        "</Alignment>";
+    xml.insert(xml.find("</Alignments>"), ramp);
+    const fs::path two = f->app.ws.ResultFolder() / "两条.xml";
+    QVERIFY(WriteFileAtomic(two, xml));
+    QVERIFY(!screen->findChild<QCheckBox*>("忽略断链")->isChecked());
+
+    f->msgs().Clear();
+    f->msgs().Script(MsgAnswer::Yes);
+    AnswerFile("LandXML文件", two);
+    // The chooser is answered once it is up (after the file dialog).
+    QStringList offered;
+    auto* poll = new QTimer(screen);
+    connect(poll, &QTimer::timeout, screen, [this, poll, &offered] {
+      auto* d = screen->findChild<QInputDialog*>("选择线形");
+      if (!d->isVisible()) return;
+      poll->stop();
+      offered = d->comboBoxItems();
+      d->setTextValue("匝道");
+      d->accept();
+    });
+    poll->start(10);
+    Click("导入LandXML");
+    delete poll;
+    QCOMPARE(offered, (QStringList{"测试", "匝道"}));
+    auto rows = ReadAlignment(Param(kAlignmentFile));
+    QCOMPARE(rows.size(), size_t(1));
+    QCOMPARE(rows[0].y0, 200.0);
+    QCOMPARE(rows[0].azimuth, 90.0);
+    QVERIFY(Location().contains("备份"));
+    // The sample's alignment is in the backup.
+    bool found = false;
+    for (const auto& e : fs::directory_iterator(f->app.ws.ParamFolder() / "备份"))
+      found = found || ReadTextFile(e.path() / kAlignmentFile) == sample;
+    QVERIFY(found);
   }
 };
 

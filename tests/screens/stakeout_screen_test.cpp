@@ -1,10 +1,13 @@
 // 三维: single stake-out, stepping, the CSV batch, the batch drawing and the workbook list.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QProgressBar>
 #include <QRadioButton>
 
 #include "core/formats.h"
 #include "sheet/workbook.h"
+#include "stakeout/inverse_batch.h"
+#include "platform/text_file.h"
 #include "sheet/workbook_file.h"
 #include "stakeout_screen_fixture.h"
 
@@ -221,6 +224,27 @@ class StakeoutScreenTest : public QObject {
     Click(w, "批量计算");
     QCOMPARE(p.Msgs().shown.size(), size_t(1));
     QCOMPARE(QString::fromStdString(p.Msgs().shown[0].title), QString("错误提示"));
+  }
+
+  // A chosen point format writes the stakes for the field controller beside
+  // the batch file; the inverse screen's reader takes them back.
+  void batchPointFile() {
+    ScreenProject p;
+    QWidget* w = OpenForm(*p.app, "三维");
+    Child<QRadioButton>(w, "Option3")->setChecked(true);
+    Set(w, "Text1", "100");
+    Set(w, "Text2", "130");
+    Set(w, "Text3", "-3.75");
+    Child<QComboBox>(w, "点文件格式")->setCurrentText("dat");
+    Click(w, "批量计算");
+    const auto file = p.Result("批量坐标1 [100--130]【放样点】.dat");
+    QVERIFY(std::filesystem::exists(file));
+    QCOMPARE(Text(w, "表格文件"), "点文件：" + QString::fromStdString(PathToUtf8(file)));
+    PointFile pf = ReadPointFile(file);
+    QVERIFY(pf.ok);
+    QCOMPARE(pf.points.size(), size_t(4));
+    QCOMPARE(QString::fromStdString(pf.lines[3]), QString("K0+130左3.75,边桩,2130.0000,1003.7500,99.9250"));
+    QVERIFY(p.Msgs().shown.empty());
   }
 
   void batchDrawingIntoTheSession() {

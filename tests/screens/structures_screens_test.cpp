@@ -150,6 +150,13 @@ class StructuresScreensTest : public QObject {
     auto lines = Lines(app_->ws.ResultFile("结构物坐标[K1+250.500].csv"));
     QCOMPARE(lines.size(), size_t(14));
     QCOMPARE(QString::fromStdString(lines[2]), "1,左前," + x1 + "," + Text(w, "Y1") + ",");
+    // With a point format the same points go to a file for the field controller.
+    Child<QComboBox>(w, "点文件格式")->setCurrentText("csv");
+    Click(w, "保存");
+    auto points = Lines(app_->ws.ResultFile("结构物坐标[K1+250.500]【放样点】.csv"));
+    QCOMPARE(points.size(), size_t(13));
+    QCOMPARE(QString::fromStdString(points[1]), "K1+250.500左前," + x1 + "," + Text(w, "Y1") + ",,结构物");
+    Child<QComboBox>(w, "点文件格式")->setCurrentIndex(0);
 
     // 斜交斜斜做 with δ empty: the message, then the closing one; the points stay.
     Msgs().Clear();

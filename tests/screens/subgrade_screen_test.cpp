@@ -1,7 +1,9 @@
 // 路基: opening range and stations, the section display, stepping and the two batches.
+#include <QComboBox>
 #include <QProgressBar>
 
 #include "platform/text_file.h"
+#include "core/point_files.h"
 
 #include "stakeout_screen_fixture.h"
 
@@ -135,6 +137,13 @@ class SubgradeScreenTest : public QObject {
     lines = Lines(p.Result("断面变化点批量1 [0--25].csv"));
     QCOMPARE(lines.size(), size_t(4));
     QCOMPARE(QString::fromStdString(lines[1]).count(','), 2 + 7 * 4);
+    // With a point format the section points also go to a LandXML point file.
+    Child<QComboBox>(w, "点文件格式")->setCurrentText("landxml");
+    Click(w, "断面变化点计算");
+    PointFileContent pc = ReadFieldPoints(p.Result("断面变化点批量2 [0--25]【放样点】.xml"));
+    QVERIFY2(pc.ok, pc.error.c_str());
+    QCOMPARE(pc.points.size(), size_t(3 * 7));
+    Child<QComboBox>(w, "点文件格式")->setCurrentIndex(0);
 
     // A run past the alignment end stops without a message; missing fields are refused.
     p.Msgs().Clear();

@@ -203,7 +203,9 @@ TEST_F(Batches, InverseFileAndBatch) {
   }
   EXPECT_EQ(ParsePointLine("P7 ctl 2105").name, "P7 ctl 2105");
   EXPECT_TRUE(IsPointFileName("a.dat"));
-  EXPECT_FALSE(IsPointFileName("a.csv"));
+  EXPECT_TRUE(IsPointFileName("a.csv"));
+  EXPECT_TRUE(IsPointFileName("a.xml"));
+  EXPECT_FALSE(IsPointFileName("a.xlsx"));
 
   auto file = ws.ProjectFolder(ws.CurrentProject) / "pts.dat";
   WriteTextLines(file, {"A1,,2100,1003,100.5", "A2,code,2040.25,994.5,99.8", "", "A3,,2950,1000,101", "A4,,9000,9000,0",

@@ -1,10 +1,14 @@
 #include "screens/params/params_screen.h"
 
+#include <QCheckBox>
+#include <QFileDialog>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "exchange/landxml.h"
 #include "params/route_workbook.h"
 #include "platform/text_file.h"
 #include "screens/app/app_context.h"
@@ -15,6 +19,8 @@
 namespace rs {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 QString Path(const std::filesystem::path& p) { return QString::fromStdString(PathToUtf8(p)); }
 
@@ -54,7 +60,14 @@ ParamsScreen::ParamsScreen(AppContext& app, QWidget* parent) : QWidget(parent, Q
   grid->addWidget(section, 1, 2);
   grid->addWidget(folder, 1, 3);
   auto* chainBreaks = ui::MakeButton(this, "断链1", "断链", 36);
-  grid->addWidget(chainBreaks, 2, 0);
+  grid->addWidget(chainBreaks, 3, 0);
+  auto* importXml = ui::MakeButton(this, "导入LandXML", "LandXML导入", 36);
+  auto* exportXml = ui::MakeButton(this, "导出LandXML", "LandXML导出", 36);
+  ignoreEquations_ = new QCheckBox("忽略断链", this);
+  ignoreEquations_->setObjectName("忽略断链");
+  grid->addWidget(importXml, 2, 0, 1, 2);
+  grid->addWidget(exportXml, 2, 2);
+  grid->addWidget(ignoreEquations_, 2, 3);
   for (int c = 0; c < 4; ++c) grid->setColumnStretch(c, 1);
   root->addLayout(grid);
 
@@ -70,6 +83,25 @@ ParamsScreen::ParamsScreen(AppContext& app, QWidget* parent) : QWidget(parent, Q
   root->addStretch();
   setMinimumWidth(560);
 
+  openXml_ = new QFileDialog(this, "选择LandXML文件");
+  openXml_->setObjectName("LandXML文件");
+  openXml_->setOption(QFileDialog::DontUseNativeDialog);
+  openXml_->setFileMode(QFileDialog::ExistingFile);
+  openXml_->setNameFilters({"LandXML文件(*.xml)", "所有文件(*)"});
+  saveXml_ = new QFileDialog(this, "保存LandXML文件");
+  saveXml_->setObjectName("保存LandXML");
+  saveXml_->setOption(QFileDialog::DontUseNativeDialog);
+  saveXml_->setAcceptMode(QFileDialog::AcceptSave);
+  saveXml_->setNameFilters({"LandXML文件(*.xml)"});
+  saveXml_->setDefaultSuffix("xml");
+  chooseAlignment_ = new QInputDialog(this);
+  chooseAlignment_->setObjectName("选择线形");
+  chooseAlignment_->setWindowTitle("选择线形");
+  chooseAlignment_->setLabelText("文件中有多条线形，请选择要导入的一条：");
+  chooseAlignment_->setComboBoxEditable(false);
+
+  connect(importXml, &QPushButton::clicked, this, &ParamsScreen::ImportXml);
+  connect(exportXml, &QPushButton::clicked, this, &ParamsScreen::ExportXml);
   connect(backup, &QPushButton::clicked, this, &ParamsScreen::Backup);
   connect(convert, &QPushButton::clicked, this, &ParamsScreen::Convert);
   connect(alignment, &QPushButton::clicked, this, [this] { ShowScreen(app_, "平曲线"); });
@@ -99,6 +131,44 @@ void ParamsScreen::Convert() {
     default:
       break;
   }
+}
+
+void ParamsScreen::ImportXml() {
+  openXml_->setDirectory(Path(app_.ws.ParamFolder()));
+  if (openXml_->exec() != QDialog::Accepted || openXml_->selectedFiles().isEmpty()) return;
+  const fs::path file = PathFromUtf8(openXml_->selectedFiles().value(0).toStdString());
+  LandXmlOptions opt;
+  opt.ignoreEquations = ignoreEquations_->isChecked();
+  // A file with several alignments: the user picks one.
+  if (auto bytes = ReadFileBytes(file)) {
+    std::string error;
+    auto list = ListLandXmlAlignments(*bytes, &error);
+    if (list.size() > 1) {
+      QStringList names;
+      for (const auto& a : list) names << QString::fromStdString(a.name);
+      chooseAlignment_->setComboBoxItems(names);
+      chooseAlignment_->setTextValue(names.value(0));
+      if (chooseAlignment_->exec() != QDialog::Accepted) return;
+      opt.alignment = chooseAlignment_->textValue().toStdString();
+    }
+  }
+  LandXmlImportResult r = ImportLandXml(app_.ws, app_.messages(), file, opt);
+  if (r.outcome != LandXmlImportOutcome::Imported) return;
+  QString text = "LandXML导入：" + Path(file) + "\n备份：" + Path(r.backupFolder);
+  for (const auto& f : r.files) text += "\n" + Path(f);
+  location_->setText(text);
+}
+
+void ParamsScreen::ExportXml() {
+  saveXml_->setDirectory(Path(app_.ws.ResultFolder()));
+  saveXml_->selectFile(Path(DefaultLandXmlExportPath(app_.ws).filename()));
+  if (saveXml_->exec() != QDialog::Accepted || saveXml_->selectedFiles().isEmpty()) return;
+  const fs::path file = PathFromUtf8(saveXml_->selectedFiles().value(0).toStdString());
+  LandXmlExportResult r = ExportLandXml(app_.ws, app_.messages(), file);
+  if (!r.written) return;
+  location_->setText("LandXML导出：" + Path(r.file));
+  app_.messages().Info("LandXML导出完毕：" + std::to_string(r.elements) + "个线元，" + std::to_string(r.pvis) +
+                       "个变坡点。\n" + PathToUtf8(r.file));
 }
 
 [[maybe_unused]] static const bool registered = RegisterScreen(

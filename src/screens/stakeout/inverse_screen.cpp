@@ -100,7 +100,7 @@ void InverseScreen::Build() {
   dkbc_ = new QFileDialog(this, "选择项目文件");
   dkbc_->setObjectName("DKBC");
   dkbc_->setFileMode(QFileDialog::ExistingFile);
-  dkbc_->setNameFilters({"测量数据文件(*.dat)", "文本文件(*.txt)"});
+  dkbc_->setNameFilters({"测量数据文件(*.dat)", "文本文件(*.txt)", "点文件(*.csv *.xml)"});
 
   connect(combo1_, &QComboBox::currentIndexChanged, this, [this](int i) { Choose(i); });
   connect(text1_, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -168,7 +168,7 @@ void InverseScreen::Load() {
   }
   PointFile pf = ReadPointFile(PathFromUtf8(file.toStdString()));
   if (!pf.ok) {
-    app_.messages().Error(pf.error);
+    app_.messages().Error(pf.error.empty() ? "无法读取文件：" + file.toStdString() : pf.error);
     return;
   }
   QStringList items;

@@ -15,6 +15,7 @@
 #include "drawing/cad.h"
 #include "platform/text_file.h"
 #include "screens/app/app_context.h"
+#include "screens/app/point_format.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
 #include "stakeout/stake_drawing.h"
@@ -106,6 +107,8 @@ void StakeoutScreen::Build() {
   auto* draw = MakeButton(batch, "批量成图", "批量成图(&T)");
   auto* excel = MakeButton(batch, "表格批量", "Excel批量计算");
   for (auto* w : {run, draw, excel}) batchButtons->addWidget(w);
+  pointFormat_ = MakePointFormatBox(batch);
+  batchButtons->addWidget(pointFormat_);
   b->addLayout(batchButtons, 2, 0, 1, 4);
   progress_ = new QProgressBar(batch);
   progress_->setObjectName("ProgressBar1");
@@ -303,11 +306,20 @@ void StakeoutScreen::Batch() {
     ShowProgress(done, total,
                  option == 1 ? PercentText(done, total, 2, 1) : Q(FormatFixed(p, option == 2 ? 2 : 3)) + "%");
   });
+  // Coordinates also go to a point file when a format is chosen (the
+  // elevation mode has none).
+  const auto format = ChosenPointFormat(pointFormat_);
+  std::vector<FieldPoint> points;
+  if (format && in.mode != StakeMode::Elevation) in.points = &points;
   auto r = RunStakeBatch(app_.mxk, app_.messages(), in, progress.Fn());
   progress.Flush();
   // The file written, also when the run stopped early with the rows before.
   if (r.written) listFile_->setText("批量计算结果：" + Q(PathToUtf8(r.file)));
   if (r.written && r.completed) EndLabels(in.run, r.lastStation, start, timer);
+  if (r.written && in.points) {
+    if (auto file = WritePointsBeside(r.file, points, *format, app_.messages()))
+      listFile_->setText("点文件：" + Q(PathToUtf8(*file)));
+  }
 }
 
 void StakeoutScreen::Draw() {

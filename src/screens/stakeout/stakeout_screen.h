@@ -8,6 +8,7 @@
 #include "stakeout/stake_batch.h"
 
 class QCheckBox;
+class QComboBox;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
@@ -50,6 +51,7 @@ class StakeoutScreen : public BatchWindow {
   QLabel *label13_, *label15_, *label16_, *label17_, *label18_, *label19_, *label20_, *listFile_;
   QProgressBar* progress_;
   QFileDialog* bdp_;
+  QComboBox* pointFormat_;  // point file of the batch for field instruments
 };
 
 }  // namespace rs

@@ -13,6 +13,7 @@
 #include "core/station_equation.h"
 #include "platform/text_file.h"
 #include "screens/app/app_context.h"
+#include "screens/app/point_format.h"
 #include "screens/app/screen_registry.h"
 #include "plan/section_drawing.h"
 #include "screens/app/widgets.h"
@@ -220,7 +221,9 @@ void SubgradeScreen::Build() {
   auto* sections = MakeButton(batch, "绘横断面图", "绘横断面图");
   auto* view = MakeButton(batch, "查看", "查看");
   auto* quit = MakeButton(batch, "退出", "退出(&Q)");
-  for (auto* w : {stakes, points, sections, view, quit}) buttons->addWidget(w);
+  pointFormat_ = MakePointFormatBox(batch);
+  for (QWidget* w : std::initializer_list<QWidget*>{stakes, points, pointFormat_, sections, view, quit})
+    buttons->addWidget(w);
   b->addLayout(buttons);
 
   progress_ = new QProgressBar(batch);
@@ -336,9 +339,14 @@ void SubgradeScreen::RunBatch(bool sectionPoints) {
   });
   SubgradeBatchInput in = Input();
   if (!DesignEnds(in.from, in.to)) return;
+  const auto format = ChosenPointFormat(pointFormat_);
+  std::vector<FieldPoint> fieldPoints;
+  if (format) in.points = &fieldPoints;
   auto r = sectionPoints ? RunSectionPointsBatch(app_.mxk, app_.messages(), in, progress.Fn())
                          : RunSubgradeBatch(app_.mxk, app_.messages(), in, progress.Fn());
   progress.Flush();
+  // The point file of the stakes written, even when the run stopped early.
+  if (r.written && format) WritePointsBeside(r.file, fieldPoints, *format, app_.messages());
   if (!r.written || !r.completed) return;
   label22_->setText(ElapsedText(timer));
   // The message names the file it wrote.

@@ -8,6 +8,7 @@
 
 class QLabel;
 class QLineEdit;
+class QComboBox;
 class QProgressBar;
 
 namespace rs {
@@ -38,6 +39,7 @@ class SubgradeScreen : public BatchWindow {
   std::array<QLineEdit*, 9> offsets_{};  // LZ4 … LY4
   QLabel *label11_, *label20_, *label21_, *label22_;
   QProgressBar* progress_;
+  QComboBox* pointFormat_;  // point file of the batches for field instruments
 };
 
 }  // namespace rs

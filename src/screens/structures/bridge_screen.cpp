@@ -10,6 +10,7 @@
 #include "core/formats.h"
 #include "drawing/cad.h"
 #include "screens/app/app_context.h"
+#include "screens/app/point_format.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
 #include "screens/structures/structure_widgets.h"
@@ -141,7 +142,9 @@ class BridgeScreen : public QWidget {
     auto* view = MakeButton(this, "查看", "查看(&E)");
     auto* bearings = MakeButton(this, "支座桩基1", " 支座垫石→ 群桩基础→");
     auto* quit = MakeButton(this, "退出", "退出(&Q)");
-    for (auto* b : {record, data, previous, next, batch, view, bearings, quit}) buttons->addWidget(b);
+    pointFormat_ = MakePointFormatBox(this);
+    for (QWidget* b : std::initializer_list<QWidget*>{record, data, previous, next, batch, pointFormat_, view, bearings, quit})
+      buttons->addWidget(b);
     top->addLayout(buttons);
 
     connect(kq_, &QLineEdit::textChanged, this, [this] { qzh_->setText(Q(FormatStation(S(kq_), "K"))); });
@@ -260,16 +263,23 @@ class BridgeScreen : public QWidget {
 
   void Batch() {
     Cad cad(&app_.drawing, app_.messages());
-    RunBridgeBatch(app_.mxk, app_.messages(), Fields(), &cad, [this](const std::string& qzh, const std::string& qxh) {
-      qzh_->setText(Q(qzh));
-      qxh_->setText(Q(qxh));
-      qzh_->repaint();
-      qxh_->repaint();
-    });
+    const auto format = ChosenPointFormat(pointFormat_);
+    std::vector<FieldPoint> points;
+    auto r = RunBridgeBatch(
+        app_.mxk, app_.messages(), Fields(), &cad,
+        [this](const std::string& qzh, const std::string& qxh) {
+          qzh_->setText(Q(qzh));
+          qxh_->setText(Q(qxh));
+          qzh_->repaint();
+          qxh_->repaint();
+        },
+        format ? &points : nullptr);
+    if (r.written && format) WritePointsBeside(r.file, points, *format, app_.messages());
   }
 
   AppContext& app_;
   QComboBox* combo_;
+  QComboBox* pointFormat_;  // point file of the batch for field instruments
   QLabel *position_, *range_;
   QLineEdit *km_, *kq_, *kz_, *kj_, *kx_;
   QLineEdit *j1_, *j2_, *j3_, *a1_, *b1_, *c1_, *j4_, *a2_, *b2_, *c2_, *j5_, *j6_, *j7_, *a3_, *b3_, *c3_;

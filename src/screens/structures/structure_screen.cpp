@@ -11,6 +11,7 @@
 #include "core/formats.h"
 #include "drawing/cad.h"
 #include "screens/app/app_context.h"
+#include "screens/app/point_format.h"
 #include "screens/app/key_filter.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
@@ -135,7 +136,9 @@ class StructureScreen : public QWidget {
     auto* view = MakeButton(this, "查看", "查看(&E)");
     auto* plot = MakeButton(this, "平面展图", "平面展图");
     auto* quit = MakeButton(this, "退出", "退出(&Q)");
-    for (auto* b : {compute, save, record, data, view, plot, quit}) buttons->addWidget(b);
+    pointFormat_ = MakePointFormatBox(this);
+    for (QWidget* b : std::initializer_list<QWidget*>{compute, save, pointFormat_, record, data, view, plot, quit})
+      buttons->addWidget(b);
     top->addLayout(buttons);
 
     // Screen load.
@@ -267,8 +270,13 @@ class StructureScreen : public QWidget {
   }
 
   void Save() {
-    if (WriteStructureResult(app_.ws, S(pk_), Boxes(), app_.messages()))
-      app_.messages().Info(kStructureSaved, "提示");
+    std::filesystem::path file;
+    if (!WriteStructureResult(app_.ws, S(pk_), Boxes(), app_.messages(), &file)) return;
+    if (auto format = ChosenPointFormat(pointFormat_)) {
+      const auto points = StructureFieldPoints(TextToNumber(S(pk_)), app_.ws.StationPrefix, Boxes());
+      if (!WritePointsBeside(file, points, *format, app_.messages())) return;
+    }
+    app_.messages().Info(kStructureSaved, "提示");
   }
 
   void Record() {
@@ -303,6 +311,7 @@ class StructureScreen : public QWidget {
 
   AppContext& app_;
   QComboBox* combo_;
+  QComboBox* pointFormat_;  // point file of the result for field instruments
   QLabel *position_, *range_;
   QLineEdit *pk_, *pj_, *pjj_, *pjjj_, *pjjjj_, *pj1_, *pj2_, *a1_, *b1_, *c1_, *d1_, *e1_;
   QLineEdit *text1_, *text2_, *text3_, *text4_;
