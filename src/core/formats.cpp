@@ -1,5 +1,6 @@
 #include "core/formats.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -157,9 +158,9 @@ std::string RoundDecimalText(std::string_view s, int decimals) {
 double RoundHalfEven(double v, int decimals) {
   if (!std::isfinite(v)) return v;
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  auto w = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
   double r = 0;
-  std::from_chars(buf, buf + std::strlen(buf), r);
+  std::from_chars(buf, w.ptr, r);
   return r == 0 ? 0.0 : r;
 }
 
@@ -178,8 +179,8 @@ std::string FormatPattern(double v, int intDigits, int decimals) {
   } else {
     // No tie is possible at this position: correct rounding of the exact value.
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, a);
-    body = buf;
+    auto w = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, decimals);
+    body.assign(buf, w.ptr);
   }
   body = PadInteger(body, intDigits);
   return DropNegativeZero((v < 0 ? "-" : "") + body);
@@ -192,15 +193,22 @@ std::string FormatFixed(double v, int decimals, Messages* msgs) {
   }
   if (!std::isfinite(v)) v = 0;
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return DropNegativeZero(buf);
+  char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr;
+  // "-0.000": a value that rounds to zero is written without its sign.
+  if (buf[0] == '-' && std::all_of(buf + 1, end, [](char c) { return c == '0' || c == '.'; }))
+    return std::string(buf + 1, end);
+  return std::string(buf, end);
 }
 
 std::string FormatGeneral(double v) {
   if (!std::isfinite(v) || v == 0) return "0";
+  // 15 significant digits, trailing zeros dropped, exponent form outside
+  // 1E-5 .. 1E+15 (as printf's %.15G writes it).
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15G", v);
-  return buf;
+  char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15).ptr;
+  for (char* p = buf; p != end; ++p)
+    if (*p == 'e') *p = 'E';
+  return std::string(buf, end);
 }
 
 DmsParts SplitDms(double v) {
@@ -284,6 +292,14 @@ std::string DegreesToText(double degrees) {
   return AngleText(whole, minutes, seconds);
 }
 
+void DegreesToDmsAndText(double degrees, double& dms, std::string& text) {
+  double whole, seconds;
+  int minutes;
+  SplitDegrees(degrees, whole, minutes, seconds);
+  dms = whole + minutes / 100.0 + seconds / 10000.0;
+  text = AngleText(whole, minutes, seconds);
+}
+
 double RadiansToDms(double radians) { return DegreesToDms(180.0 * radians / kPi); }
 std::string RadiansToText(double radians) { return DegreesToText(180.0 * radians / kPi); }
 
@@ -330,9 +346,8 @@ std::string StationText(double s, std::string_view prefix, bool wholeWithoutDeci
   out += prefix;
   double km = Int(a / 1000.0);
   double m = a - 1000.0 * km;
-  char kmText[64];
-  std::snprintf(kmText, sizeof kmText, "%.0f", km);
-  out += kmText;
+  char kmText[400];
+  out.append(kmText, std::to_chars(kmText, kmText + sizeof kmText, km, std::chars_format::fixed, 0).ptr);
   out += "+";
   out += (wholeWithoutDecimals && a == Int(a)) ? FormatPattern(m, 3, 0) : FormatPattern(m, 3, 3);
   return out;

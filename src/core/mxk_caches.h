@@ -33,6 +33,10 @@ inline constexpr int kMaxInverseStarts = 8;
 struct AlignmentCache {
   FileCache file;
   std::vector<LineElement> rows;
+  std::vector<ElementGeometry> geometry;  // one per row
+  // K0 and K1 both never decrease down the table: the element of a station is
+  // then found by bisection, else by a scan in file order.
+  bool ordered = true;
   std::vector<AlignmentSample> samples;
   bool sampled = false;
 };
@@ -42,11 +46,13 @@ struct ProfileCache {
   FileCache file;
   std::vector<ProfilePoint> rows;
   std::vector<double> radius, gradeIn, gradeOut, tangent, curveStart;
+  bool ordered = true;  // curve starts never decrease: the governing point by bisection
 };
 
 struct SideCache {
   FileCache file;
   std::vector<WidthRow> rows;
+  bool ordered = true;  // stations never decrease: the interval by bisection
 };
 
 struct Mxk::Caches {

@@ -53,10 +53,14 @@ std::vector<std::string> SplitFields(std::string_view text) {
 }
 
 std::vector<std::vector<double>> ReadNumberRows(const fs::path& path, int fieldsPerRow) {
-  std::vector<std::vector<double>> rows;
   auto text = ReadTextFile(path);
-  if (!text) return rows;
-  auto fields = SplitFields(*text);
+  if (!text) return {};
+  return ParseNumberRows(*text, fieldsPerRow);
+}
+
+std::vector<std::vector<double>> ParseNumberRows(std::string_view text, int fieldsPerRow) {
+  std::vector<std::vector<double>> rows;
+  auto fields = SplitFields(text);
   const size_t n = static_cast<size_t>(fieldsPerRow);
   for (size_t i = 0; i + n <= fields.size(); i += n) {
     std::vector<double> row(n);

@@ -7,6 +7,7 @@
 // and rows are taken `fieldsPerRow` fields at a time in file order.
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rs {
@@ -41,6 +42,8 @@ std::vector<std::string> SplitFields(std::string_view text);
 // Numbers of a file's field stream, grouped by `fieldsPerRow`; a missing file
 // gives no rows; an incomplete last row is dropped.
 std::vector<std::vector<double>> ReadNumberRows(const fs::path& path, int fieldsPerRow);
+// The same rows from a file's decoded text.
+std::vector<std::vector<double>> ParseNumberRows(std::string_view text, int fieldsPerRow);
 
 std::vector<LineElement> ReadAlignment(const fs::path& path);
 std::vector<ProfilePoint> ReadProfile(const fs::path& path);
