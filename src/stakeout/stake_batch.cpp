@@ -45,8 +45,15 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
   res.file = CountedFileName(ws.ResultFolder(), "批量坐标",
                              " [" + FormatGeneral(in.run.from) + "--" + FormatGeneral(in.run.to) + "].csv");
   Mxk::BatchScope scope(m);
+  // Rows go to the file as they are made, so memory stays flat however long the run.
+  StreamedFile file(res.file);
+  if (file.failed()) {
+    res.error = file.ErrorText();
+    msgs.Error(res.error);
+    return res;
+  }
   std::string out;
-  out.reserve(static_cast<size_t>(n) * 96 + 64);
+  out.reserve(1 << 16);
   switch (in.mode) {
     case StakeMode::Coordinates: out += " 序号, 桩号, 边距, X坐标, Y坐标, 方位角,\r\n"; break;
     case StakeMode::Elevation: out += " 序号, 桩号K, 边距D, 高程H,\r\n"; break;
@@ -64,6 +71,11 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
   };
   res.completed = true;
   for (int i = 0; i < n; ++i) {
+    if (in.cancelled && i % 1024 == 0 && in.cancelled()) {
+      res.cancelled = true;
+      res.completed = false;
+      return res;  // the temporary file goes with `file`
+    }
     const double k = RunStation(in.run, i);
     if (in.mode != StakeMode::Elevation) {
       m.StakeCoordinates(k, in.offset, 90);
@@ -94,6 +106,10 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
       out += m.StakeText[3];
       out += ",\r\n";
     }
+    if (out.size() >= (1 << 16) - 512) {
+      file.Write(out);
+      out.clear();
+    }
     ++res.rows;
     if (progress) progress(i + 1, n, k);
     if (in.mode == StakeMode::Elevation && m.ProfileStatus == 2) {
@@ -101,8 +117,9 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
       break;
     }
   }
+  file.Write(out);
   std::string error;
-  if (!WriteFileAtomic(res.file, Utf8ToGb18030(out), &error)) {
+  if (!file.Commit(&error)) {
     msgs.Error(error);
     res.error = error;
     return res;

@@ -23,6 +23,7 @@ struct StakeBatchInput {
   double offset = 0;
   StakeMode mode = StakeMode::Coordinates;
   bool edgeElevation = true;  // elevation at the offset instead of the centre line
+  CancelFn cancelled;          // stops the run, leaving no file, when it answers true
 };
 
 struct StakeBatchResult {
@@ -32,6 +33,7 @@ struct StakeBatchResult {
   int rows = 0;                 // rows written
   bool completed = false;       // false when a station out of range ended the run
   double lastStation = 0;       // last station computed
+  bool cancelled = false;       // stopped on request; no file was written
   std::string error;            // refused input or a failed write (already shown)
 };
 
