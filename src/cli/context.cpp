@@ -55,7 +55,7 @@ void Context::RequireProject(std::initializer_list<Table> tables) {
   // Selection messages go to standard error; a failed selection is an error.
   if (!ws.SelectProject(project, msgs)) throw CliError{"无法选择项目：" + project};
   for (const auto& t : tables) {
-    std::string problem = CheckTableFile(ws.ParamFile(t.file), t.fields);
+    std::string problem = mxk.TableProblem(t.file, t.fields);
     if (!problem.empty()) throw CliError{"参数文件有误：" + problem};
   }
   mxk.StakeCoordinates(0, 0, 0);

@@ -12,6 +12,37 @@ namespace rs {
 
 double Int(double x) { return std::floor(x); }
 
+namespace {
+
+// Unsigned digits with at most one point, at most 15 digits, no exponent:
+// digits / 10^decimals is one correctly rounded division of two exact
+// doubles, the same value from_chars gives, at a fraction of the cost.
+bool ShortDecimal(std::string_view s, double& value) {
+  if (s.empty() || s.size() > 16) return false;
+  std::uint64_t mantissa = 0;
+  int digitCount = 0, decimals = -1;
+  for (char c : s) {
+    if (c == '.') {
+      if (decimals >= 0) return false;
+      decimals = 0;
+    } else if (c >= '0' && c <= '9') {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digitCount;
+      if (decimals >= 0) ++decimals;
+    } else {
+      return false;
+    }
+  }
+  if (digitCount == 0 || digitCount > 15) return false;
+  static constexpr double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  value = static_cast<double>(mantissa);
+  if (decimals > 0) value /= kTens[decimals];
+  return true;
+}
+
+}  // namespace
+
 double TextToNumber(std::string_view text) {
   // Collect the leading number without blanks, then convert it once.
   char buf[128];
@@ -83,6 +114,7 @@ double TextToNumber(std::string_view text) {
     }
   }
   double value = 0;
+  if (ShortDecimal(std::string_view(buf, n), value)) return negative ? -value : value;
   auto r = std::from_chars(buf, buf + n, value, std::chars_format::general);
   if (r.ec != std::errc()) return 0;
   return negative ? -value : value;
@@ -109,6 +141,9 @@ std::optional<double> ParseNumberStrict(std::string_view s) {
     if (!expDigits) return std::nullopt;
   }
   if (i != s.size()) return std::nullopt;
+  double fast;
+  const bool signed_ = s[0] == '+' || s[0] == '-';
+  if (ShortDecimal(signed_ ? s.substr(1) : s, fast)) return s[0] == '-' ? -fast : fast;
   double v = TextToNumber(s);
   if (!std::isfinite(v) || (v == 0 && s.find_first_of("123456789") != std::string_view::npos &&
                             s.find_first_of("eE") != std::string_view::npos))

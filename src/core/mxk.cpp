@@ -97,18 +97,40 @@ const std::vector<LineElement>& Mxk::AlignmentTable() {
     c.rows.clear();
     c.geometry.clear();
     c.ordered = true;
-    for (const auto& r : ParseNumberRows(DecodeText(c.file.bytes), 7)) {
+    ParsedTable t = ParseTable(DecodeText(c.file.bytes), 7, kAlignmentFile);
+    c.problem = std::move(t.problem);
+    for (const auto& r : t.rows) {
       c.rows.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6]});
-      c.geometry.push_back(ElementGeometry::Of(c.rows.back()));
       if (c.rows.size() > 1) {
         const LineElement& prev = c.rows[c.rows.size() - 2];
         if (!(prev.k0 <= c.rows.back().k0 && prev.k1 <= c.rows.back().k1)) c.ordered = false;
       }
     }
+    c.geometry.assign(c.rows.size(), ElementGeometry{});
+    c.geometryReady.assign(c.rows.size(), 0);
     c.samples.clear();
     c.sampled = false;
   }
   return c.rows;
+}
+
+std::string Mxk::TableProblem(const std::string& fileName, int fieldsPerRow) {
+  if (fileName == kAlignmentFile && fieldsPerRow == 7) {
+    AlignmentTable();
+    return caches_->alignment.problem;
+  }
+  if (fileName == kProfileFile && fieldsPerRow == 3) {
+    ProfileTable();
+    return caches_->profile.problem;
+  }
+  const std::string sides[4] = {kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile};
+  for (int i = 0; i < 4; ++i) {
+    if (fileName == sides[i] && fieldsPerRow == 4) {
+      SideTable(i);
+      return caches_->sides[i].problem;
+    }
+  }
+  return CheckTableFile(workspace_.ParamFile(fileName), fieldsPerRow);
 }
 
 // ---------------------------------------------------------------------------
@@ -304,7 +326,7 @@ void Mxk::StakeCoordinates(double station, double offset, double rightAngleDms) 
   AlignmentEndStation = rows.back().k1;
   AlignmentStatus = 0;
   if (station < AlignmentStartStation || station > AlignmentEndStation) return outOfRange();
-  const auto& c = caches_->alignment;
+  auto& c = caches_->alignment;
   const LineElement* found;
   if (c.ordered) {
     // The first element ending at or after the station; it holds the station
@@ -318,8 +340,12 @@ void Mxk::StakeCoordinates(double station, double offset, double rightAngleDms) 
   }
   // A station in a gap of the table has no element.
   if (!found) return outOfRange();
-  FillRecords(*this, ComputeElementPoint(*found, c.geometry[static_cast<size_t>(found - rows.data())], station, offset,
-                                         rightAngleDms));
+  const size_t index = static_cast<size_t>(found - rows.data());
+  if (!c.geometryReady[index]) {
+    c.geometry[index] = ElementGeometry::Of(*found);
+    c.geometryReady[index] = 1;
+  }
+  FillRecords(*this, ComputeElementPoint(*found, c.geometry[index], station, offset, rightAngleDms));
   StakeText[1] = FormatFixed(StakeRecord.x, 4);
   StakeText[2] = FormatFixed(StakeRecord.y, 4);
   StakeText[3] = StakeRecord.azimuthText;

@@ -151,6 +151,11 @@ class Mxk {
     Mxk& mxk_;
   };
 
+  // The first line of a parameter file that is not `fieldsPerRow` numbers, as
+  // CheckTableFile words it ("" when sound). The core's own tables are checked
+  // in the same reading the computations use.
+  std::string TableProblem(const std::string& fileName, int fieldsPerRow);
+
   // The current project's alignment table, as the next computation will use it.
   const std::vector<LineElement>& AlignmentTable();
   const std::vector<ProfilePoint>& ProfileTable();

@@ -33,7 +33,9 @@ inline constexpr int kMaxInverseStarts = 8;
 struct AlignmentCache {
   FileCache file;
   std::vector<LineElement> rows;
-  std::vector<ElementGeometry> geometry;  // one per row
+  std::string problem;  // the file's first bad line, as CheckTableFile words it
+  std::vector<ElementGeometry> geometry;  // one per row, worked out on first use
+  std::vector<char> geometryReady;
   // K0 and K1 both never decrease down the table: the element of a station is
   // then found by bisection, else by a scan in file order.
   bool ordered = true;
@@ -45,6 +47,7 @@ struct AlignmentCache {
 struct ProfileCache {
   FileCache file;
   std::vector<ProfilePoint> rows;
+  std::string problem;
   std::vector<double> radius, gradeIn, gradeOut, tangent, curveStart;
   bool ordered = true;  // curve starts never decrease: the governing point by bisection
 };
@@ -52,6 +55,7 @@ struct ProfileCache {
 struct SideCache {
   FileCache file;
   std::vector<WidthRow> rows;
+  std::string problem;
   bool ordered = true;  // stations never decrease: the interval by bisection
 };
 

@@ -1,5 +1,6 @@
 #include "core/tables.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/formats.h"
@@ -16,29 +17,47 @@ std::string_view Trim(std::string_view s) {
   return s.substr(b, e - b + 1);
 }
 
-// Splits one line at commas; a quoted field keeps its commas.
-void SplitLine(std::string_view line, std::vector<std::string>& out) {
+// Calls fn with each field of one line, split at commas; a quoted field keeps
+// its commas. A blank line has no fields.
+template <typename Fn>
+void ForEachField(std::string_view line, Fn&& fn) {
   if (Trim(line).empty()) return;
   size_t i = 0;
   while (true) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    std::string field;
     if (i < line.size() && line[i] == '"') {
       size_t close = line.find('"', i + 1);
       if (close == std::string_view::npos) close = line.size();
-      field = std::string(line.substr(i + 1, close - i - 1));
+      fn(line.substr(i + 1, close - i - 1));
       size_t comma = line.find(',', close);
-      out.push_back(field);
       if (comma == std::string_view::npos) return;
       i = comma + 1;
       continue;
     }
     size_t comma = line.find(',', i);
     std::string_view piece = comma == std::string_view::npos ? line.substr(i) : line.substr(i, comma - i);
-    out.emplace_back(Trim(piece));
+    fn(Trim(piece));
     if (comma == std::string_view::npos) return;
     i = comma + 1;
   }
+}
+
+void SplitLine(std::string_view line, std::vector<std::string>& out) {
+  ForEachField(line, [&](std::string_view f) { out.emplace_back(f); });
+}
+
+// Calls fn with each line of a text and its 0-based number (line ends CR LF, LF or CR).
+template <typename Fn>
+void ForEachLine(std::string_view text, Fn&& fn) {
+  size_t start = 0, number = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      fn(text.substr(start, i - start), number++);
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  if (start < text.size()) fn(text.substr(start), number);
 }
 
 // The shortest plain text of a value rounded to `decimals` (0, -450, 1234.5).
@@ -48,7 +67,7 @@ std::string RoundedPlain(double v, int decimals) { return FormatGeneral(RoundHal
 
 std::vector<std::string> SplitFields(std::string_view text) {
   std::vector<std::string> fields;
-  for (const auto& line : SplitLines(text)) SplitLine(line, fields);
+  ForEachLine(text, [&](std::string_view line, size_t) { SplitLine(line, fields); });
   return fields;
 }
 
@@ -59,14 +78,21 @@ std::vector<std::vector<double>> ReadNumberRows(const fs::path& path, int fields
 }
 
 std::vector<std::vector<double>> ParseNumberRows(std::string_view text, int fieldsPerRow) {
+  // One pass over the field stream, no copies of the fields.
   std::vector<std::vector<double>> rows;
-  auto fields = SplitFields(text);
   const size_t n = static_cast<size_t>(fieldsPerRow);
-  for (size_t i = 0; i + n <= fields.size(); i += n) {
-    std::vector<double> row(n);
-    for (size_t k = 0; k < n; ++k) row[k] = TextToNumber(fields[i + k]);
-    rows.push_back(std::move(row));
-  }
+  if (n == 0) return rows;
+  std::vector<double> row;
+  row.reserve(n);
+  ForEachLine(text, [&](std::string_view line, size_t) {
+    ForEachField(line, [&](std::string_view field) {
+      row.push_back(TextToNumber(field));
+      if (row.size() == n) {
+        rows.push_back(row);
+        row.clear();
+      }
+    });
+  });
   return rows;
 }
 
@@ -132,23 +158,49 @@ bool WriteSlopeRows(const fs::path& path, const std::vector<SlopeRow>& rows, std
 }
 
 
+ParsedTable ParseTable(std::string_view text, int fieldsPerRow, std::string_view fileName) {
+  ParsedTable t;
+  const size_t n = static_cast<size_t>(std::max(fieldsPerRow, 0));
+  std::vector<double> row;
+  row.reserve(n);
+  ForEachLine(text, [&](std::string_view line, size_t i) {
+    size_t count = 0;
+    std::string_view bad;
+    bool hasBad = false;
+    ForEachField(line, [&](std::string_view f) {
+      ++count;
+      double v;
+      if (auto strict = ParseNumberStrict(f)) {
+        v = *strict;
+      } else {
+        v = TextToNumber(f);
+        if (!hasBad) {
+          hasBad = true;
+          bad = f;
+        }
+      }
+      if (n == 0) return;
+      row.push_back(v);
+      if (row.size() == n) {
+        t.rows.push_back(row);
+        row.clear();
+      }
+    });
+    if (!t.problem.empty() || count == 0) return;
+    std::string where = std::string(fileName) + " 第" + std::to_string(i + 1) + "行";
+    if (static_cast<int>(count) != fieldsPerRow)
+      t.problem = where + "应有" + std::to_string(fieldsPerRow) + "个数据，实有" + std::to_string(count) + "个：" +
+                  std::string(line);
+    else if (hasBad)
+      t.problem = where + "含有非数字的数据“" + std::string(bad) + "”：" + std::string(line);
+  });
+  return t;
+}
+
 std::string CheckTableFile(const fs::path& path, int fieldsPerRow) {
   auto text = ReadTextFile(path);
   if (!text) return {};
-  auto lines = SplitLines(*text);
-  const std::string name = PathToUtf8(path.filename());
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (Trim(lines[i]).empty()) continue;
-    std::vector<std::string> fields;
-    SplitLine(lines[i], fields);
-    std::string where = name + " 第" + std::to_string(i + 1) + "行";
-    if (static_cast<int>(fields.size()) != fieldsPerRow)
-      return where + "应有" + std::to_string(fieldsPerRow) + "个数据，实有" + std::to_string(fields.size()) + "个：" +
-             lines[i];
-    for (const auto& f : fields)
-      if (!ParseNumberStrict(f)) return where + "含有非数字的数据“" + f + "”：" + lines[i];
-  }
-  return {};
+  return ParseTable(*text, fieldsPerRow, PathToUtf8(path.filename())).problem;
 }
 
 }  // namespace rs

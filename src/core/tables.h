@@ -59,6 +59,14 @@ bool WriteProfile(const fs::path& path, const std::vector<ProfilePoint>& rows, s
 bool WriteWidthRows(const fs::path& path, const std::vector<WidthRow>& rows, std::string* error = nullptr);
 bool WriteSlopeRows(const fs::path& path, const std::vector<SlopeRow>& rows, std::string* error = nullptr);
 
+// The rows of a table file's decoded text (as ParseNumberRows) and, in the
+// same pass, the first problem CheckTableFile reports for it ("" when sound).
+struct ParsedTable {
+  std::vector<std::vector<double>> rows;
+  std::string problem;
+};
+ParsedTable ParseTable(std::string_view text, int fieldsPerRow, std::string_view fileName);
+
 // Checks a parameter file for lines that are not `fieldsPerRow` numbers.
 // Returns an empty text when the file is sound, else a message naming the
 // file and the first bad line.

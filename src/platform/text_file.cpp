@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -132,6 +133,9 @@ std::string DecodeText(std::string_view bytes) {
   if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
       static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
     return std::string(bytes.substr(3));
+  // Plain ASCII reads the same in every encoding.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(bytes);
   if (!IsValidUtf8(bytes)) return Gb18030ToUtf8(bytes);
   // Short Chinese texts in GB18030 can also be well-formed UTF-8 ("唯一" is
   // CE A8 D2 BB, which reads as "Ψһ"): take the reading whose characters are
@@ -144,10 +148,31 @@ std::string DecodeText(std::string_view bytes) {
 }
 
 std::optional<std::string> ReadFileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string data;
+  struct stat st;
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  // Read in blocks until the end: the size from fstat is only a hint (a file
+  // may grow while it is read, and some files report no size).
+  size_t size = 0;
+  data.resize(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536);
+  while (true) {
+    if (size == data.size()) data.resize(data.size() * 2);
+    ssize_t r = ::read(fd, data.data() + size, data.size() - size);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (r == 0) break;
+    size += static_cast<size_t>(r);
+  }
+  ::close(fd);
+  data.resize(size);
   return data;
 }
 

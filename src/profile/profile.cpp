@@ -15,7 +15,9 @@ const std::vector<ProfilePoint>& Mxk::ProfileTable() {
   fs::path file = workspace_.ParamFile(kProfileFile);
   if (!c.file.Refresh(file, caches_->batch)) return c.rows;
   c.rows.clear();
-  for (const auto& r : ParseNumberRows(DecodeText(c.file.bytes), 3)) c.rows.push_back({r[0], r[1], r[2]});
+  ParsedTable t = ParseTable(DecodeText(c.file.bytes), 3, kProfileFile);
+  c.problem = std::move(t.problem);
+  for (const auto& r : t.rows) c.rows.push_back({r[0], r[1], r[2]});
   const size_t n = c.rows.size();
   c.radius.assign(n, 0);
   c.gradeIn.assign(n, 0);

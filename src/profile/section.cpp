@@ -42,7 +42,9 @@ const std::vector<WidthRow>& Mxk::SideTable(int which) {
   fs::path file = workspace_.ParamFile(kSideFiles[which]);
   if (c.file.Refresh(file, caches_->batch)) {
     c.rows.clear();
-    for (const auto& r : ParseNumberRows(DecodeText(c.file.bytes), 4)) c.rows.push_back({r[0], {r[1], r[2], r[3]}});
+    ParsedTable t = ParseTable(DecodeText(c.file.bytes), 4, kSideFiles[which]);
+    c.problem = std::move(t.problem);
+    for (const auto& r : t.rows) c.rows.push_back({r[0], {r[1], r[2], r[3]}});
     c.ordered = std::is_sorted(c.rows.begin(), c.rows.end(),
                                [](const WidthRow& a, const WidthRow& b) { return a.station < b.station; });
   }
