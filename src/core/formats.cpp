@@ -151,45 +151,6 @@ std::optional<double> ParseNumberStrict(std::string_view s) {
   return v;
 }
 
-namespace {
-
-// Drops the sign of a text that shows only zeros ("-0.000" -> "0.000").
-std::string DropNegativeZero(std::string s) {
-  if (!s.empty() && s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos) s.erase(0, 1);
-  return s;
-}
-
-// Pads the integer part of an unsigned decimal text to `intDigits` digits.
-std::string PadInteger(std::string s, int intDigits) {
-  size_t dot = s.find('.');
-  size_t intLen = dot == std::string::npos ? s.size() : dot;
-  if (static_cast<int>(intLen) < intDigits) s.insert(0, static_cast<size_t>(intDigits) - intLen, '0');
-  return s;
-}
-
-// Rounds an unsigned decimal text to `decimals` decimals, half away from zero.
-std::string RoundDecimalText(std::string_view s, int decimals) {
-  size_t dot = s.find('.');
-  std::string ip(dot == std::string_view::npos ? s : s.substr(0, dot));
-  std::string fp(dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1));
-  bool up = static_cast<int>(fp.size()) > decimals && fp[static_cast<size_t>(decimals)] >= '5';
-  fp.resize(static_cast<size_t>(decimals), '0');
-  std::string digits = ip + fp;
-  if (up) {
-    int k = static_cast<int>(digits.size()) - 1;
-    while (k >= 0 && digits[static_cast<size_t>(k)] == '9') digits[static_cast<size_t>(k--)] = '0';
-    if (k < 0) digits.insert(0, "1");
-    else ++digits[static_cast<size_t>(k)];
-  }
-  size_t intLen = digits.size() - static_cast<size_t>(decimals);
-  std::string out = digits.substr(0, intLen);
-  if (out.empty()) out = "0";
-  if (decimals > 0) out += "." + digits.substr(intLen);
-  return out;
-}
-
-}  // namespace
-
 double RoundHalfEven(double v, int decimals) {
   if (!std::isfinite(v)) return v;
   char buf[400];
@@ -201,24 +162,49 @@ double RoundHalfEven(double v, int decimals) {
 
 std::string FormatPattern(double v, int intDigits, int decimals) {
   if (!std::isfinite(v)) return "0";
+  if (decimals < 0) decimals = 0;
   const double a = std::fabs(v);
   char shortest[400];
   auto r = std::to_chars(shortest, shortest + sizeof shortest, a, std::chars_format::fixed);
   std::string_view s(shortest, static_cast<size_t>(r.ptr - shortest));
   size_t dot = s.find('.');
   size_t fracLen = dot == std::string_view::npos ? 0 : s.size() - dot - 1;
+  // The unsigned body, built in place: digits, then "." and the decimals.
   std::string body;
   if (static_cast<int>(fracLen) <= decimals + 1) {
-    // The shortest text holds the value exactly as typed: round it decimally.
-    body = RoundDecimalText(s, decimals);
+    // The shortest text holds the value exactly as typed: round it decimally,
+    // half away from zero.
+    std::string_view ip = dot == std::string_view::npos ? s : s.substr(0, dot);
+    std::string_view fp = dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
+    const size_t dec = static_cast<size_t>(decimals);
+    body.reserve(ip.size() + dec + 2);
+    body.push_back('0');  // room for a carry out of the first digit
+    body.append(ip);
+    body.append(fp.substr(0, std::min(fp.size(), dec)));
+    if (fp.size() < dec) body.append(dec - fp.size(), '0');
+    if (fp.size() > dec && fp[dec] >= '5') {
+      size_t k = body.size() - 1;
+      while (body[k] == '9') body[k--] = '0';
+      ++body[k];
+    }
+    if (body[0] == '0' && body.size() - dec > 1) body.erase(0, 1);
+    if (decimals > 0) body.insert(body.size() - dec, 1, '.');
   } else {
     // No tie is possible at this position: correct rounding of the exact value.
     char buf[400];
     auto w = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, decimals);
     body.assign(buf, w.ptr);
   }
-  body = PadInteger(body, intDigits);
-  return DropNegativeZero((v < 0 ? "-" : "") + body);
+  const size_t intLen = decimals > 0 ? body.find('.') : body.size();
+  const size_t pad = static_cast<int>(intLen) < intDigits ? static_cast<size_t>(intDigits) - intLen : 0;
+  // A value that rounds to zero is written without its sign.
+  const bool negative = v < 0 && body.find_first_not_of("0.") != std::string::npos;
+  std::string out;
+  out.reserve(body.size() + pad + 1);
+  if (negative) out.push_back('-');
+  out.append(pad, '0');
+  out.append(body);
+  return out;
 }
 
 std::string FormatFixed(double v, int decimals, Messages* msgs) {
