@@ -33,7 +33,9 @@ int StakeBatch(Context& c) {
   c.NoMoreArguments();
   c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}, {kLeftWidthFile, 4}, {kRightWidthFile, 4},
                     {kLeftSlopeFile, 4}, {kRightSlopeFile, 4}});
-  auto r = RunStakeBatch(c.mxk, c.msgs, in);
+  TerminalProgress progress("批量坐标");
+  auto r = RunStakeBatch(c.mxk, c.msgs, in, progress.Fn());
+  progress.Done();
   if (!r.written) return kExitError;
   PrintPath(r.file);
   return r.completed ? kExitOk : kExitOutOfRange;
@@ -47,7 +49,9 @@ int InverseBatch(Context& c) {
   c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}});
   auto pf = ReadPointFile(PathFromUtf8(file));
   if (!pf.ok) throw CliError{"无法读取文件：" + file};
-  auto r = RunInverseBatch(c.mxk, c.msgs, pf.points, decimals);
+  TerminalProgress progress("批量反算");
+  auto r = RunInverseBatch(c.mxk, c.msgs, pf.points, decimals, progress.Fn());
+  progress.Done();
   if (!r.written) return kExitError;
   PrintPath(r.file);
   return kExitOk;
@@ -91,7 +95,10 @@ int SubgradeBatch(Context& c, bool sectionPoints) {
   c.NoMoreArguments();
   c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}, {kLeftWidthFile, 4}, {kRightWidthFile, 4},
                     {kLeftSlopeFile, 4}, {kRightSlopeFile, 4}});
-  auto r = sectionPoints ? RunSectionPointsBatch(c.mxk, c.msgs, in) : RunSubgradeBatch(c.mxk, c.msgs, in);
+  TerminalProgress progress(sectionPoints ? "断面点" : "路基批量");
+  auto r = sectionPoints ? RunSectionPointsBatch(c.mxk, c.msgs, in, progress.Fn())
+                         : RunSubgradeBatch(c.mxk, c.msgs, in, progress.Fn());
+  progress.Done();
   if (!r.written) return kExitError;
   PrintPath(r.file);
   return r.completed ? kExitOk : kExitOutOfRange;
