@@ -70,6 +70,46 @@ TEST_F(Alignment, GapInTableIsOutOfRangeAndSavedEditsAreSeenAtOnce) {
   EXPECT_EQ(mxk.StakeText[1], "59.0000");
 }
 
+// Whatever the order of the rows, a station takes the first element in file
+// order that holds it: ordered tables are searched by bisection, others row by
+// row, and both must agree with that rule at boundaries, overlaps and gaps.
+TEST_F(Alignment, StationTakesTheFirstElementInFileOrder) {
+  const std::vector<std::string> ordered = {
+      "0,100,0,0,0,0,0",          "100,100,500,500,30,0,0",    // zero length at a shared boundary
+      "100,250,100,0,0,0,400",    "180,300,900,900,45,400,400",  // overlapping the spiral
+      "300,300,0,0,0,0,0",        "400,520,2000,0,90,-300,0",  // after a gap
+      "520,600,2100,100,120,0,0",
+  };
+  auto swapped = ordered;  // middle rows out of order; the range still runs from the first K0 to the last K1
+  std::swap(swapped[2], swapped[3]);
+  std::swap(swapped[1], swapped[5]);
+  auto nested = ordered;
+  nested.insert(nested.begin() + 2, "50,400,7000,7000,10,0,0");  // K1 goes back down after it
+  for (const auto& table : {ordered, swapped, nested}) {
+    WriteParam(kAlignmentFile, table);
+    std::vector<LineElement> rows;
+    for (const auto& line : table) {
+      auto f = SplitFields(line);
+      rows.push_back({TextToNumber(f[0]), TextToNumber(f[1]), TextToNumber(f[2]), TextToNumber(f[3]),
+                      TextToNumber(f[4]), TextToNumber(f[5]), TextToNumber(f[6])});
+    }
+    for (double k = -1; k <= 601; k += 0.5) {
+      mxk.StakeCoordinates(k, 2.5, 90);
+      const LineElement* first = nullptr;
+      for (const auto& e : rows)
+        if (e.k0 <= k && k <= e.k1 && !first) first = &e;
+      if (k < rows.front().k0 || k > rows.back().k1) first = nullptr;
+      if (!first) {
+        EXPECT_EQ(mxk.AlignmentStatus, 1) << k;
+        continue;
+      }
+      const ElementResult r = ComputeElementPoint(*first, k, 2.5, 90);
+      EXPECT_EQ(mxk.StakeText[1], FormatFixed(r.stakeX, 4)) << k << " " << table[0];
+      EXPECT_EQ(mxk.StakeText[2], FormatFixed(r.stakeY, 4)) << k << " " << table[0];
+    }
+  }
+}
+
 TEST_F(Alignment, InverseOnStraightsAndBeyondTheEnds) {
   mxk.StakeCoordinates(0, 0, 0);
   mxk.InverseStation(3234.567, 4995);
