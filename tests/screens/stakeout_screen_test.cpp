@@ -1,6 +1,7 @@
 // 三维: single stake-out, stepping, the CSV batch, the batch drawing and the workbook list.
 #include <QCheckBox>
 #include <QProgressBar>
+#include <QTimer>
 #include <QRadioButton>
 
 #include "core/formats.h"
@@ -143,6 +144,33 @@ class StakeoutScreenTest : public QObject {
     Click(w, "批量计算");
     QCOMPARE(p.Msgs().shown.size(), size_t(1));
     QCOMPARE(QString::fromStdString(p.Msgs().shown[0].title), QString("错误提示"));
+  }
+
+  // Esc, or closing the window, stops a running batch: no file, the window stays.
+  void batchCancelsOnEscapeOrClose() {
+    ScreenProject p;
+    QWidget* w = OpenForm(*p.app, "三维");
+    Child<QRadioButton>(w, "Option3")->setChecked(true);
+    Set(w, "Text1", "0");
+    Set(w, "Text2", "1000");
+    Set(w, "Text4", "0.0001");  // ten million rows: far longer than the test waits
+    for (bool escape : {true, false}) {
+      QTimer::singleShot(0, w, [w, escape] {
+        if (escape) QTest::keyClick(w, Qt::Key_Escape);
+        else w->close();
+      });
+      Click(w, "批量计算");
+      QCOMPARE(Text(w, "Label20"), QString("批量已取消"));
+      QVERIFY(!std::filesystem::exists(p.Result("批量坐标1 [0--1000].csv")));
+      QVERIFY(w->isVisible());
+      QVERIFY(Child<QProgressBar>(w, "ProgressBar1")->value() < 100000);
+    }
+    for (auto& e : std::filesystem::directory_iterator(p.app->ws.ResultFolder())) QFAIL(e.path().c_str());
+    // Input reaches the window again once the batch has stopped.
+    Set(w, "Text4", "10");
+    Click(w, "批量计算");
+    QVERIFY(std::filesystem::exists(p.Result("批量坐标1 [0--1000].csv")));
+    QVERIFY(p.Msgs().shown.empty());
   }
 
   void batchDrawingIntoTheSession() {

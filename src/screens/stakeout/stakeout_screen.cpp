@@ -247,8 +247,10 @@ void StakeoutScreen::Batch() {
     ShowProgress(done, total,
                  option == 1 ? PercentText(done, total, 2, 1) : Q(FormatFixed(p, option == 2 ? 2 : 3)) + "%");
   });
+  in.cancelled = CancelRequested();
   auto r = RunStakeBatch(app_.mxk, app_.messages(), in, progress.Fn());
   progress.Flush();
+  if (r.cancelled) label20_->setText("批量已取消");
   if (r.written && r.completed) EndLabels(in.run.from, r.lastStation, start, timer);
 }
 
