@@ -35,9 +35,19 @@ void OffsetPoint(const Mxk& m, double d, std::string& x, std::string& y) {
   y = FormatFixed(PolarCoordinate(x0, y0, d, th, 2), 4);
 }
 
-bool Finish(Messages& msgs, const std::string& out, SubgradeBatchResult& res) {
+// Rows go to the file in pieces of about this size, so memory stays flat.
+constexpr size_t kPiece = 1 << 16;
+
+void Spill(StreamedFile& file, std::string& out) {
+  if (out.size() < kPiece) return;
+  file.Write(out);
+  out.clear();
+}
+
+bool Finish(Messages& msgs, StreamedFile& file, const std::string& out, SubgradeBatchResult& res) {
   std::string error;
-  if (!WriteFileAtomic(res.file, Utf8ToGb18030(out), &error)) {
+  file.Write(out);
+  if (!file.Commit(&error)) {
     msgs.Error(error);
     res.error = error;
     return false;
@@ -76,6 +86,7 @@ SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatch
   if (!ReadRun(msgs, in, run, res.error)) return res;
   const Workspace& ws = m.workspace();
   res.file = CountedFileName(ws.ResultFolder(), "路基批量", FileSuffix(run));
+  StreamedFile file(res.file);
   Mxk::BatchScope scope(m);
   std::string out = "序号,桩号,";
   for (const auto& d : in.offsets)
@@ -103,10 +114,11 @@ SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatch
       out += "," + x + "," + y + ", " + FormatFixed(z, 4) + ", ";
     }
     out += "\r\n";
+    Spill(file, out);
     ++res.rows;
     if (progress) progress(i + 1, n, s);
   }
-  Finish(msgs, out, res);
+  Finish(msgs, file, out, res);
   return res;
 }
 
@@ -117,6 +129,7 @@ SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const Subgrade
   if (!ReadRun(msgs, in, run, res.error)) return res;
   const Workspace& ws = m.workspace();
   res.file = CountedFileName(ws.ResultFolder(), "断面变化点批量", FileSuffix(run));
+  StreamedFile file(res.file);
   Mxk::BatchScope scope(m);
   std::string out = "序号,桩号,";
   for (int k = 0; k < 7; ++k) out += "偏距,X,Y,Z,";
@@ -156,10 +169,11 @@ SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const Subgrade
     point(0, h);
     for (const auto& p : right) point(p[0], p[1]);
     out += "\r\n";
+    Spill(file, out);
     ++res.rows;
     if (progress) progress(i + 1, n, s);
   }
-  Finish(msgs, out, res);
+  Finish(msgs, file, out, res);
   return res;
 }
 
