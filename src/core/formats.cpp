@@ -43,6 +43,14 @@ bool ShortDecimal(std::string_view s, double& value) {
 
 }  // namespace
 
+bool ParsePlainDecimal(std::string_view text, double& value) {
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
+  if (!ShortDecimal(text, value)) return false;
+  if (negative) value = -value;
+  return true;
+}
+
 double TextToNumber(std::string_view text) {
   // Collect the leading number without blanks, then convert it once.
   char buf[128];

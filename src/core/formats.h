@@ -29,6 +29,11 @@ double TextToNumber(std::string_view text);
 // text is anything else: for arguments that must not be read leniently.
 std::optional<double> ParseNumberStrict(std::string_view text);
 
+// A plain decimal of at most 15 digits ([+-]digits[.digits] and nothing
+// else, not even blanks): its value, as TextToNumber reads it. False for any
+// other text (which may still be a number: use ParseNumberStrict).
+bool ParsePlainDecimal(std::string_view text, double& value);
+
 // Rounds half to even on the double's exact value (2.5 -> 2, 0.125 -> 0.12).
 double RoundHalfEven(double v, int decimals);
 // Renders with a pattern of `intDigits` zero-padded integer digits and `decimals`

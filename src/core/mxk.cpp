@@ -99,7 +99,9 @@ const std::vector<LineElement>& Mxk::AlignmentTable() {
     c.ordered = true;
     ParsedTable t = ParseTable(DecodeText(c.file.bytes), 7, kAlignmentFile);
     c.problem = std::move(t.problem);
-    for (const auto& r : t.rows) {
+    c.rows.reserve(t.Rows());
+    for (size_t i = 0; i < t.Rows(); ++i) {
+      const double* r = t.Row(i);
       c.rows.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6]});
       if (c.rows.size() > 1) {
         const LineElement& prev = c.rows[c.rows.size() - 2];

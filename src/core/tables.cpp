@@ -161,8 +161,8 @@ bool WriteSlopeRows(const fs::path& path, const std::vector<SlopeRow>& rows, std
 ParsedTable ParseTable(std::string_view text, int fieldsPerRow, std::string_view fileName) {
   ParsedTable t;
   const size_t n = static_cast<size_t>(std::max(fieldsPerRow, 0));
-  std::vector<double> row;
-  row.reserve(n);
+  t.fieldsPerRow = n;
+  t.values.reserve(text.size() / 8);
   ForEachLine(text, [&](std::string_view line, size_t i) {
     size_t count = 0;
     std::string_view bad;
@@ -170,7 +170,9 @@ ParsedTable ParseTable(std::string_view text, int fieldsPerRow, std::string_view
     ForEachField(line, [&](std::string_view f) {
       ++count;
       double v;
-      if (auto strict = ParseNumberStrict(f)) {
+      if (ParsePlainDecimal(f, v)) {
+        // the common field: checked and read in one pass
+      } else if (auto strict = ParseNumberStrict(f)) {
         v = *strict;
       } else {
         v = TextToNumber(f);
@@ -179,12 +181,7 @@ ParsedTable ParseTable(std::string_view text, int fieldsPerRow, std::string_view
           bad = f;
         }
       }
-      if (n == 0) return;
-      row.push_back(v);
-      if (row.size() == n) {
-        t.rows.push_back(row);
-        row.clear();
-      }
+      t.values.push_back(v);
     });
     if (!t.problem.empty() || count == 0) return;
     std::string where = std::string(fileName) + " 第" + std::to_string(i + 1) + "行";
@@ -194,6 +191,8 @@ ParsedTable ParseTable(std::string_view text, int fieldsPerRow, std::string_view
     else if (hasBad)
       t.problem = where + "含有非数字的数据“" + std::string(bad) + "”：" + std::string(line);
   });
+  if (n == 0) t.values.clear();
+  else t.values.resize(t.values.size() / n * n);  // an incomplete last row is dropped
   return t;
 }
 

@@ -62,8 +62,11 @@ bool WriteSlopeRows(const fs::path& path, const std::vector<SlopeRow>& rows, std
 // The rows of a table file's decoded text (as ParseNumberRows) and, in the
 // same pass, the first problem CheckTableFile reports for it ("" when sound).
 struct ParsedTable {
-  std::vector<std::vector<double>> rows;
+  std::vector<double> values;  // complete rows only, one after the other
+  size_t fieldsPerRow = 0;
   std::string problem;
+  size_t Rows() const { return fieldsPerRow ? values.size() / fieldsPerRow : 0; }
+  const double* Row(size_t i) const { return values.data() + i * fieldsPerRow; }
 };
 ParsedTable ParseTable(std::string_view text, int fieldsPerRow, std::string_view fileName);
 

@@ -17,7 +17,10 @@ const std::vector<ProfilePoint>& Mxk::ProfileTable() {
   c.rows.clear();
   ParsedTable t = ParseTable(DecodeText(c.file.bytes), 3, kProfileFile);
   c.problem = std::move(t.problem);
-  for (const auto& r : t.rows) c.rows.push_back({r[0], r[1], r[2]});
+  for (size_t i = 0; i < t.Rows(); ++i) {
+    const double* r = t.Row(i);
+    c.rows.push_back({r[0], r[1], r[2]});
+  }
   const size_t n = c.rows.size();
   c.radius.assign(n, 0);
   c.gradeIn.assign(n, 0);

@@ -44,7 +44,10 @@ const std::vector<WidthRow>& Mxk::SideTable(int which) {
     c.rows.clear();
     ParsedTable t = ParseTable(DecodeText(c.file.bytes), 4, kSideFiles[which]);
     c.problem = std::move(t.problem);
-    for (const auto& r : t.rows) c.rows.push_back({r[0], {r[1], r[2], r[3]}});
+    for (size_t i = 0; i < t.Rows(); ++i) {
+      const double* r = t.Row(i);
+      c.rows.push_back({r[0], {r[1], r[2], r[3]}});
+    }
     c.ordered = std::is_sorted(c.rows.begin(), c.rows.end(),
                                [](const WidthRow& a, const WidthRow& b) { return a.station < b.station; });
   }

@@ -137,6 +137,10 @@ TEST(Formats, AgreeWithPrintfAndStrtodOnRandomValues) {
       text += static_cast<char>('0' + gen() % 10);
     }
     ASSERT_EQ(TextToNumber(text), std::strtod(text.c_str(), nullptr)) << text;
+    double plain = 0;
+    ASSERT_EQ(ParsePlainDecimal(text, plain), n <= 15 && text.find_first_of("0123456789") != std::string::npos)
+        << text;
+    if (n <= 15) ASSERT_EQ(plain, std::strtod(text.c_str(), nullptr)) << text;
     if (text.find_first_of("0123456789") != std::string::npos && text.back() != '.') {
       auto strict = ParseNumberStrict(text);
       ASSERT_TRUE(strict) << text;
