@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calculators/calc_common.h"
 #include "core/formats.h"
 
 namespace rs {
@@ -15,7 +16,6 @@ std::optional<std::string> Angle(double radians) {
   if (!std::isfinite(radians)) return std::nullopt;
   return RadiansToText(radians);
 }
-double NonZero(double v) { return v == 0 ? 1e-7 : v; }
 }  // namespace
 
 std::array<const char*, 5> SegmentLabels(int option) {
@@ -28,9 +28,72 @@ std::array<const char*, 5> SegmentLabels(int option) {
   }
 }
 
+namespace {
+
+// Half the central angle x in (0, π) of an arc of length l over a chord c < l:
+// the root of sin(x)/x = c/l, which falls steadily from 1 to 0 on (0, π].
+// Bisection to the last bit of a double.
+double HalfAngleFromArcAndChord(double l, double c) {
+  const double k = c / l;
+  double lo = 0, hi = kPi;
+  for (int i = 0; i < 200 && hi - lo > 0; ++i) {
+    const double mid = (lo + hi) / 2;
+    if (mid == lo || mid == hi) break;
+    if (std::sin(mid) / mid > k)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  return (lo + hi) / 2;
+}
+
+// The message for inputs that make no segment; empty when they make one.
+std::string SegmentProblem(int option, double a, double b, const std::array<const char*, 5>& labels) {
+  auto name = [&](int i) {
+    std::string n = labels[static_cast<size_t>(i)];
+    if (!n.empty() && n.back() == ':') n.pop_back();
+    return "“" + n + "”";
+  };
+  switch (option) {
+    case 1:
+      if (!(a > 0)) return name(0) + "必须大于0！";
+      if (!(b >= 0)) return name(1) + "不能为负数！";
+      if (!DmsProblem(b, "圆心角α").empty()) return DmsProblem(b, "圆心角α");
+      return {};
+    case 2:
+      if (!(a > 0)) return name(0) + "必须大于0！";
+      if (!(b >= 0)) return name(1) + "不能为负数！";
+      return {};
+    case 3:
+      if (!(a > 0)) return name(0) + "必须大于0！";
+      if (!(b >= 0)) return name(1) + "不能为负数！";
+      if (b > 2 * a) return "弦长L不能大于圆直径2R！";
+      return {};
+    case 4:
+      if (!(a > 0)) return name(0) + "必须大于0！";
+      if (!(b > 0)) return name(1) + "必须大于0！";
+      return {};
+    case 5:
+      if (!(a > 0)) return name(0) + "必须大于0！";
+      if (!(b >= 0)) return name(1) + "不能为负数！";
+      if (!(b < a)) return "弦长L必须小于弧长l（相等时为直线，无圆心）！";
+      return {};
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
 SegmentResult ComputeSegment(const SegmentInput& in) {
   const double a = TextToNumber(in.b1), b = TextToNumber(in.b2);
   SegmentResult r;
+  r.error = SegmentProblem(in.option, a, b, SegmentLabels(in.option));
+  if (!r.error.empty()) {
+    r.b3 = r.error;
+    r.b4 = r.b5 = r.b6 = r.b7 = std::string();
+    return r;
+  }
   double radius = 0, alpha = 0;  // for the areas of options 1, 2, 3 and 5
   switch (in.option) {
     case 1:
@@ -41,23 +104,25 @@ SegmentResult ComputeSegment(const SegmentInput& in) {
       r.b5 = Fixed(radius * alpha, 4);
       break;
     case 2:
-      radius = NonZero(a);
+      radius = a;
       alpha = b / radius;
       r.b3 = Fixed(2 * radius * std::sin(alpha / 2), 4);
       r.b4 = Fixed(radius - radius * std::cos(alpha / 2), 4);
       r.b5 = Angle(alpha);
       break;
     case 3:
-      radius = NonZero(a);
+      radius = a;
       alpha = 2 * ArcSin(b / 2 / radius);
       r.b3 = Fixed(radius * alpha, 4);
       r.b4 = Fixed(radius - radius * std::cos(alpha / 2), 4);
       r.b5 = Angle(alpha);
       break;
     case 4: {
-      const double chord = a, h = NonZero(b);
+      // The circle through both chord ends and the crown point: R = (L² + 4h²)/8h,
+      // half-angle β = 2·atan(2h/L), which passes π/2 when h > L/2 (the major arc).
+      const double chord = a, h = b;
       const double R = (chord * chord + 4 * h * h) / h / 8;
-      const double beta = ArcSin(chord / 2 / R);
+      const double beta = 2 * std::atan2(2 * h, chord);
       r.b3 = Fixed(R, 4);
       r.b4 = Fixed(2 * R * beta, 4);
       r.b5 = Angle(2 * beta);
@@ -66,9 +131,9 @@ SegmentResult ComputeSegment(const SegmentInput& in) {
       return r;
     }
     case 5: {
-      const double arc = NonZero(a), chord = b;
-      const double q = std::sqrt(std::fabs(400 * arc * arc - 480 * arc * (arc - chord)));
-      alpha = 2 * std::sqrt(std::fabs((20 * arc - q) / (2 * arc)));
+      // Solved exactly: sin(α/2)/(α/2) = L/l, then R = l/α.
+      const double arc = a, chord = b;
+      alpha = 2 * HalfAngleFromArcAndChord(arc, chord);
       radius = arc / alpha;
       r.b3 = Fixed(radius, 4);
       r.b4 = Fixed(radius - radius * std::cos(alpha / 2), 4);
@@ -85,15 +150,27 @@ SegmentResult ComputeSegment(const SegmentInput& in) {
 
 ArchFrameResult ComputeArchFrame(const ArchFrameInput& in) {
   const double R = TextToNumber(in.radius);
-  const double alpha = in.chordMode ? 2 * ArcSin(TextToNumber(in.angleOrChord) / 2 / R)
-                                    : DmsToRadians(TextToNumber(in.angleOrChord));
+  const double second = TextToNumber(in.angleOrChord);
+  ArchFrameResult r;
+  if (!(R > 0))
+    r.error = "“内弧半径R”必须大于0！";
+  else if (in.chordMode && !(second >= 0 && second <= 2 * R))
+    r.error = "“圆心弦高”（整榀拱架的弦长）不能为负数，也不能大于内弧直径2R！";
+  else if (!in.chordMode)
+    r.error = DmsProblem(second, "圆心角α");
+  if (!r.error.empty()) {
+    r.outerArc = r.error;
+    r.outerChord = r.outerHeight = r.innerArc = r.innerChord = r.innerHeight = r.height1m = r.heightWheel =
+        std::string();
+    return r;
+  }
+  const double alpha = in.chordMode ? 2 * ArcSin(second / 2 / R) : DmsToRadians(second);
   double n = TextToNumber(in.segments);
   if (n == 0) n = 1;
   const double t = TextToNumber(in.plate) / 1000;
   const double w = TextToNumber(in.wheel);
   const double H = TextToNumber(in.beamHeight) / 1000;
 
-  ArchFrameResult r;
   const double li = R * alpha / n - 2 * t;  // inner arc of a segment less two plates
   const double half = li / R / 2;           // half the segment's central angle
   r.innerArc = Fixed(li, 3);
@@ -101,10 +178,13 @@ ArchFrameResult ComputeArchFrame(const ArchFrameInput& in) {
   r.innerHeight = Fixed(R - R * std::cos(half), 3);
   r.height1m = Fixed(R - std::sqrt(R * R - 0.25), 4);
   r.heightWheel = Fixed(R - std::sqrt(R * R - (w / 2) * (w / 2)), 4);
+  // The outer flange's segment spans its own angle: its arc less the plates, over its radius.
   const double Ro = R + H;
-  r.outerArc = Fixed(Ro * alpha / n - 2 * t, 3);
-  r.outerChord = Fixed(2 * Ro * std::sin(half), 3);
-  r.outerHeight = Fixed(Ro - Ro * std::cos(half), 3);
+  const double lo = Ro * alpha / n - 2 * t;
+  const double outerHalf = lo / Ro / 2;
+  r.outerArc = Fixed(lo, 3);
+  r.outerChord = Fixed(2 * Ro * std::sin(outerHalf), 3);
+  r.outerHeight = Fixed(Ro - Ro * std::cos(outerHalf), 3);
   return r;
 }
 

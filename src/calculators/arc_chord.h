@@ -21,6 +21,9 @@ struct SegmentInput {
 struct SegmentResult {
   std::optional<std::string> b3, b4, b5;  // per option; lengths 4 decimals, angles °′″ text
   std::optional<std::string> b6, b7;      // segment and sector area, 4 decimals
+  // Inputs that make no segment: the message naming the field (shown in B3,
+  // the other results emptied); empty otherwise.
+  std::string error;
 };
 SegmentResult ComputeSegment(const SegmentInput& in);
 
@@ -38,6 +41,7 @@ struct ArchFrameResult {
   std::optional<std::string> innerArc, innerChord, innerHeight;  // Text8..Text10, 3 decimals
   std::optional<std::string> height1m;                           // Text11, 4 decimals
   std::optional<std::string> heightWheel;                        // Text12, 4 decimals
+  std::string error;  // inputs that make no frame: the message naming the field; empty otherwise
 };
 // The height over the wheel spacing is that of a chord of length w:
 // R − √(R² − (w/2)²).

@@ -1,6 +1,9 @@
 #include "calculators/calc_common.h"
 
+#include <cmath>
 #include <ctime>
+
+#include "core/formats.h"
 
 namespace rs {
 
@@ -18,6 +21,18 @@ std::string_view TrimBlanks(std::string_view text) {
   if (b == std::string_view::npos) return {};
   const auto e = text.find_last_not_of(" \t");
   return text.substr(b, e - b + 1);
+}
+
+std::string DmsProblem(double dms, std::string_view field) {
+  const DmsParts p = SplitDms(std::fabs(dms));  // the digits as typed, sign aside
+  if (p.minutes >= 60 || p.seconds >= 60)
+    return "“" + std::string(field) + "”的分、秒必须小于60（格式D.MMSS）！";
+  return {};
+}
+
+std::string AzimuthProblem(double dms, std::string_view field) {
+  if (!(dms >= 0 && dms < 360)) return "“" + std::string(field) + "”必须在0到360度之间（格式D.MMSS）！";
+  return DmsProblem(dms, field);
 }
 
 }  // namespace rs

@@ -1,12 +1,14 @@
 #include "calculators/circular_arc.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/formats.h"
 #include "core/mxk.h"
 #include "drawing/cad.h"
 #include "platform/messages.h"
 #include "sheet/workbook_file.h"
+#include "core/station_run.h"
 
 namespace rs {
 
@@ -31,12 +33,19 @@ ArcResult ConstructArc(const ArcInput& in, Mxk& mxk, Messages& msgs) {
   a.x2 = TextToNumber(in.x2);
   a.y2 = TextToNumber(in.y2);
   a.r = TextToNumber(in.r);
-  if (a.r == 0) a.r = 10000000;  // an almost straight arc
   const double length = TextToNumber(in.l), offset = TextToNumber(in.d);
+  if (a.r == 0) {
+    msgs.Show({"“半径R”不能为0（右转为正，左转为负）！", "错误提示", MsgIcon::Critical, MsgButtons::Ok});
+    return res;
+  }
 
   mxk.PointInverse(a.x1, a.y1, a.x2, a.y2);
   const double chord = mxk.InverseRecord.Cell(1);
   a.chordAzimuth = mxk.InverseRecord.Cell(2);
+  if (chord == 0) {
+    msgs.Show({"起点与终点坐标相同，无法确定圆弧！", "错误提示", MsgIcon::Critical, MsgButtons::Ok});
+    return res;
+  }
   if (chord > 2 * std::fabs(a.r)) {
     msgs.Show({"数据必须真是存在，且起终点距离≤圆直径！", "错误提示", MsgIcon::Critical, MsgButtons::Ok});
     return res;
@@ -149,8 +158,17 @@ std::optional<Workbook> ArcBatchWorkbook(ArcState& a, const ArcBatchInput& in, M
   }
 
   const LineElement element{kb, kb + a.s, a.x1, a.y1, azimuth, a.r, a.r};
+  // Stations are counted rather than accumulated; when the range reaches the
+  // arc's end (to the 3 decimals the end box shows), the end point closes the table.
+  const StationRun run{kb, ke, step};
+  const int count = RunCount(run);
+  std::vector<double> stations;
+  for (int i = 0; i < count; ++i) stations.push_back(RunStation(run, i));
+  const double arcEnd = kb + a.s;
+  if (step > 0 && ke >= arcEnd - 0.0005 && (stations.empty() || stations.back() < arcEnd - 1e-6))
+    stations.push_back(arcEnd);
   int row = 4;
-  for (double k = kb; step >= 0 ? k <= ke : k >= ke; k += step, ++row) {
+  for (double k : stations) {
     auto R3 = [](double v) { return RoundHalfEven(v, 3); };
     mxk.ElementPoint(k, -d, 90, element);
     ws.Cells(row, 1).SetValue(static_cast<double>(row - 3));
@@ -163,6 +181,7 @@ std::optional<Workbook> ArcBatchWorkbook(ArcState& a, const ArcBatchInput& in, M
     ws.Cells(row, 7).SetValue(R3(mxk.StakeRecord.x));
     ws.Cells(row, 8).SetValue(R3(mxk.StakeRecord.y));
     ws.Cells(row, 9).SetText(mxk.StakeRecord.azimuthText);
+    ++row;
   }
   const std::string last = std::to_string(row + 1);  // two rows below the last data row
   ws.Range("A2:I" + last).SetBordersLineStyle(kXlContinuous);

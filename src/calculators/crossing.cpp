@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calculators/calc_common.h"
 #include "core/formats.h"
 #include "core/mxk.h"
 #include "drawing/cad.h"
@@ -57,6 +58,26 @@ std::optional<CrossingGeometry> ComputeCrossing(const CrossingInput& in, Message
       Error(msgs, "请输入全部数据后再计算！");
       return std::nullopt;
     }
+  // Angles, radii and widths that cannot make a crossing are refused by field.
+  const double thetaDms = TextToNumber(in.theta), betaDms = TextToNumber(in.beta);
+  std::string problem;
+  // The hint text "格式:D.MMSS" left in an angle box is no angle (it would read as 0).
+  if (!ParseNumberStrict(in.theta)) problem = "请输入“主线方位角”（格式D.MMSS）！";
+  if (problem.empty() && !ParseNumberStrict(in.beta)) problem = "请输入“副线右夹角”（格式D.MMSS）！";
+  if (problem.empty()) problem = AzimuthProblem(thetaDms, "主线方位角");
+  if (problem.empty()) problem = DmsProblem(betaDms, "副线右夹角");
+  if (problem.empty() && !(betaDms > 0 && betaDms < 180))
+    problem = "“副线右夹角”必须大于0°且小于180°！";
+  const char* radiusNames[] = {"左前R1", "右前R2", "右后R3", "左后R4"};
+  const std::string* radiusBoxes[] = {&in.r1, &in.r2, &in.r3, &in.r4};
+  for (int i = 0; i < 4 && problem.empty(); ++i)
+    if (!(TextToNumber(*radiusBoxes[i]) > 0)) problem = "“" + std::string(radiusNames[i]) + "”必须大于0！";
+  if (problem.empty() && !(TextToNumber(in.l1) >= 0)) problem = "“主线全宽 L1”不能为负数！";
+  if (problem.empty() && !(TextToNumber(in.l2) >= 0)) problem = "“副线全宽 L2”不能为负数！";
+  if (!problem.empty()) {
+    Error(msgs, problem);
+    return std::nullopt;
+  }
   CrossingGeometry g;
   const SurveyPoint o{TextToNumber(in.x0), TextToNumber(in.y0)};
   g.theta = DmsToRadians(TextToNumber(in.theta));

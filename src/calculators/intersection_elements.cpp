@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "calculators/calc_common.h"
 #include "core/formats.h"
 #include "core/mxk.h"
 #include "platform/messages.h"
@@ -48,6 +49,21 @@ IntersectionResult ConvertIntersection(const IntersectionInput& in, Mxk& mxk, Me
   const double ls1 = TextToNumber(in.ls1), l = TextToNumber(in.l), ls2 = TextToNumber(in.ls2);
   const double r = TextToNumber(in.r);
   double a1 = TextToNumber(in.a1), a2 = TextToNumber(in.a2);
+  const double t1 = in.fromIntersection ? TextToNumber(in.t1) : 0;
+  // Values that cannot describe a curve are refused by field before anything is laid out.
+  std::string problem = AzimuthProblem(alpha, "ZH(ZY)方位");
+  if (problem.empty() && !(r > 0)) problem = "“圆曲半径 R”必须大于0！";
+  if (problem.empty() && !(t1 >= 0)) problem = "“切线长  T1”不能为负数！";
+  if (problem.empty() && !(ls1 >= 0)) problem = "“第一缓 Ls1”不能为负数！";
+  if (problem.empty() && !(ls2 >= 0)) problem = "“第二缓 Ls2”不能为负数！";
+  if (problem.empty() && !(l > 0)) problem = "“曲 线 长 L”必须大于0！";
+  if (problem.empty() && !(l >= ls1 + ls2))
+    problem = "“曲 线 长 L”不能小于两段缓和曲线长之和（Ls1+Ls2），圆曲线长度不能为负！";
+  if (!problem.empty()) {
+    msgs.Show({problem, "错误提示", MsgIcon::Critical, MsgButtons::Ok});
+    res.status = IntersectionStatus::Invalid;
+    return res;
+  }
   const double s = in.turnRight ? 1.0 : -1.0;
   if (in.complete) {
     a1 = a2 = 0;
@@ -59,7 +75,6 @@ IntersectionResult ConvertIntersection(const IntersectionInput& in, Mxk& mxk, Me
   // Start point ZH (ZY).
   double k0 = k, x0 = x, y0 = y;
   if (in.fromIntersection) {
-    const double t1 = TextToNumber(in.t1);
     k0 = k - t1;
     const End back = ElementEnd(mxk, t1, x, y, alpha + 180, 0, 0);
     x0 = back.x;
@@ -148,6 +163,24 @@ std::vector<LineElement> ElementsFromColumns(const ElementGrid& columns) {
   return out;
 }
 
+std::string AppendProblem(const std::vector<LineElement>& table, const std::vector<LineElement>& elements) {
+  for (size_t i = 0; i < elements.size(); ++i)
+    if (!(elements[i].k1 > elements[i].k0))
+      return "追加的第" + std::to_string(i + 1) + "个线元：终点桩号必须大于起点桩号！";
+  if (table.empty() || elements.empty()) return {};
+  const LineElement& last = table.back();
+  const LineElement& first = elements.front();
+  if (std::fabs(last.k1 - first.k0) > 0.001)
+    return "平曲线参数表最后一个线元的终点桩号" + FormatGeneral(last.k1) + "与追加线元的起点桩号" +
+           FormatGeneral(first.k0) + "不相接，不能追加！";
+  const ElementResult end = ComputeElementPoint(last, last.k1, 0, 90);
+  const double gap = std::hypot(end.centreX - first.x0, end.centreY - first.y0);
+  if (!(gap <= 0.001))
+    return "平曲线参数表最后一个线元的终点坐标与追加线元的起点坐标相差" + FormatFixed(gap, 4) +
+           "m，不相接，不能追加！";
+  return {};
+}
+
 bool AppendToProjectAlignment(Workspace& ws, const ElementGrid& columns, Messages& msgs) {
   if (ws.CurrentProject.empty()) {
     msgs.Show({"请先在主界面选择项目！", "提示", MsgIcon::Information, MsgButtons::Ok});
@@ -161,10 +194,11 @@ bool AppendToProjectAlignment(Workspace& ws, const ElementGrid& columns, Message
   const auto file = ws.ParamFile(kAlignmentFile);
   std::string question = "将" + std::to_string(elements.size()) + "个线元追加到项目“" + ws.CurrentProject +
                          "”的平曲线参数表末尾？\r\n（HZ/YZ点是后续直线的起点，其终点桩号未知，不追加。）";
-  const auto table = ReadAlignment(file);
-  if (!table.empty() && std::fabs(table.back().k1 - elements.front().k0) > 0.001)
-    question += "\r\n注意：平曲线参数表最后一个线元的终点桩号" + FormatGeneral(table.back().k1) +
-                "与追加线元的起点桩号" + FormatGeneral(elements.front().k0) + "不相接！";
+  const std::string problem = AppendProblem(ReadAlignment(file), elements);
+  if (!problem.empty()) {
+    msgs.Show({problem, "错误提示", MsgIcon::Critical, MsgButtons::Ok});
+    return false;
+  }
   if (!msgs.Confirm(question, "提示", MsgButtons::OkCancel)) return false;
   std::string text;
   for (const auto& e : elements) {

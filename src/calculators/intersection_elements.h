@@ -44,6 +44,7 @@ enum class IntersectionStatus {
   Converted,     // columns and headings hold the conversion
   MissingData,   // message shown; columns emptied, headings unchanged
   NoParameters,  // incomplete spirals without any parameter: nothing changes
+  Invalid,       // a value that cannot make a curve: message naming the field shown; columns emptied
 };
 
 struct IntersectionResult {
@@ -65,8 +66,13 @@ bool SaveIntersectionElements(const std::filesystem::path& file, const ElementGr
 // station), as the alignment table takes them; the start of the following
 // straight has no end yet and is left out.
 std::vector<LineElement> ElementsFromColumns(const ElementGrid& columns);
+// Empty when the elements can follow the table: each ends after it starts, and
+// the first starts where the table's last element ends (station and point
+// within 1 mm). Otherwise the message naming the row and the field.
+std::string AppendProblem(const std::vector<LineElement>& table, const std::vector<LineElement>& elements);
 // Appends those elements to the current project's alignment file after the
-// user confirms. False when nothing was appended (reported or cancelled).
+// checks above and the user's confirmation. False when nothing was appended
+// (refused, reported or cancelled).
 bool AppendToProjectAlignment(Workspace& ws, const ElementGrid& columns, Messages& msgs);
 
 }  // namespace rs

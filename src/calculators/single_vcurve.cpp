@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 #include "platform/text_file.h"
 #include "sheet/workbook_file.h"
+#include "core/station_run.h"
 
 namespace rs {
 
@@ -23,7 +24,16 @@ void Tell(Messages& msgs, const std::string& text) {
 }
 }  // namespace
 
-SingleVcPoint SingleVcCompute(const SingleVcInput& in, Mxk& mxk) {
+std::string SingleVcProblem(const SingleVcInput& in) {
+  if (TextToNumber(in.r) < 0) return "“变坡点半径”不能为负数（凸凹由前后坡度决定）！";
+  return {};
+}
+
+std::optional<SingleVcPoint> SingleVcCompute(const SingleVcInput& in, Mxk& mxk, Messages& msgs) {
+  if (const std::string problem = SingleVcProblem(in); !problem.empty()) {
+    Tell(msgs, problem);
+    return std::nullopt;
+  }
   const Curve c = ReadCurve(in);
   auto f = [&](double s) {
     return in.exact ? mxk.VcCircle(s, c.k, c.h, c.r, c.i1, c.i2) : mxk.VcParabola(s, c.k, c.h, c.r, c.i1, c.i2);
@@ -47,13 +57,21 @@ std::optional<Workbook> SingleVcBatchWorkbook(const SingleVcInput& in, Mxk& mxk,
     Tell(msgs, "缺少批量计算数据，请输入起点桩号、桩间距、终点桩号！");
     return std::nullopt;
   }
+  if (const std::string problem = SingleVcProblem(in); !problem.empty()) {
+    Tell(msgs, problem);
+    return std::nullopt;
+  }
   const Curve c = ReadCurve(in);
   const double start = TextToNumber(in.s), step = TextToNumber(in.interval), end = TextToNumber(in.end);
   if (step == 0) {
     Tell(msgs, "桩间距不能为0，请输入桩间距！");
     return std::nullopt;
   }
-  if ((end - start) / step > kMaxRows - 4) {
+  // Stations are counted, not accumulated, so a fractional interval keeps its
+  // end station; a step pointing away from the end writes the header only.
+  const StationRun run{start, end, step};
+  const int count = RunCount(run);
+  if (count > kMaxRows - 4) {
     Tell(msgs, "桩数超过表格的最大行数，请加大桩间距！");
     return std::nullopt;
   }
@@ -75,7 +93,8 @@ std::optional<Workbook> SingleVcBatchWorkbook(const SingleVcInput& in, Mxk& mxk,
   for (int col = 1; col <= 5; ++col) ws.Cells(2, col).SetText(heads[col - 1]);
 
   int row = 3;
-  for (double s = start; step > 0 ? s <= end : s >= end; s += step, ++row) {
+  for (int i = 0; i < count; ++i, ++row) {
+    const double s = RunStation(run, i);
     const double p = TextToNumber(FormatFixed(mxk.VcParabola(s, c.k, c.h, c.r, c.i1, c.i2), 4));
     const double q = TextToNumber(FormatFixed(mxk.VcCircle(s, c.k, c.h, c.r, c.i1, c.i2), 4));
     ws.Cells(row, 1).SetValue(static_cast<double>(row - 2));

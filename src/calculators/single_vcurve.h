@@ -31,7 +31,11 @@ struct SingleVcPoint {
   std::string t1, t2;     // A11, A12: tangent lengths, 3 decimals
 };
 // Evaluates through mxk.VcParabola / mxk.VcCircle (their tangent values stay set).
-SingleVcPoint SingleVcCompute(const SingleVcInput& in, Mxk& mxk);
+// nullopt when the curve is refused (a negative radius: crest or sag follows
+// from the grades), with the message shown through `msgs`.
+std::optional<SingleVcPoint> SingleVcCompute(const SingleVcInput& in, Mxk& mxk, Messages& msgs);
+// The message for a curve that cannot be evaluated; empty when it can.
+std::string SingleVcProblem(const SingleVcInput& in);
 
 // The batch table; nullopt when the curve or the batch fields are incomplete
 // or the interval cannot end the table (each reported, except a missing curve).

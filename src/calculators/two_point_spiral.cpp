@@ -79,6 +79,10 @@ TwoPointSpiralResult SolveTwoPointSpiral(const TwoPointSpiralInput& in, Mxk& mxk
   mxk.PointInverse(x1, y1, x2, y2);
   const double chord = mxk.InverseRecord.Cell(1);
   const double theta = mxk.InverseRecord.Cell(3);
+  if (chord == 0) {  // no chord, no direction: every kind of element is undetermined
+    Fail(msgs, "起点与终点坐标相同，无法确定线元的方向，请检查数据！", "错误提示");
+    return res;
+  }
 
   if (r1 == 0 && r2 == 0) {  // straight
     Note(msgs, "直线！");
@@ -152,6 +156,17 @@ TwoPointSpiralResult SolveTwoPointSpiral(const TwoPointSpiralInput& in, Mxk& mxk
   mxk.ElementPoint(length, 0, 90, 0, length, x1, y1, 0, std::fabs(r1), std::fabs(r2));
   mxk.PointInverse(x1, y1, mxk.StakeRecord.Cell(1), mxk.StakeRecord.Cell(2));
   const double delta = mxk.InverseRecord.Cell(3);
+  // The element of that length and those radii spans a chord of its own: when
+  // the given end point is not at its end, no such element joins the points.
+  const double misfit = std::fabs(mxk.InverseRecord.Cell(1) - chord);
+  if (!(misfit <= 0.001)) {
+    Fail(msgs,
+         "按曲线长L和起终点半径算得的终点与输入的终点不符，相差" + FormatFixed(misfit, 4) +
+             "m（两点距离" + FormatFixed(chord, 4) + "m，该线元的弦长" + FormatFixed(mxk.InverseRecord.Cell(1), 4) +
+             "m），请检查数据！",
+         "错误提示");
+    return res;
+  }
   const double s = (r1 >= 0 && r2 >= 0) ? 1.0 : -1.0;
   const double f1 = NormalizeDegrees(theta - s * delta);
   const double f2 = NormalizeDegrees(f1 + s * o);

@@ -4,7 +4,7 @@
 #include "cli/cli.h"
 #include "core/formats.h"
 #include "project/sample.h"
-#include "project/selection.h"
+#include "core/selection.h"
 
 namespace rs::cli {
 namespace {

@@ -4,8 +4,11 @@
 #include "cli/cli.h"
 #include "core/formats.h"
 #include "platform/text_file.h"
+#include "drawing/cad.h"
 #include "stakeout/inverse_batch.h"
+#include "stakeout/point_plot.h"
 #include "stakeout/stake_batch.h"
+#include "stakeout/stake_drawing.h"
 #include "stakeout/stake_list.h"
 #include "stakeout/subgrade.h"
 
@@ -116,6 +119,47 @@ int StakeList(Context& c) {
   return r.saved && r.completed ? kExitOk : kExitError;
 }
 
+// 展点: the points of a measurement file into the plan drawing, saved as the
+// plan drawing after the question (--yes).
+int PlotPointFile(Context& c) {
+  std::string file = c.TakePositional("测量数据文件");
+  c.NoMoreArguments();
+  c.RequireProject();
+  auto pf = ReadPointFile(PathFromUtf8(file));
+  if (!pf.ok) throw CliError{"无法读取文件：" + file};
+  DrawingSession session;
+  Cad cad(&session, c.msgs);
+  const PointPlotResult r = PlotPoints(c.ws, cad, c.msgs, pf.points);
+  if (!r.plotted) return kExitError;
+  if (r.saved) PrintPath(r.file);
+  return kExitOk;
+}
+
+// 批量成图: the stakes of a run as one polyline with ticks and station labels.
+// The screen leaves the drawing open; here it is written as a new drawing in
+// the project's result folder.
+int StakeDrawing(Context& c) {
+  StakeDrawingInput in;
+  in.run = TakeRun(c);
+  if (auto o = c.TakeOption("--offset")) in.offset = Context::Number(*o, "边距");
+  in.labels = !c.TakeFlag("--no-labels");
+  c.NoMoreArguments();
+  c.RequireProject({{kAlignmentFile, 7}});
+  DrawingSession session;
+  Cad cad(&session, c.msgs);
+  const StakeDrawingResult r = RunStakeDrawing(c.mxk, cad, c.msgs, in);
+  if (!r.drawn) {
+    if (!r.error.empty()) return kExitError;
+    return r.completed ? kExitError : kExitOutOfRange;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(c.ws.ResultFolder(), ec);
+  const auto path = UniqueFileName(c.ws.ResultFolder(), "批量成图", ".dxf");
+  if (!cad.SaveDrawingAs(path)) return kExitError;
+  PrintPath(path);
+  return r.completed ? kExitOk : kExitOutOfRange;
+}
+
 const bool registered = [] {
   auto& m = Commands();
   m["stake-batch"] = StakeBatch;
@@ -123,6 +167,8 @@ const bool registered = [] {
   m["subgrade-batch"] = [](Context& c) { return SubgradeBatch(c, false); };
   m["section-points"] = [](Context& c) { return SubgradeBatch(c, true); };
   m["stake-list"] = StakeList;
+  m["plot-points"] = PlotPointFile;
+  m["stake-drawing"] = StakeDrawing;
   return true;
 }();
 

@@ -1,12 +1,16 @@
 // Commands of the structure and bridge screens: one saved record computed
 // and written to its result file (and, for a bridge, drawn into the plan).
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "cli/cli.h"
 #include "core/formats.h"
 #include "drawing/cad.h"
 #include "platform/text_file.h"
+#include "structures/bearing.h"
 #include "structures/bridge.h"
+#include "structures/corners.h"
 #include "structures/plan_file.h"
 #include "structures/records.h"
 #include "structures/structure.h"
@@ -52,11 +56,143 @@ int Structure(Context& c) {
   return kExitOk;
 }
 
+// The plan drawing's modification time, to tell whether a run saved it.
+std::filesystem::file_time_type PlanStamp(const Workspace& ws) {
+  std::error_code ec;
+  const auto t = std::filesystem::last_write_time(PlanDrawingPath(ws), ec);
+  return ec ? std::filesystem::file_time_type::min() : t;
+}
+void PrintPlanIfSaved(const Workspace& ws, std::filesystem::file_time_type before) {
+  if (PlanStamp(ws) != before) PrintPath(PlanDrawingPath(ws));
+}
+
+// 平面展图 of a structure record: computed, drawn into the plan drawing, saved
+// after the question (--yes).
+int StructurePlot(Context& c) {
+  const int n = TakeRecordNumber(c);
+  StructureFields f;
+  ApplyStructureRecord(RecordLine(c, n, kStructureRecordFile, ReadStructureRecords), f);
+  const StructureComputation r = ComputeStructure(c.mxk, c.msgs, f);
+  if (r.stop == StructureComputation::Stop::OutOfRange) {
+    std::fprintf(stderr, "错误: 结构桩号 %s 超出平曲线范围\n", FormatStation(f.pk, c.ws.StationPrefix).c_str());
+    return kExitOutOfRange;
+  }
+  if (!r.points) return kExitError;
+  DrawingSession session;
+  Cad cad(&session, c.msgs);
+  const auto before = PlanStamp(c.ws);
+  if (!DrawStructure(cad, c.ws, c.msgs,
+                     {r.centre, r.tangent, *r.points, FormatStation(f.pk, c.ws.StationPrefix), TextToNumber(f.pj)}))
+    return kExitError;
+  PrintPlanIfSaved(c.ws, before);
+  return kExitOk;
+}
+
+// Bearing pads or piles of a record, pier by pier, into the plan drawing.
+int Bearings(Context& c, bool pads) {
+  const int n = TakeRecordNumber(c);
+  BearingFields f;
+  ApplyBearingRecord(RecordLine(c, n, kBearingRecordFile, ReadBearingRecords), f);
+  DrawingSession session;
+  Cad cad(&session, c.msgs);
+  const auto before = PlanStamp(c.ws);
+  const BearingRunResult r = DrawBearings(c.mxk, cad, c.msgs, f, pads, !pads);
+  if (pads ? r.pierPads == 0 : r.pierPiles == 0) return r.stopStation != 0 ? kExitOutOfRange : kExitError;
+  if (c.json)
+    std::printf("{\"piers\":%d,\"%s\":%d,\"completed\":%s}\n", pads ? r.pierPads : r.pierPiles, pads ? "pads" : "piles",
+                pads ? r.pads : r.piles, r.completed ? "true" : "false");
+  else
+    std::printf("%d\t%d\n", pads ? r.pierPads : r.pierPiles, pads ? r.pads : r.piles);
+  PrintPlanIfSaved(c.ws, before);
+  return r.completed ? kExitOk : kExitOutOfRange;
+}
+
+// The stand-alone corner calculator: four corners from a centre point, written
+// to 结构物坐标.csv in the root folder.
+int Corners(Context& c) {
+  auto num = [&](const char* option, const char* what, bool required = true) {
+    auto v = c.TakeOption(option);
+    if (!v) {
+      if (required) throw CliError{std::string("缺少选项 ") + option + "（" + what + "）"};
+      return std::string();
+    }
+    Context::Number(*v, what);
+    return *v;
+  };
+  CornerFields f;
+  f.x0 = num("--x", "中心X");
+  f.y0 = num("--y", "中心Y");
+  f.tx = num("--azimuth", "切线方位角");
+  if (auto pj = num("--angle", "斜交角", false); !pj.empty()) f.pj = pj;
+  f.a1 = num("--left", "左长a");
+  f.b1 = num("--right", "右长b");
+  f.c1 = num("--front", "前宽c");
+  f.d1 = num("--back", "后宽d");
+  f.square = c.TakeFlag("--square");
+  c.NoMoreArguments();
+  auto t = ComputeCorners(f, c.msgs);
+  if (!t) return kExitError;
+  static const char* const kNames[] = {"", "左前", "左后", "右前", "右后"};
+  if (c.json) {
+    std::string out = "{";
+    for (int i = 1; i <= 4; ++i)
+      out += std::string(i > 1 ? "," : "") + JsonString(kNames[i]) + ":[" + JsonString(t->x[i]) + "," +
+             JsonString(t->y[i]) + "]";
+    std::printf("%s}\n", out.c_str());
+  } else {
+    for (int i = 1; i <= 4; ++i) std::printf("%s\t%s\t%s\n", kNames[i], t->x[i].c_str(), t->y[i].c_str());
+  }
+  if (!WriteCornerResult(c.ws, *t, c.msgs)) return kExitError;
+  PrintPath(c.ws.RootFile(kCornerFile));
+  return kExitOk;
+}
+
+// One pier of a bridge record, as the screen's stepping shows it.
+int BridgePier(Context& c, const BridgeFields& f, int serial) {
+  auto step = PierBySerial(c.mxk, c.msgs, f, serial);
+  if (!step) return kExitError;
+  const PierBoxes& b = step->boxes;
+  struct Row {
+    std::string name;
+    int box;
+  };
+  std::vector<Row> rows;
+  for (int i = 1; i <= 8; ++i) rows.push_back({"盖梁" + std::to_string(i) + "#", i});
+  for (int i = 0; i < 4; ++i) rows.push_back({"立柱" + std::to_string(i), 10 + i});
+  if (f.pileCaps)
+    for (int i = 1; i <= 8; ++i) rows.push_back({"承台" + std::to_string(i) + "#", 20 + i});
+  if (c.json) {
+    std::string out = "{\"station\":" + JsonString(step->qzh) + ",\"serial\":" + JsonString(step->qxh) +
+                      ",\"x\":" + JsonString(b.x0) + ",\"y\":" + JsonString(b.y0) + ",\"azimuth\":" + JsonString(b.m0) +
+                      ",\"elevation\":" + JsonString(b.z0) + ",\"points\":{";
+    if (step->pier.inRange)
+      for (size_t i = 0; i < rows.size(); ++i)
+        out += std::string(i ? "," : "") + JsonString(rows[i].name) + ":[" + JsonString(b.x[rows[i].box]) + "," +
+               JsonString(b.y[rows[i].box]) + "]";
+    std::printf("%s}}\n", out.c_str());
+  } else {
+    std::printf("%s\t%s\n%s\t%s\t%s\t%s\n", step->qzh.c_str(), step->qxh.c_str(), b.x0.c_str(), b.y0.c_str(),
+                b.m0.c_str(), b.z0.c_str());
+    if (step->pier.inRange)
+      for (const Row& r : rows)
+        std::printf("%s\t%s\t%s\n", r.name.c_str(), b.x[r.box].c_str(), b.y[r.box].c_str());
+  }
+  return step->pier.inRange ? kExitOk : kExitOutOfRange;
+}
+
 int Bridge(Context& c) {
   const int n = TakeRecordNumber(c);
+  std::optional<int> pier;
+  if (auto k = c.TakeOption("--pier")) {
+    const double v = Context::Number(*k, "墩号");
+    if (v != Int(v) || std::fabs(v) > 1e9) throw CliError{"墩号必须是整数：" + *k};
+    pier = static_cast<int>(v);
+  }
   const bool dxf = c.TakeFlag("--dxf");
+  if (pier && dxf) throw CliError{"--pier 与 --dxf 不能同时使用"};
   BridgeFields f;
   ApplyBridgeRecord(RecordLine(c, n, kBridgeRecordFile, ReadBridgeRecords), f);
+  if (pier) return BridgePier(c, f, *pier);
   DrawingSession session;
   Cad cad(&session, c.msgs);
   const BridgeBatchResult r = RunBridgeBatch(c.mxk, c.msgs, f, dxf ? &cad : nullptr);
@@ -70,6 +206,10 @@ const bool registered = [] {
   auto& m = Commands();
   m["structure"] = Structure;
   m["bridge"] = Bridge;
+  m["structure-plot"] = StructurePlot;
+  m["pads"] = [](Context& c) { return Bearings(c, true); };
+  m["piles"] = [](Context& c) { return Bearings(c, false); };
+  m["corners"] = Corners;
   return true;
 }();
 

@@ -276,9 +276,20 @@ DmsParts SplitDms(double v) {
 
 namespace {
 
-std::string AngleText(double degrees, int minutes, double seconds) {
-  return FormatPattern(degrees, 3, 0) + "°" + FormatPattern(minutes, 2, 0) + "′" +
-         FormatPattern(seconds, 2, 2) + "″";
+// The °′″ text. Seconds are shown with two decimals, so seconds below 60 that
+// round to 60.00″ carry into the minute, and a minute so reaching 60 into the
+// degree; a direction that thereby reaches 360° is written 000°. Digits typed
+// as 60 or more are shown as typed. (D.MMSS numbers keep their digits.)
+std::string AngleText(double degrees, int minutes, double seconds, bool typedAsSixty = false) {
+  std::string sec = FormatPattern(seconds, 2, 2);
+  if (!typedAsSixty && sec == "60.00") {
+    sec = "00.00";
+    if (++minutes == 60) {
+      minutes = 0;
+      if (++degrees == 360) degrees = 0;
+    }
+  }
+  return FormatPattern(degrees, 3, 0) + "°" + FormatPattern(minutes, 2, 0) + "′" + sec + "″";
 }
 
 // Minutes and rounded seconds of decimal degrees. Seconds that round to 60
@@ -297,7 +308,7 @@ void SplitDegrees(double d, double& whole, int& minutes, double& seconds) {
 
 std::string DmsToText(double dms) {
   DmsParts p = SplitDms(dms);
-  return AngleText(p.degrees, p.minutes, RoundHalfEven(p.seconds, 2));
+  return AngleText(p.degrees, p.minutes, RoundHalfEven(p.seconds, 2), p.seconds >= 60);
 }
 
 double DmsToRadians(double dms) {

@@ -90,8 +90,6 @@ std::string FormatStationSigned(std::string_view station, std::string_view prefi
 // Keeps the characters "-", ".", "/" and "0"-"9" of the text, in order.
 std::string StationDigits(std::string_view text);
 
-inline double MaxOf(double a, double b) { return a > b ? a : b; }
-inline double MinOf(double a, double b) { return a < b ? a : b; }
 double ArcSin(double x);
 inline double SignOf(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
 // Shift by at most one turn into [0, 2pi) / [0, 360).

@@ -455,4 +455,13 @@ void Mxk::InverseStation(double x, double y) {
   StationRecord[2] = DesignElevation(bestK);
 }
 
+void Mxk::RefreshAlignmentRange() { StakeCoordinates(0, 0, 0); }
+
+void Mxk::RefreshRanges() {
+  RefreshAlignmentRange();
+  DesignElevation(0);
+  CommonStartStation = std::max(AlignmentStartStation, ProfileStartStation);
+  CommonEndStation = std::min(AlignmentEndStation, ProfileEndStation);
+}
+
 }  // namespace rs

@@ -111,6 +111,14 @@ class Mxk {
   // Elevation of a point at a signed offset, "边高…" beyond the edge, or the centre elevation.
   std::string EdgeElevation(double station, double offset);
 
+  // ---- Station ranges of the current project ----
+  // Looks the alignment up once, only to refresh AlignmentStartStation and
+  // AlignmentEndStation (an empty table shows its message, as any lookup does).
+  void RefreshAlignmentRange();
+  // Refreshes the alignment and profile ranges the same way, and their overlap
+  // CommonStartStation..CommonEndStation.
+  void RefreshRanges();
+
   // ---- Results and module state ----
   CentreRecordT CentreRecord;
   StakeRecordT StakeRecord;

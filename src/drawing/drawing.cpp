@@ -5,15 +5,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "drawing/flatten.h"
 #include "drawing/geometry.h"
 
 namespace rs {
 namespace {
 
 constexpr double kDegPerRad = 180 / std::numbers::pi;
-// Nested block references are expanded this deep when measuring extents, so a
-// block that refers to itself cannot recurse without end.
-constexpr int kMaxBlockDepth = 8;
 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -70,7 +68,9 @@ void AddArcBox(Box& box, double cx, double cy, double r, double s, double e) {
     if (WrapDegrees(q - s) <= sweep) at(q);
 }
 
-Box ExtentsOf(const Drawing& drawing, const Entity& entity, int depth) {
+// Bounding box of one shape in its own coordinates (texts estimated); block
+// references are expanded by the flattening walk, not here.
+Box ShapeBox(const Entity& entity) {
   Box box;
   const Shape& shape = entity.shape;
   if (const auto* p = std::get_if<PointShape>(&shape)) {
@@ -125,27 +125,6 @@ Box ExtentsOf(const Drawing& drawing, const Entity& entity, int depth) {
              {{x0, y0}, {x0 + w, y0}, {x0, y0 + h}, {x0 + w, y0 + h}}}) {
       box.Add(ref.x + u * cs - v * sn, ref.y + u * sn + v * cs);
     }
-  } else if (const auto* ins = std::get_if<InsertShape>(&shape)) {
-    const Block* block = drawing.FindBlock(ins->block);
-    if (!block || depth >= kMaxBlockDepth) {
-      box.Add(ins->position.x, ins->position.y);
-      return box;
-    }
-    Box inner;
-    for (const Entity& e : block->entities) inner.Add(ExtentsOf(drawing, e, depth + 1));
-    if (inner.Empty()) {
-      box.Add(ins->position.x, ins->position.y);
-      return box;
-    }
-    double rad = ins->rotationDeg / kDegPerRad;
-    double cs = std::cos(rad), sn = std::sin(rad);
-    for (auto [bx, by] : std::array<std::pair<double, double>, 4>{{{inner.min.x, inner.min.y},
-                                                                    {inner.max.x, inner.min.y},
-                                                                    {inner.min.x, inner.max.y},
-                                                                    {inner.max.x, inner.max.y}}}) {
-      double u = (bx - block->base.x) * ins->scaleX, v = (by - block->base.y) * ins->scaleY;
-      box.Add(ins->position.x + u * cs - v * sn, ins->position.y + u * sn + v * cs);
-    }
   } else if (const auto* hatch = std::get_if<HatchShape>(&shape)) {
     for (const HatchLoop& loop : hatch->loops) {
       for (const HatchEdge& e : loop.edges) {
@@ -191,7 +170,6 @@ std::pair<double, double> HatchArcCcwAngles(const HatchEdge& edge) {
   return {360 - edge.endDeg, 360 - edge.startDeg};
 }
 
-Box EntityExtents(const Drawing& drawing, const Entity& entity) { return ExtentsOf(drawing, entity, 0); }
 
 Drawing::Drawing() {
   layers.push_back(Layer{"0"});
@@ -375,7 +353,20 @@ void Drawing::ZoomCenter(Vec3 centre, double height) {
 
 std::optional<Box> Drawing::Extents() const {
   Box box;
-  for (const Entity& e : modelSpace) box.Add(EntityExtents(*this, e));
+  FlattenModelSpace(*this, [&box](const FlatEntity& f) {
+    Box own = ShapeBox(f.entity);
+    if (f.depth == 0 || own.Empty()) {
+      box.Add(own);
+      return true;
+    }
+    // Inside a block reference: the corners of the shape's own box, mapped.
+    for (auto [x, y] : std::array<std::pair<double, double>, 4>{
+             {{own.min.x, own.min.y}, {own.max.x, own.min.y}, {own.min.x, own.max.y}, {own.max.x, own.max.y}}}) {
+      Vec2 p = f.toDrawing.Map(x, y);
+      box.Add(p.x, p.y);
+    }
+    return true;
+  });
   if (box.Empty()) return std::nullopt;
   return box;
 }

@@ -263,7 +263,9 @@ class Drawing {
   // Records the view to show: the drawing's extents, or a centre and height.
   void ZoomExtents();
   void ZoomCenter(Vec3 centre, double height);
-  // Extents of model space (block references expanded, texts estimated); nullopt when empty.
+  // Extents of model space as the drawing window shows it: block references
+  // expanded, frozen and switched-off layers left out, texts estimated;
+  // nullopt when empty.
   std::optional<Box> Extents() const;
   // The view's centre and height, the extents resolved (aspect = width / height of the window).
   View ResolvedView(double aspect) const;
@@ -276,7 +278,5 @@ class Drawing {
 double WrapDegrees(double deg);
 // Start and end angles of a hatch arc edge, counter-clockwise.
 std::pair<double, double> HatchArcCcwAngles(const HatchEdge& edge);
-// Bounding box of one entity (block references expanded up to a fixed depth).
-Box EntityExtents(const Drawing& drawing, const Entity& entity);
 
 }  // namespace rs

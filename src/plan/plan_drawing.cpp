@@ -12,7 +12,7 @@
 #include "plan/result_drawing.h"
 #include "platform/messages.h"
 #include "project/workspace.h"
-#include "stakeout/common.h"
+#include "core/station_run.h"
 
 namespace rs {
 namespace {
@@ -256,7 +256,7 @@ std::string ElementValues(const LineElement& e) {
 }  // namespace
 
 std::string PlanRangeLabel(Mxk& m, Messages& msgs) {
-  m.StakeCoordinates(0, 0, 0);
+  m.RefreshAlignmentRange();
   if (m.AlignmentStartStation == 0 && m.AlignmentEndStation == 0) {
     msgs.Error(kNoAlignment);
     return {};

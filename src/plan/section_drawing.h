@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "stakeout/common.h"
+#include "core/station_run.h"
 
 namespace rs {
 

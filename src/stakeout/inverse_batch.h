@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "stakeout/common.h"
+#include "core/station_run.h"
 
 namespace rs {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "stakeout/common.h"
+#include "core/station_run.h"
 #include "stakeout/inverse_batch.h"
 
 #include "project/workspace.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "stakeout/common.h"
+#include "core/station_run.h"
 
 namespace rs {
 

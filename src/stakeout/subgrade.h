@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "stakeout/common.h"
+#include "core/station_run.h"
 
 namespace rs {
 

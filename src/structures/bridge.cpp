@@ -1,5 +1,7 @@
 #include "structures/bridge.h"
 
+#include <algorithm>
+
 #include "core/formats.h"
 #include "core/mxk.h"
 #include "platform/messages.h"
@@ -116,6 +118,11 @@ double PierSerial(double station, double first, double span, double firstSerial)
   return Int((station - first) / span + 1e-9) + firstSerial;
 }
 
+namespace {
+// The pier at station s with its result boxes (the out-of-range text when s is off the alignment).
+PierStep PierAt(Mxk& mxk, const BridgeFields& f, double s);
+}  // namespace
+
 std::optional<PierStep> StepPier(Mxk& mxk, Messages& msgs, const BridgeFields& f, const std::string& qzh, bool next) {
   if (!CheckPierInput(f, msgs)) return std::nullopt;
   const double q = TextToNumber(StationDigits(qzh));
@@ -128,6 +135,28 @@ std::optional<PierStep> StepPier(Mxk& mxk, Messages& msgs, const BridgeFields& f
     s = q - span;
     if (first > s) s += span;  // a step before the first pier is taken back
   }
+  return PierAt(mxk, f, s);
+}
+
+std::optional<PierStep> PierBySerial(Mxk& mxk, Messages& msgs, const BridgeFields& f, int serial) {
+  if (!CheckPierInput(f, msgs)) return std::nullopt;
+  const double span = TextToNumber(f.kj), first = TextToNumber(f.kq), last = TextToNumber(f.kz);
+  const double firstSerial = TextToNumber(f.kx);
+  const double s = first + (serial - firstSerial) * span;
+  // Within a millimetre of the range, so binary noise does not drop the last pier.
+  if (!(s >= std::min(first, last) - 0.001 && s <= std::max(first, last) + 0.001)) {
+    msgs.Show({"墩号" + std::to_string(serial) + "不在起终点桩号之间（" + FormatGeneral(firstSerial) + "～" +
+                   FormatGeneral(PierSerial(last, first, span, firstSerial)) + "）！",
+               "错误提示", MsgIcon::Critical, MsgButtons::Ok});
+    return std::nullopt;
+  }
+  return PierAt(mxk, f, s);
+}
+
+namespace {
+
+PierStep PierAt(Mxk& mxk, const BridgeFields& f, double s) {
+  const double span = TextToNumber(f.kj), first = TextToNumber(f.kq);
   PierStep step;
   step.station = s;
   const std::string& prefix = mxk.workspace().StationPrefix;
@@ -155,6 +184,8 @@ std::optional<PierStep> StepPier(Mxk& mxk, Messages& msgs, const BridgeFields& f
     for (int i = 0; i < 8; ++i) put(21 + i, p.pileCap[i]);
   return step;
 }
+
+}  // namespace
 
 // ---- Record file ----
 

@@ -89,6 +89,10 @@ struct PierStep {
   PierBoxes boxes;
 };
 std::optional<PierStep> StepPier(Mxk& mxk, Messages& msgs, const BridgeFields& f, const std::string& qzh, bool next);
+// The pier of serial `serial` (KX for the first, counted by spans from KQ), as
+// the stepping shows it; nullopt after a message when the fields fail their
+// checks or no pier of that serial lies between KQ and KZ.
+std::optional<PierStep> PierBySerial(Mxk& mxk, Messages& msgs, const BridgeFields& f, int serial);
 
 // ---- Record file 桥梁参数.txt ----
 std::vector<std::string> ReadBridgeRecords(const Workspace& ws);

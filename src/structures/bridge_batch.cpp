@@ -5,7 +5,7 @@
 #include "platform/messages.h"
 #include "platform/text_file.h"
 #include "project/workspace.h"
-#include "stakeout/common.h"
+#include "core/station_run.h"
 #include "structures/bridge.h"
 
 namespace rs {

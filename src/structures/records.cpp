@@ -28,7 +28,7 @@ std::string RecordPosition(int selectedIndex, int count) {
 }
 
 std::string AlignmentRangeLabel(Mxk& mxk, Messages& msgs) {
-  mxk.StakeCoordinates(0, 0, 0);
+  mxk.RefreshAlignmentRange();
   if (mxk.AlignmentStartStation == 0 && mxk.AlignmentEndStation == 0) {
     msgs.Error("请检查项目的平曲线参数！", "错误提示");
     return {};

@@ -70,13 +70,13 @@ def check_arc(folder):
     check("arc head", [ws["A2"].value, ws["B2"].value, ws["C2"].value, ws["E2"].value, ws["G2"].value,
                        ws["I2"].value], ["序号", "桩号", "左边桩5米", "中桩", "右边桩5米", "切线方位角"])
     check("arc head 3", [ws.cell(3, c).value for c in range(3, 9)], ["X坐标", "Y坐标"] * 3)
-    check("arc stations", [ws.cell(r, 2).value for r in range(4, 9)],
-          ["K0+000.000", "K0+050.000", "K0+100.000", "K0+150.000", None])
+    check("arc stations", [ws.cell(r, 2).value for r in range(4, 10)],
+          ["K0+000.000", "K0+050.000", "K0+100.000", "K0+150.000", "K0+157.080", None])
     check("arc first row", [ws.cell(4, c).value for c in range(1, 10)],
           [1, "K0+000.000", 0, -5, 0, 0, 0, 5, "000°00′00.00″"])
     check("arc widths", [chars(ws.column_dimensions[c].width) for c in "ABHI"], [5, 15, 15, 18])
     check("arc format", ws["H5"].number_format, "0.000")
-    check("arc border", (ws["I9"].border.left.style, ws["I10"].border.left.style), ("thin", None))
+    check("arc border", (ws["I10"].border.left.style, ws["I11"].border.left.style), ("thin", None))
     check("arc blue", (rgb(ws["B9"]), rgb(ws["B3"])), (BLUE, None))
 
 

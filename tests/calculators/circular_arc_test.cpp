@@ -77,21 +77,48 @@ TEST_F(CircularArcTest, LongerArcAndSemicircle) {
   EXPECT_EQ(shorter.a3, longer.a3);
 }
 
-TEST_F(CircularArcTest, RadiusZeroAndRejections) {
-  auto r = Construct({"0", "0", "100", "0", "0", "50", "0"});
-  ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.state.r, 10000000);
-  EXPECT_EQ(r.a1, "100.0000");  // nearly the chord
-  EXPECT_EQ(r.a4, "50.0000");
-  r = Construct({"0", "0", "100", "0", "49.99", "0", "0"});
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(msgs.Texts(), std::vector<std::string>{"数据必须真是存在，且起终点距离≤圆直径！"});
-  EXPECT_EQ(msgs.shown[0].title, "错误提示");
-  EXPECT_EQ(r.a1 + r.a2 + r.a6, "");
-  r = Construct({"0", "0", "100", "0", "60", "0", ""});
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(msgs.Texts(), std::vector<std::string>{"缺少数据，请输入完整数据！"});
-  EXPECT_EQ(msgs.shown[0].title, "提示");
+TEST_F(CircularArcTest, Rejections) {
+  struct Case {
+    ArcInput in;
+    const char* message;
+    const char* title;
+  } cases[] = {
+      {{"0", "0", "100", "0", "0", "50", "0"}, "“半径R”不能为0（右转为正，左转为负）！", "错误提示"},
+      {{"5", "7", "5", "7", "30", "10", "0"}, "起点与终点坐标相同，无法确定圆弧！", "错误提示"},
+      {{"0", "0", "100", "0", "49.99", "0", "0"}, "数据必须真是存在，且起终点距离≤圆直径！", "错误提示"},
+      {{"0", "0", "100", "0", "-49.99", "0", "0"}, "数据必须真是存在，且起终点距离≤圆直径！", "错误提示"},
+      {{"0", "0", "100", "0", "60", "0", ""}, "缺少数据，请输入完整数据！", "提示"},
+  };
+  for (const auto& c : cases) {
+    auto r = Construct(c.in);
+    EXPECT_FALSE(r.ok) << c.message;
+    EXPECT_EQ(msgs.Texts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(msgs.shown.at(0).title, c.title);
+    EXPECT_EQ(r.a1 + r.a2 + r.a3 + r.a4 + r.a5 + r.a6, "");
+  }
+}
+
+// Arcs checked against the circle through both end points worked out by hand:
+// the centre on the chord's perpendicular bisector at √(R² − (c/2)²).
+TEST_F(CircularArcTest, AgreesWithTheCircleThroughBothPoints) {
+  struct Case { double x1, y1, x2, y2, r; bool longer; } cases[] = {
+      {100, 200, 180, 260, 75, false}, {100, 200, 180, 260, -75, false}, {100, 200, 180, 260, 75, true},
+      {-3000.5, 812.25, -2950, 700, 1500, false}, {0, 0, 0, 30, -15.0001, true}};
+  for (const auto& c : cases) {
+    ArcInput in{FormatGeneral(c.x1), FormatGeneral(c.y1), FormatGeneral(c.x2), FormatGeneral(c.y2),
+                FormatGeneral(c.r), "0", "0", c.longer};
+    auto r = Construct(in);
+    ASSERT_TRUE(r.ok);
+    const double dx = c.x2 - c.x1, dy = c.y2 - c.y1, chord = std::hypot(dx, dy), R = std::fabs(c.r);
+    const double h = std::sqrt(R * R - chord * chord / 4);
+    // Right turn (R > 0) on the shorter arc: centre to the right of the chord (survey X north, Y east).
+    const double side = (c.r > 0) != c.longer ? 1 : -1;
+    const double xc = (c.x1 + c.x2) / 2 - side * h * dy / chord, yc = (c.y1 + c.y2) / 2 + side * h * dx / chord;
+    EXPECT_NEAR(TextToNumber(r.a2), xc, 1e-4);
+    EXPECT_NEAR(TextToNumber(r.a3), yc, 1e-4);
+    const double half = std::asin(chord / 2 / R);
+    EXPECT_NEAR(TextToNumber(r.a1), R * (c.longer ? 2 * kPi - 2 * half : 2 * half), 1e-4);
+  }
 }
 
 TEST_F(CircularArcTest, DrawingTheArcAndThePoint) {
@@ -160,8 +187,11 @@ TEST_F(CircularArcTest, BatchTable) {
   EXPECT_EQ(ws.Value(2, 3).text(), "左边桩5米");
   EXPECT_EQ(ws.Value(2, 7).text(), "右边桩5米");
   EXPECT_EQ(ws.Value(3, 8).text(), "Y坐标");
-  EXPECT_EQ(ws.LastRow(), 7);  // stations 0, 50, 100, 150
+  EXPECT_EQ(ws.LastRow(), 8);  // stations 0, 50, 100, 150 and the end point
   EXPECT_EQ(state.s, 157.0796);
+  EXPECT_EQ(ws.Value(8, 2).text(), "K0+157.080");
+  EXPECT_EQ(ws.Value(8, 5).number(), 100);
+  EXPECT_EQ(ws.Value(8, 6).number(), 100);
   EXPECT_EQ(ws.Value(4, 2).text(), "K0+000.000");
   EXPECT_EQ(ws.Value(4, 3).number(), 0);
   EXPECT_EQ(ws.Value(4, 4).number(), -5);  // left stake, heading north
@@ -170,15 +200,21 @@ TEST_F(CircularArcTest, BatchTable) {
   EXPECT_EQ(ws.Value(5, 9).text(), RadiansToText(0.5));
   EXPECT_EQ(ws.Value(7, 1).number(), 4);
   // Every stake lies on its circle about the centre.
-  for (int row = 4; row <= 7; ++row) {
+  for (int row = 4; row <= 8; ++row) {
     EXPECT_NEAR(std::hypot(ws.Value(row, 3).number() - 0, ws.Value(row, 4).number() - 100), 105, 2e-3);
     EXPECT_NEAR(std::hypot(ws.Value(row, 7).number() - 0, ws.Value(row, 8).number() - 100), 95, 2e-3);
   }
-  EXPECT_EQ(ws.Format(9, 9).borders, kBorderAll);
-  EXPECT_EQ(ws.Format(10, 9).borders, 0);
-  EXPECT_EQ(ws.Format(9, 1).fontColor, *RgbFromColorIndex(5));
+  EXPECT_EQ(ws.Format(10, 9).borders, kBorderAll);
+  EXPECT_EQ(ws.Format(11, 9).borders, 0);
+  EXPECT_EQ(ws.Format(10, 1).fontColor, *RgbFromColorIndex(5));
   EXPECT_EQ(ws.Merges().size(), 7u);
 
+  // A range ending inside the arc has no end row; a step landing on the end writes it once.
+  EXPECT_EQ(ArcBatchWorkbook(state, {"0", "120", "5", "50"}, mxk, msgs)->Worksheets(1)->LastRow(), 6);
+  ArcState exact = Construct({"0", "0", "0", "100", "50", "0", "0"}).state;  // half circle, length 157.0796
+  auto fractional = ArcBatchWorkbook(exact, {"0", "157.0796", "0", "0.1"}, mxk, msgs);
+  EXPECT_EQ(fractional->Worksheets(1)->Value(fractional->Worksheets(1)->LastRow(), 2).text(), "K0+157.080");
+  EXPECT_EQ(fractional->Worksheets(1)->LastRow(), 3 + 1571 + 1);
   // A step pointing away from the end: the header only. Zero or missing: refused.
   EXPECT_EQ(ArcBatchWorkbook(state, {"0", "50", "10", "-10"}, mxk, msgs)->Worksheets(1)->LastRow(), 3);
   msgs.Clear();

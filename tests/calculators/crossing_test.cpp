@@ -84,12 +84,43 @@ TEST_F(CrossingTest, MissingData) {
   EXPECT_FALSE(ComputeCrossing(in, msgs));
   EXPECT_EQ(msgs.Texts(), std::vector<std::string>{"请输入全部数据后再计算！"});
   EXPECT_EQ(msgs.shown[0].title, "错误提示");
-  // The hint text counts as data and reads 0.
+  // The hint text left in an angle box is refused, not read as 0.
   msgs.Clear();
   in = Example();
   in.theta = "格式:D.MMSS";
-  EXPECT_TRUE(ComputeCrossing(in, msgs));
-  EXPECT_TRUE(msgs.shown.empty());
+  EXPECT_FALSE(ComputeCrossing(in, msgs));
+  EXPECT_EQ(msgs.Texts(), std::vector<std::string>{"请输入“主线方位角”（格式D.MMSS）！"});
+}
+
+// Angles and radii that cannot make a crossing are refused before anything is
+// drawn or written, with the field named.
+TEST_F(CrossingTest, ImpossibleGeometryIsRefused) {
+  struct Case {
+    std::string CrossingInput::*field;
+    const char* value;
+    const char* message;
+  } cases[] = {
+      {&CrossingInput::beta, "0", "“副线右夹角”必须大于0°且小于180°！"},
+      {&CrossingInput::beta, "180", "“副线右夹角”必须大于0°且小于180°！"},
+      {&CrossingInput::beta, "-30", "“副线右夹角”必须大于0°且小于180°！"},
+      {&CrossingInput::beta, "格式:D.MMSS", "请输入“副线右夹角”（格式D.MMSS）！"},
+      {&CrossingInput::beta, "90.6", "“副线右夹角”的分、秒必须小于60（格式D.MMSS）！"},
+      {&CrossingInput::theta, "360", "“主线方位角”必须在0到360度之间（格式D.MMSS）！"},
+      {&CrossingInput::r1, "0", "“左前R1”必须大于0！"},
+      {&CrossingInput::r3, "-5", "“右后R3”必须大于0！"},
+      {&CrossingInput::l2, "-1", "“副线全宽 L2”不能为负数！"},
+  };
+  for (const auto& c : cases) {
+    CrossingInput in = Example();
+    in.*c.field = c.value;
+    RecordingMessages m;
+    DrawingSession session;
+    Cad cad(&session, m);
+    test::TempDir dir;
+    EXPECT_FALSE(RunCrossing(in, mxk, cad, dir.path() / kCrossingWorkbook, m)) << c.value;
+    EXPECT_EQ(m.Texts(), std::vector<std::string>{c.message}) << c.value;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / kCrossingWorkbook));
+  }
 }
 
 TEST_F(CrossingTest, Drawing) {

@@ -147,6 +147,54 @@ TEST_F(IntersectionTest, ElementsAppendedToTheProjectCarryTheCurve) {
   EXPECT_EQ(ReadAlignment(ws.ParamFile(kAlignmentFile)).size(), 3u);
 }
 
+// Values that cannot describe a curve are refused by field; the grid is emptied.
+TEST_F(IntersectionTest, ImpossibleCurvesAreRefusedByField) {
+  struct Case {
+    std::string IntersectionInput::*field;
+    const char* value;
+    const char* message;
+  } cases[] = {
+      {&IntersectionInput::r, "0", "“圆曲半径 R”必须大于0！"},
+      {&IntersectionInput::r, "-500", "“圆曲半径 R”必须大于0！"},
+      {&IntersectionInput::l, "150", "“曲 线 长 L”不能小于两段缓和曲线长之和（Ls1+Ls2），圆曲线长度不能为负！"},
+      {&IntersectionInput::l, "0", "“曲 线 长 L”必须大于0！"},
+      {&IntersectionInput::ls1, "-10", "“第一缓 Ls1”不能为负数！"},
+      {&IntersectionInput::ls2, "-10", "“第二缓 Ls2”不能为负数！"},
+      {&IntersectionInput::t1, "-1", "“切线长  T1”不能为负数！"},
+      {&IntersectionInput::azimuth, "45.6", "“ZH(ZY)方位”的分、秒必须小于60（格式D.MMSS）！"},
+      {&IntersectionInput::azimuth, "45.3060", "“ZH(ZY)方位”的分、秒必须小于60（格式D.MMSS）！"},
+      {&IntersectionInput::azimuth, "360", "“ZH(ZY)方位”必须在0到360度之间（格式D.MMSS）！"},
+      {&IntersectionInput::azimuth, "-5", "“ZH(ZY)方位”必须在0到360度之间（格式D.MMSS）！"},
+  };
+  for (const auto& c : cases) {
+    IntersectionInput in = ClassicCurve().Input();
+    in.*c.field = c.value;
+    auto res = Convert(in);
+    EXPECT_EQ(res.status, IntersectionStatus::Invalid) << c.value;
+    EXPECT_EQ(msgs.Texts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(res.columns, ElementGrid{});
+  }
+  // The arc may shrink to nothing between two spirals.
+  IntersectionInput in = ClassicCurve().Input();
+  in.l = "200";
+  EXPECT_EQ(Convert(in).status, IntersectionStatus::Converted);
+}
+
+// Appending checks each element and the joint with the table's last element.
+TEST_F(IntersectionTest, AppendChecksTheJoint) {
+  const LineElement last{0, 100, 1000, 2000, 90, 0, 0};  // due east to (1000, 2100)
+  const std::vector<LineElement> table{last};
+  EXPECT_EQ(AppendProblem(table, {{100, 150, 1000, 2100, 90, 0, 300}}), "");
+  EXPECT_EQ(AppendProblem(table, {{100.0008, 150, 1000, 2100.0008, 90, 0, 300}}), "");
+  EXPECT_EQ(AppendProblem(table, {{100, 150, 1000, 2100, 90, 0, 300}, {150, 140, 0, 0, 0, 300, 300}}),
+            "追加的第2个线元：终点桩号必须大于起点桩号！");
+  EXPECT_EQ(AppendProblem(table, {{230, 300, 1000, 2230, 90, 0, 0}}),
+            "平曲线参数表最后一个线元的终点桩号100与追加线元的起点桩号230不相接，不能追加！");
+  EXPECT_EQ(AppendProblem(table, {{100, 150, 1000.002, 2100, 90, 0, 0}}),
+            "平曲线参数表最后一个线元的终点坐标与追加线元的起点坐标相差0.0020m，不相接，不能追加！");
+  EXPECT_EQ(AppendProblem({}, {{980, 920, 0, 0, 0, 0, 0}}), "追加的第1个线元：终点桩号必须大于起点桩号！");
+}
+
 TEST_F(IntersectionTest, SimpleCircularCurve) {
   IntersectionInput in;
   in.k = "500";

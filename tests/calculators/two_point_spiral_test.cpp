@@ -1,6 +1,10 @@
 #include "calculators/two_point_spiral.h"
 
+#include <cmath>
+
 #include <gtest/gtest.h>
+
+#include "core/formats.h"
 
 #include "core/mxk.h"
 #include "platform/messages.h"
@@ -122,12 +126,38 @@ TEST_F(TwoPointSpiralTest, SpiralRejections) {
   }
 }
 
+// Chord of a complete clothoid of length l and parameter a, by its series.
+double ClothoidChord(double l, double a) {
+  const double a2 = a * a, a4 = a2 * a2;
+  const double x = l - std::pow(l, 5) / (40 * a4) + std::pow(l, 9) / (3456 * a4 * a4);
+  const double y = std::pow(l, 3) / (6 * a2) - std::pow(l, 7) / (336 * a4 * a2);
+  return std::hypot(x, y);
+}
+
 TEST_F(TwoPointSpiralTest, CompleteSpiralsAndLeftTurns) {
-  // A chord exactly as long as the element is accepted.
-  auto r = Solve({"0", "0", "0", "80", "0", "1000", "80"});
+  // The end point of a complete spiral (R 1000, L 80) heading north from the origin.
+  const double chord = ClothoidChord(80, std::sqrt(80000.0));
+  LineElement north{0, 80, 0, 0, 0, 0, 1000};
+  auto fit = ComputeElementPoint(north, 80, 0, 90);
+  EXPECT_NEAR(std::hypot(fit.centreX, fit.centreY), chord, 1e-6);
+  auto r = Solve({"0", "0", "0", FormatFixed(fit.centreX, 4), FormatFixed(fit.centreY, 4), "1000", "80"});
   EXPECT_EQ(msgs.Texts(), std::vector<std::string>{" 完整缓和曲线！"});
   EXPECT_EQ(r.a, "282.842712");
   EXPECT_EQ(r.o, "+002°17′30.59″");
+  EXPECT_NEAR(std::remainder(Degrees(r.q1), 360.0), 0, 2e-4);
+  // A chord as long as the element itself cannot be that spiral: refused with the misfit.
+  r = Solve({"0", "0", "0", "80", "0", "1000", "80"});
+  ASSERT_EQ(msgs.Texts().size(), 2u);
+  EXPECT_EQ(msgs.shown[1].title, "错误提示");
+  EXPECT_EQ(msgs.shown[1].text.rfind("按曲线长L和起终点半径算得的终点与输入的终点不符，相差" + FormatFixed(80 - chord, 4) + "m", 0), 0u);
+  EXPECT_EQ(r.a + r.o + r.q1 + r.q2, "");
+  // Identical points give no direction for any kind of element.
+  for (const char* radius : {"0", "300"}) {
+    r = Solve({"10", "20", radius, "10", "20", radius, "50"});
+    EXPECT_EQ(msgs.Texts(), std::vector<std::string>{"起点与终点坐标相同，无法确定线元的方向，请检查数据！"});
+    EXPECT_EQ(r.a + r.o + r.q1 + r.q2, "");
+    EXPECT_FALSE(r.l);
+  }
   // Into a straight, turning left: the element laid out from Q1 ends on the end point.
   TwoPointSpiralInput in{"500", "500", "-200", "", "", "0", "60"};
   LineElement e{0, 60, 500, 500, 45.0, -200, 0};

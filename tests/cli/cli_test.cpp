@@ -100,5 +100,98 @@ TEST_F(Cli, BadInputIsAClearErrorNeverACrash) {
   EXPECT_EQ(Run({}).status, 1);
 }
 
+// Every command and calculator is listed in --help and in the README.
+TEST_F(Cli, EveryCommandIsDocumented) {
+  const std::string help = Run({"--help"}).out;
+  const std::string readme = *ReadFileBytes(std::filesystem::path(RS_SOURCE_DIR) / "README.md");
+  auto inReadme = [&](const std::string& name) {
+    return readme.find("`" + name + " ") != std::string::npos || readme.find("`" + name + "`") != std::string::npos;
+  };
+  for (const char* command :
+       {"projects", "new", "delete", "range", "point", "elevation", "inverse", "stake-batch", "inverse-batch",
+        "subgrade-batch", "section-points", "stake-list", "plan", "sections", "workbook-backup", "workbook-import",
+        "structure", "bridge", "structure-plot", "pads", "piles", "corners", "plot-points", "stake-drawing"}) {
+    EXPECT_NE(help.find(std::string("  ") + command + " "), std::string::npos) << command;
+    EXPECT_TRUE(inReadme(command)) << command;
+  }
+  for (const char* calc : {"ip-elements", "element", "spiral-params", "two-point-spiral", "arc", "arc-chord",
+                           "crossing", "coord-forward", "coord-inverse", "steel", "vcurve"}) {
+    EXPECT_NE(help.find(std::string("calc ") + calc + " "), std::string::npos) << calc;
+    EXPECT_TRUE(inReadme(calc)) << calc;
+  }
+  EXPECT_NE(help.find("bridge --record N --pier K"), std::string::npos);
+}
+
+// The calculators from the command line: result texts per line or as JSON,
+// the screen's message and status 1 on refused geometry, tables in the root folder.
+TEST_F(Cli, Calculators) {
+  struct Case { std::vector<std::string> args; const char* out; } cases[] = {
+      {{"--json", "calc", "coord-inverse", "--x1", "0", "--y1", "0", "--x2", "100", "--y2", "100"},
+       "{\"distance\":\"141.4214m\",\"azimuth\":\"045°00′00.00″\"}\n"},
+      {{"calc", "coord-forward", "--x1", "0", "--y1", "0", "--distance", "100", "--azimuth", "90"},
+       "0.0000\n100.0000\n"},
+      {{"calc", "vcurve", "--json", "--pvi-station", "100", "--pvi-elevation", "102", "--radius", "5000", "--grade-in",
+        "2", "--grade-out", "-2", "--station", "50"},
+       "{\"elevation\":\"100.7500\",\"kind\":\"凸\",\"external\":\"1\",\"t1\":\"100.000\",\"t2\":\"100.000\"}\n"},
+      {{"calc", "vcurve", "--pvi-station", "100", "--pvi-elevation", "102", "--radius", "5000", "--grade-in", "2",
+        "--grade-out", "-2", "--station", "50", "--exact"},
+       "100.7501\n凸\n1\n99.980\n99.980\n"},
+      {{"calc", "arc-chord", "--chord", "8", "--height", "5"}, "4.1000\n14.6953\n205°21′38.76″\n33.7254\n30.1254\n"},
+      {{"--json", "calc", "spiral-params", "--r1", "1800", "--r2", "5400", "--ls", "80"},
+       "{\"parameter\":\"464.7580\",\"complete_length\":\"120.0000\"}\n"},
+      {{"calc", "steel", "--ibeam", "工20a", "--bundles", "2", "--pieces", "10", "--length", "6"}, "27.929\n3.351\n"},
+      {{"calc", "element", "--start-station", "0", "--end-station", "50", "--x", "0", "--y", "0", "--azimuth", "0",
+        "--start-radius", "0", "--end-radius", "100", "--offset", "5"},
+       "48.4514\n8.9927\n014°19′26.20″\n"},
+      {{"calc", "two-point-spiral", "--x1", "91412.164", "--y1", "79684.008", "--r1", "5400", "--x2", "91492.161",
+        "--y2", "79683.834", "--r2", "1800", "--length", "80"},
+       "464.758002\n+001°41′51.55″\n359°10′04.89″\n000°51′56.44″\n"},
+  };
+  for (const auto& c : cases) {
+    auto r = Run(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, c.out);
+  }
+  // Refused geometry: the screen's message on standard error, status 1, nothing on standard output.
+  struct Bad { std::vector<std::string> args; const char* says; } bad[] = {
+      {{"calc", "vcurve", "--pvi-station", "100", "--pvi-elevation", "102", "--radius", "-5000", "--grade-in", "2",
+        "--grade-out", "-2", "--station", "50"},
+       "“变坡点半径”不能为负数"},
+      {{"calc", "crossing", "--x", "0", "--y", "0", "--azimuth", "0", "--angle", "0", "--r1", "20", "--r2", "20",
+        "--r3", "20", "--r4", "20", "--width-main", "20", "--width-side", "20", "--step", "10"},
+       "“副线右夹角”必须大于0°且小于180°！"},
+      {{"calc", "arc", "--x1", "0", "--y1", "0", "--x2", "0", "--y2", "0", "--radius", "10"}, "起点与终点坐标相同"},
+      {{"calc", "ip-elements", "--station", "0", "--x", "0", "--y", "0", "--azimuth", "45.7", "--length", "100",
+        "--radius", "500"},
+       "“ZH(ZY)方位”的分、秒必须小于60"},
+      {{"calc", "steel", "--pipe", "100", "--wall", "51"}, "不能大于直径的一半"},
+      {{"calc", "arc-chord", "--radius", "5", "--chord", "12"}, "弦长L不能大于圆直径2R！"},
+      {{"calc", "coord-forward", "--x1", "0", "--y1", "0", "--distance", "1x", "--azimuth", "0"}, "--distance不是数字"},
+      {{"calc", "nothing"}, "未知计算器"},
+  };
+  for (const auto& b : bad) {
+    auto r = Run(b.args);
+    EXPECT_EQ(r.status, 1) << b.says;
+    EXPECT_EQ(r.out, "") << b.says;
+    EXPECT_NE(r.err.find(b.says), std::string::npos) << r.err;
+  }
+  // Tables and drawings go to the root folder; their paths are printed.
+  auto r = Run({"calc", "vcurve", "--pvi-station", "100", "--pvi-elevation", "102", "--radius", "5000", "--grade-in",
+                "2", "--grade-out", "-2", "--from", "0", "--to", "0.3", "--step", "0.1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, root + "/单条竖曲线批量计算.xlsx\n");
+  r = Run({"--yes", "calc", "crossing", "--x", "2596.1252", "--y", "4578.2539", "--azimuth", "349.581266", "--angle",
+           "99.5350545", "--r1", "20", "--r2", "30", "--r3", "40", "--r4", "50", "--width-main", "40", "--width-side",
+           "30", "--step", "10"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, root + "/平交口.dxf\n" + root + "/平交口逐桩坐标.xlsx\n");
+  r = Run({"calc", "arc", "--x1", "0", "--y1", "0", "--x2", "100", "--y2", "100", "--radius", "100", "--from", "0",
+           "--to", "157.08", "--step", "50", "--dxf"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(root + "/圆弧批量计算.xlsx\n" + root + "/圆弧.dxf\n"), std::string::npos) << r.out;
+  for (const char* f : {"单条竖曲线批量计算.xlsx", "平交口.dxf", "平交口逐桩坐标.xlsx", "圆弧.dxf"})
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(root) / PathFromUtf8(f))) << f;
+}
+
 }  // namespace
 }  // namespace rs

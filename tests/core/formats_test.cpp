@@ -52,7 +52,14 @@ TEST(ConvertAngle, ModesAndRoundTrips) {
   EXPECT_DOUBLE_EQ(ConvertAngle(12.5, 2).number, 12.3);
   EXPECT_EQ(ConvertAngle(12.5, 3).text, "012°30′00.00″");
   EXPECT_DOUBLE_EQ(ConvertAngle(10.999999, 2).number, 10.596);  // seconds round to 60, no carry
-  EXPECT_EQ(ConvertAngle(10.999999, 3).text, "010°59′60.00″");
+  // The text carries rounded seconds into minutes and degrees, and 360° into 000°.
+  EXPECT_EQ(ConvertAngle(10.999999, 3).text, "011°00′00.00″");
+  EXPECT_EQ(ConvertAngle(44 + 59 / 60.0 + 59.996 / 3600, 3).text, "045°00′00.00″");
+  EXPECT_EQ(ConvertAngle(359.9999999, 3).text, "000°00′00.00″");
+  EXPECT_EQ(ConvertAngle(10.5959996, 0).text, "011°00′00.00″");
+  EXPECT_EQ(ConvertAngle(10.5960, 0).text, "010°59′60.00″");  // typed as 60: shown as typed
+  EXPECT_EQ(ConvertAngle(kTwoPi - 1e-10, 6).text, "000°00′00.00″");
+  EXPECT_EQ(ConvertAngle(359.5959, 0).text, "359°59′59.00″");
   EXPECT_EQ(ConvertAngle(30.2, 3).text, "030°12′00.00″");  // 30.2 is stored below 30.2
   EXPECT_EQ(ConvertAngle("012°34′56.78″", 5).text, "12.345678");
   EXPECT_EQ(ConvertAngle("012°34′05.00″", 5).text, "12.340500");

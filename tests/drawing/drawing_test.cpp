@@ -222,6 +222,24 @@ TEST(Drawing, ExtentsCoverArcsTextsAndBlockReferences) {
   EXPECT_NEAR(box->max.x, 4, kEps);  // two square characters
   EXPECT_NEAR(box->max.y, 2, kEps);
 
+  // What the window does not show does not count: a frozen or switched-off
+  // layer, directly or through a block reference.
+  Drawing f;
+  f.AddLine(f.modelSpace, {0, 0, 0}, {1, 1, 0});
+  f.EnsureLayer("冻结").flags = 1;
+  f.EnsureLayer("关闭").off = true;
+  for (const char* name : {"冻结", "关闭"}) {
+    f.currentLayer = name;
+    f.AddLine(f.modelSpace, {0, 0, 0}, {500, 500, 0});
+    Block& inner = f.DefineBlock(std::string("b") + name, {0, 0, 0});
+    f.AddCircle(inner.entities, {0, 0, 0}, 1);
+    f.AddInsert(f.modelSpace, std::string("b") + name, {-300, -300, 0}, 0);
+  }
+  box = f.Extents();
+  ASSERT_TRUE(box);
+  EXPECT_NEAR(box->max.x, 1, kEps);
+  EXPECT_NEAR(box->min.x, 0, kEps);
+
   d.ZoomCenter({5, 6, 0}, 30);
   View v = d.ResolvedView(1.6);
   EXPECT_EQ(v.centre, (Vec2{5, 6}));

@@ -46,6 +46,50 @@ TEST_F(PlanCli, DrawsBothDrawingsAndAsksBeforeOverwriting) {
   EXPECT_EQ(Run({"-p", "示例项目", "sections", "--from", "100", "--to", "600", "--step", "20", "--yes"}).status, 0);
 }
 
+// 展点 into the plan drawing and 批量成图 as a drawing of its own in the result folder.
+TEST_F(PlanCli, PlotPointsAndStakeDrawing) {
+  ASSERT_EQ(Run({"new", "示例项目", "--sample"}).status, 0);
+  ASSERT_EQ(Run({"-p", "示例项目", "--yes", "plan"}).status, 0);
+  const std::string plan = root + "/示例项目/计算结果/平面图【示例项目】.dxf";
+  const size_t before = LoadDxf(PathFromUtf8(plan))->modelSpace.size();
+  const auto points = dir.path() / "points.txt";
+  ASSERT_TRUE(WriteTextLines(points, {"p1,code,438300.5,2856500.25,101.2", "p2,code,438310.5,2856510.25,101.5"}));
+  auto r = Run({"-p", "示例项目", "--yes", "plot-points", points.string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, plan + "\n");
+  auto doc = LoadDxf(PathFromUtf8(plan));
+  ASSERT_TRUE(doc);
+  ASSERT_EQ(doc->modelSpace.size(), before + 2);
+  // The file's Y (easting) is the drawing's x, X its y.
+  const auto* first = doc->modelSpace[before].As<PointShape>();
+  ASSERT_NE(first, nullptr);
+  EXPECT_NEAR(first->p.x, 438300.5, 1e-9);
+  EXPECT_NEAR(first->p.y, 2856500.25, 1e-9);
+  EXPECT_EQ(Run({"-p", "示例项目", "plot-points", (dir.path() / "none.txt").string()}).status, 1);
+
+  r = Run({"-p", "示例项目", "stake-drawing", "--from", "0", "--to", "500", "--step", "20", "--offset", "5"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string drawing = root + "/示例项目/计算结果/批量成图.dxf";
+  EXPECT_EQ(r.out, drawing + "\n");
+  auto stakes = LoadDxf(PathFromUtf8(drawing));
+  ASSERT_TRUE(stakes);
+  // The polyline's first vertex is the stake at K0+000, 5 m right: the same point the point command gives.
+  const auto p0 = Run({"-p", "示例项目", "point", "0", "--offset", "5"}).out;
+  const double x0 = std::stod(p0), y0 = std::stod(p0.substr(p0.find('\t') + 1));
+  bool found = false;
+  for (const Entity& e : stakes->modelSpace)
+    if (const auto* line = e.As<PolylineShape>(); line && line->vertices.size() == 26) {
+      found = true;
+      EXPECT_NEAR(line->vertices[0].x, y0, 1e-4);
+      EXPECT_NEAR(line->vertices[0].y, x0, 1e-4);
+    }
+  EXPECT_TRUE(found);
+  // A second run never replaces the first; a run beyond the alignment draws nothing.
+  r = Run({"-p", "示例项目", "stake-drawing", "--from", "0", "--to", "100", "--step", "20", "--no-labels"});
+  EXPECT_EQ(r.out, root + "/示例项目/计算结果/批量成图(1).dxf\n");
+  EXPECT_EQ(Run({"-p", "示例项目", "stake-drawing", "--from", "4800", "--to", "5200", "--step", "20"}).status, 3);
+}
+
 TEST_F(PlanCli, RefusesBadArguments) {
   ASSERT_EQ(Run({"new", "示例项目", "--sample"}).status, 0);
   const struct {

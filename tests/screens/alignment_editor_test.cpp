@@ -10,7 +10,7 @@
 #include "editor_test_util.h"
 #include "platform/text_file.h"
 #include "screens/app/screen_registry.h"
-#include "screens/project/alignment_editor.h"
+#include "screens/editors/alignment_editor.h"
 
 using namespace rs;
 

@@ -77,6 +77,12 @@ class CalcSmallScreensTest : public QObject, public test::CalcFixture {
     // Emptying a box keeps the last result.
     Set(w, "A6", "");
     QCOMPARE(Text(w, "B5"), QString("0.074"));
+    // A wall thicker than half the diameter is refused in the pipe's box and feeds no total.
+    Set(w, "A6", "6");
+    Set(w, "A3", "60");
+    QCOMPARE(Text(w, "B2"), QString("圆管“壁厚(mm)”不能大于直径的一半！"));
+    QCOMPARE(Text(w, "B4"), QString());
+    QCOMPARE(Text(w, "B5"), QString());
   }
 
   void singleElement() {
@@ -151,11 +157,13 @@ class CalcSmallScreensTest : public QObject, public test::CalcFixture {
     QCOMPARE(Text(w, "Text12"), QString("0.1010"));
     Set(w, "Text13", "1.5");
     QCOMPARE(Find<QLabel>(w, "Label18")->text(), QString("1.5m内弦高"));
-    // Switching to the chord mode reinterprets the same text as a chord of 90 m: no angle beyond the diameter.
+    // Switching to the chord mode reinterprets the same text as a chord of 90 m, longer than
+    // the diameter: refused in the first result box, the others emptied.
     Find<QRadioButton>(w, "Option7")->click();
     QCOMPARE(Find<QLabel>(w, "Label8")->text(), QString("圆心弦高"));
     QCOMPARE(Text(w, "Text2"), QString("90"));
-    QCOMPARE(Text(w, "Text8"), QString("-0.020"));
+    QCOMPARE(Text(w, "Text5"), QString("“圆心弦高”（整榀拱架的弦长）不能为负数，也不能大于内弧直径2R！"));
+    QCOMPARE(Text(w, "Text8"), QString(""));
     Set(w, "Text2", "7.0710678118655");
     QCOMPARE(Text(w, "Text8"), QString("1.943"));
   }

@@ -8,7 +8,7 @@
 #include "platform/text_file.h"
 #include "project/sample.h"
 #include "screens/app/screen_registry.h"
-#include "screens/profile/params_screen.h"
+#include "screens/params/params_screen.h"
 #include "sheet/workbook_file.h"
 
 using namespace rs;

@@ -9,7 +9,7 @@
 #include "editor_test_util.h"
 #include "platform/text_file.h"
 #include "screens/app/screen_registry.h"
-#include "screens/profile/profile_editor.h"
+#include "screens/editors/profile_editor.h"
 
 using namespace rs;
 

@@ -9,7 +9,7 @@
 #include "editor_test_util.h"
 #include "platform/text_file.h"
 #include "screens/app/screen_registry.h"
-#include "screens/profile/section_editor.h"
+#include "screens/editors/section_editor.h"
 
 using namespace rs;
 

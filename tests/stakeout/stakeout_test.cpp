@@ -3,7 +3,7 @@
 #include "core/mxk.h"
 #include "core_fixture.h"
 #include "platform/text_file.h"
-#include "stakeout/common.h"
+#include "core/station_run.h"
 #include "stakeout/inverse_batch.h"
 #include "stakeout/stake_batch.h"
 #include "stakeout/subgrade.h"

@@ -1,5 +1,7 @@
 // routestake-cli structure / bridge: one saved record computed and written,
 // a bridge optionally drawn into the plan drawing.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "cli_runner.h"
@@ -11,6 +13,21 @@ namespace rs {
 namespace {
 
 using test::RunCli;
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1) out.push_back(text.substr(start, nl - start));
+  return out;
+}
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+    out.push_back(line.substr(start, tab - start));
+  out.push_back(line.substr(start));
+  return out;
+}
 
 struct StructureCli : ::testing::Test {
   test::TempDir dir;
@@ -79,6 +96,73 @@ TEST_F(StructureCli, BridgeRecordToResultFileAndPlanDrawing) {
   int onCaps = 0;
   for (const Entity& e : saved->modelSpace) onCaps += e.layer == "桥盖梁垫石柱";
   EXPECT_EQ(onCaps, 11 * 6);
+}
+
+// The jobs only the structure screens reached before: plan plotting of a
+// structure, pads and piles, the corner calculator and one pier of a bridge.
+TEST_F(StructureCli, PlanPlottingCornersAndOnePier) {
+  WriteTextLines(Param("结构物参数.txt"), {"1250.5,90,,,30,,,6,6,4,4,2,1"});
+  WriteTextLines(Param("支座桩基参数.txt"), {"北桥,100,400,30,1,90,-3;3,0.5,0.6,0.4,90,-3;3,1,1.2"});
+  WriteTextLines(Param("桥梁参数.txt"), {"北桥,100,400,30,1,90,90,90,1,5,2,90,1.5,4,1.2,,,,,,,0"});
+  ASSERT_EQ(Run({"-p", "示例项目", "--yes", "plan"}).status, 0);
+  const auto planPath = Result("平面图【示例项目】.dxf");
+  const size_t planEntities = LoadDxf(planPath)->modelSpace.size();
+
+  // Asked before saving: unchanged without --yes, saved with it.
+  auto r = Run({"-p", "示例项目", "structure-plot", "--record", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(LoadDxf(planPath)->modelSpace.size(), planEntities);
+  r = Run({"-p", "示例项目", "--yes", "structure-plot", "--record", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, PathToUtf8(planPath) + "\n");
+  const size_t withStructure = LoadDxf(planPath)->modelSpace.size();
+  EXPECT_GT(withStructure, planEntities);
+
+  // Two pads (or piles) per offset entry and side, 11 piers from 100 to 400 by 30.
+  r = Run({"-p", "示例项目", "--yes", "pads", "--record", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "11\t88\n" + PathToUtf8(planPath) + "\n");
+  r = Run({"-p", "示例项目", "--yes", "--json", "piles", "--record", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "{\"piers\":11,\"piles\":88,\"completed\":true}\n" + PathToUtf8(planPath) + "\n");
+  EXPECT_GT(LoadDxf(planPath)->modelSpace.size(), withStructure);
+
+  // Corners of a barrel 6 + 6 long and 4 + 4 wide: each at √52 from the centre, opposite ones symmetric.
+  r = Run({"corners", "--x", "1000", "--y", "2000", "--azimuth", "45", "--left", "6", "--right", "6", "--front", "4",
+           "--back", "4"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto rows = [](const std::string& out) {
+    std::vector<std::vector<std::string>> v;
+    for (const auto& line : SplitLines(out)) v.push_back(SplitTabs(line));
+    return v;
+  }(r.out);
+  ASSERT_EQ(rows.size(), 5u);
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(std::hypot(std::stod(rows[i][1]) - 1000, std::stod(rows[i][2]) - 2000), std::sqrt(52.0), 1e-4);
+  EXPECT_NEAR(std::stod(rows[0][1]) + std::stod(rows[3][1]), 2000, 1e-4);  // 左前 and 右后
+  EXPECT_EQ(rows[4][0], PathToUtf8(root / PathFromUtf8("结构物坐标.csv")));
+  EXPECT_EQ(Run({"corners", "--x", "1000", "--y", "2000", "--azimuth", "45", "--left", "6", "--right", "6",
+                 "--front", "4", "--back", "4", "--angle", "0"}).status, 1);
+
+  // Pier 3 of the bridge: station 160 (KQ + 2 spans), centred on the alignment point.
+  r = Run({"-p", "示例项目", "bridge", "--record", "1", "--pier", "3"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto pier = SplitLines(r.out);
+  ASSERT_EQ(pier.size(), 2u + 8 + 4);
+  EXPECT_EQ(pier[0], "K0+160.000\t3");
+  const auto point = SplitTabs(SplitLines(Run({"-p", "示例项目", "point", "160"}).out)[0]);
+  const auto centre = SplitTabs(pier[1]);
+  EXPECT_EQ(centre[0], point[0]);
+  EXPECT_EQ(centre[1], point[1]);
+  // Columns 1 and 2 stand 2 × 1.5 m apart, symmetric about the centre.
+  const auto c1 = SplitTabs(pier[11]), c2 = SplitTabs(pier[12]);
+  EXPECT_EQ(c1[0], "立柱1");
+  EXPECT_NEAR(std::hypot(std::stod(c1[1]) - std::stod(c2[1]), std::stod(c1[2]) - std::stod(c2[2])), 3.0, 2e-4);
+  EXPECT_NEAR((std::stod(c1[1]) + std::stod(c2[1])) / 2, std::stod(centre[0]), 1e-4);
+  r = Run({"-p", "示例项目", "bridge", "--record", "1", "--pier", "12"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("墩号12不在起终点桩号之间（1～11）！"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -13,15 +13,15 @@
 #include "core/formats.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 namespace rs {
 namespace {
 
-using calc::MakeField;
-using calc::MakeLabel;
-using calc::Q;
-using calc::S;
+using ui::MakeField;
+using ui::MakeLabel;
+using ui::Q;
+using ui::S;
 
 // The sketch of a circular segment with its radius R, angle α, chord L, height h and arc l.
 class SegmentSketch : public QWidget {
@@ -62,7 +62,7 @@ class ArcChordScreen : public QWidget {
     setObjectName("弧弦高");
     setWindowTitle("拱架圆心角对应的弧长弦长弦高计算");
     auto* top = new QVBoxLayout(this);
-    top->addWidget(calc::MakeHeading(this, "圆心角对应的弧长弦长弦高计算"));
+    top->addWidget(ui::MakeHeading(this, "圆心角对应的弧长弦长弦高计算"));
 
     auto* upper = new QHBoxLayout;
     auto* frame1 = new QGroupBox("计算选项", this);

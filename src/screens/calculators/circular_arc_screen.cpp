@@ -14,15 +14,15 @@
 #include "platform/text_file.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 namespace rs {
 namespace {
 
-using calc::AddField;
-using calc::MakeButton;
-using calc::Q;
-using calc::S;
+using ui::AddField;
+using ui::MakeButton;
+using ui::Q;
+using ui::S;
 
 class CircularArcScreen : public QWidget {
  public:
@@ -30,7 +30,7 @@ class CircularArcScreen : public QWidget {
     setObjectName("圆弧");
     setWindowTitle("圆弧上任意点坐标计算");
     auto* top = new QVBoxLayout(this);
-    top->addWidget(calc::MakeHeading(this, "圆弧上任意点坐标计算"));
+    top->addWidget(ui::MakeHeading(this, "圆弧上任意点坐标计算"));
 
     auto* known = new QGroupBox(this);
     auto* g = new QGridLayout(known);
@@ -39,7 +39,7 @@ class CircularArcScreen : public QWidget {
     x2_ = AddField(g, 1, 0, "X2", "终点X2：", KeySigned);
     y2_ = AddField(g, 1, 2, "Y2", "终点Y2：", KeySigned);
     r_ = AddField(g, 2, 0, "R", "半径R：", KeySigned);
-    g->addWidget(calc::MakeLabel(known, "(R左负右正,L为距起点弧长度)"), 2, 2, 1, 2);
+    g->addWidget(ui::MakeLabel(known, "(R左负右正,L为距起点弧长度)"), 2, 2, 1, 2);
     l_ = AddField(g, 3, 0, "L", "长度L：", KeySigned);
     d_ = AddField(g, 3, 2, "D", "偏距D:", KeySigned);
     auto* options = new QHBoxLayout;

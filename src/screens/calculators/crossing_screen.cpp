@@ -13,16 +13,16 @@
 #include "platform/text_file.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 #include "sheet/workbook_file.h"
 
 namespace rs {
 namespace {
 
-using calc::AddField;
-using calc::MakeButton;
-using calc::Q;
-using calc::S;
+using ui::AddField;
+using ui::MakeButton;
+using ui::Q;
+using ui::S;
 
 // The sketch: the main road running up the screen, the side road crossing it
 // to the right, the corners A (front left), B (front right), C (rear right),
@@ -66,7 +66,7 @@ class CrossingScreen : public QWidget {
     setObjectName("平交口");
     setWindowTitle("线路放样-平交口计算绘图");
     auto* top = new QVBoxLayout(this);
-    top->addWidget(calc::MakeHeading(this, "平交十字路口计算绘图"));
+    top->addWidget(ui::MakeHeading(this, "平交十字路口计算绘图"));
 
     auto* body = new QHBoxLayout;
     auto* left = new QVBoxLayout;

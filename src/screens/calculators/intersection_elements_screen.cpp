@@ -12,16 +12,16 @@
 #include "platform/text_file.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 namespace rs {
 namespace {
 
-using calc::MakeButton;
-using calc::MakeField;
-using calc::MakeLabel;
-using calc::Q;
-using calc::S;
+using ui::MakeButton;
+using ui::MakeField;
+using ui::MakeLabel;
+using ui::Q;
+using ui::S;
 
 class IntersectionScreen : public QWidget {
  public:

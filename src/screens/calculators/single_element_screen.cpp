@@ -8,15 +8,15 @@
 #include "core/formats.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 namespace rs {
 namespace {
 
-using calc::AddField;
-using calc::MakeButton;
-using calc::Q;
-using calc::S;
+using ui::AddField;
+using ui::MakeButton;
+using ui::Q;
+using ui::S;
 
 class SingleElementScreen : public QWidget {
  public:
@@ -24,7 +24,7 @@ class SingleElementScreen : public QWidget {
     setObjectName("单线元");
     setWindowTitle("单条线元要素计算");
     auto* top = new QVBoxLayout(this);
-    top->addWidget(calc::MakeHeading(this, "单线元数据计算"));
+    top->addWidget(ui::MakeHeading(this, "单线元数据计算"));
 
     auto* element = new QGroupBox(this);
     auto* g = new QGridLayout(element);
@@ -46,11 +46,11 @@ class SingleElementScreen : public QWidget {
     az_ = AddField(p, 2, 0, "Text4", "切方位角:", KeySigned, true);
     top->addWidget(point);
 
-    auto* note1 = calc::MakeLabel(
+    auto* note1 = ui::MakeLabel(
         this, "1.不完整缓和曲线，接圆端的半径为圆半径，另一端的半径输入参数0A(参数前加数字0，如A=34.5则输入034.50)");
     note1->setWordWrap(true);
     top->addWidget(note1);
-    top->addWidget(calc::MakeLabel(this, "2.半径左负右正，直线为0;方位角格式:D.MMSS"));
+    top->addWidget(ui::MakeLabel(this, "2.半径左负右正，直线为0;方位角格式:D.MMSS"));
 
     auto* buttons = new QHBoxLayout;
     auto* compute = MakeButton(this, "计算", "计算(&A)");

@@ -10,15 +10,15 @@
 #include "platform/text_file.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 namespace rs {
 namespace {
 
-using calc::AddField;
-using calc::MakeButton;
-using calc::Q;
-using calc::S;
+using ui::AddField;
+using ui::MakeButton;
+using ui::Q;
+using ui::S;
 
 class SingleVcScreen : public QWidget {
  public:
@@ -26,7 +26,7 @@ class SingleVcScreen : public QWidget {
     setObjectName("单条竖曲线");
     setWindowTitle("单条竖曲线高程计算");
     auto* top = new QVBoxLayout(this);
-    top->addWidget(calc::MakeHeading(this, "单条竖曲线高程计算"));
+    top->addWidget(ui::MakeHeading(this, "单条竖曲线高程计算"));
 
     auto* box = new QGroupBox(this);
     auto* g = new QGridLayout(box);
@@ -64,12 +64,14 @@ class SingleVcScreen : public QWidget {
 
     opt1_->setChecked(true);
     connect(single, &QPushButton::clicked, this, [this] {
-      auto p = SingleVcCompute(Input(), app_.mxk);
-      a_[8]->setText(Q(p.elevation));
-      a_[9]->setText(Q(p.shape));
-      a_[10]->setText(Q(p.external));
-      a_[11]->setText(Q(p.t1));
-      a_[12]->setText(Q(p.t2));
+      auto p = SingleVcCompute(Input(), app_.mxk, app_.messages());
+      for (int i = 8; i <= 12; ++i) a_[i]->clear();
+      if (!p) return;
+      a_[8]->setText(Q(p->elevation));
+      a_[9]->setText(Q(p->shape));
+      a_[10]->setText(Q(p->external));
+      a_[11]->setText(Q(p->t1));
+      a_[12]->setText(Q(p->t2));
     });
     connect(batch, &QPushButton::clicked, this, [this] {
       auto path = SingleVcBatch(Input(), app_.mxk, app_.ws.ProjectRoot, app_.messages());

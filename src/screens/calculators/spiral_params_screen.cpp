@@ -9,14 +9,14 @@
 #include "core/formats.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 namespace rs {
 namespace {
 
-using calc::AddField;
-using calc::Q;
-using calc::S;
+using ui::AddField;
+using ui::Q;
+using ui::S;
 
 class SpiralParamScreen : public QWidget {
  public:
@@ -61,8 +61,8 @@ class SpiralParamScreen : public QWidget {
     top->addWidget(box3);
 
     auto* buttons = new QHBoxLayout;
-    auto* defaults = calc::MakeButton(this, "Command7", "默认数据(&S)");
-    auto* quit = calc::MakeButton(this, "Command6", "退出(&Q)");
+    auto* defaults = ui::MakeButton(this, "Command7", "默认数据(&S)");
+    auto* quit = ui::MakeButton(this, "Command6", "退出(&Q)");
     buttons->addStretch();
     buttons->addWidget(defaults);
     buttons->addWidget(quit);

@@ -9,15 +9,15 @@
 #include "core/formats.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 namespace rs {
 namespace {
 
-using calc::MakeField;
-using calc::MakeLabel;
-using calc::Q;
-using calc::S;
+using ui::MakeField;
+using ui::MakeLabel;
+using ui::Q;
+using ui::S;
 
 int NoKey(int) { return 0; }
 
@@ -27,7 +27,7 @@ class SteelWeightScreen : public QWidget {
     setObjectName("五金");
     setWindowTitle("线路放样-五金建材查询");
     auto* top = new QVBoxLayout(this);
-    top->addWidget(calc::MakeHeading(this, "五金建材查询与计算"));
+    top->addWidget(ui::MakeHeading(this, "五金建材查询与计算"));
 
     auto* unit = new QGroupBox(this);
     auto* g = new QGridLayout(unit);
@@ -84,7 +84,16 @@ class SteelWeightScreen : public QWidget {
     for (auto* e : {a4_, a5_, a6_, b4_})
       connect(e, &QLineEdit::textChanged, this,
               [=, this] { set(b5_, TotalWeight(S(a4_), S(a5_), S(a6_), S(b4_))); });
-    for (auto* e : {b1_, b2_, b3_}) connect(e, &QLineEdit::textChanged, b4_, &QLineEdit::setText);
+    // A unit weight feeds the total; a refusal shown in its box clears the total instead.
+    for (auto* e : {b1_, b2_, b3_})
+      connect(e, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (ParseNumberStrict(text.toStdString())) {
+          b4_->setText(text);
+        } else {
+          b4_->clear();
+          b5_->clear();
+        }
+      });
     connect(combo_, &QComboBox::activated, this, [this](int index) { b3_->setText(Q(IBeamWeight(index))); });
   }
 

@@ -9,15 +9,15 @@
 #include "core/formats.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 namespace rs {
 namespace {
 
-using calc::AddField;
-using calc::MakeButton;
-using calc::Q;
-using calc::S;
+using ui::AddField;
+using ui::MakeButton;
+using ui::Q;
+using ui::S;
 
 class TwoPointSpiralScreen : public QWidget {
  public:
@@ -25,7 +25,7 @@ class TwoPointSpiralScreen : public QWidget {
     setObjectName("揪心");
     setWindowTitle("揪心曲线计算");
     auto* top = new QVBoxLayout(this);
-    top->addWidget(calc::MakeHeading(this, "让人揪心的回旋曲线要素计算"));
+    top->addWidget(ui::MakeHeading(this, "让人揪心的回旋曲线要素计算"));
 
     auto* known = new QGroupBox(this);
     auto* g = new QGridLayout(known);
@@ -36,7 +36,7 @@ class TwoPointSpiralScreen : public QWidget {
     y2_ = AddField(g, 1, 2, "Y2", "终点Y2：", KeySigned);
     r2_ = AddField(g, 1, 4, "R2", "终点R2：", KeySigned);
     l_ = AddField(g, 2, 0, "L", "曲线长:", KeySigned);
-    g->addWidget(calc::MakeLabel(known, "(直线和圆的曲线长可以不输入)"), 2, 2, 1, 4);
+    g->addWidget(ui::MakeLabel(known, "(直线和圆的曲线长可以不输入)"), 2, 2, 1, 4);
     a_ = AddField(g, 3, 0, "A", "曲线参数A：", KeySigned);
     o_ = AddField(g, 3, 2, "O", "曲线总转角", KeySigned);
     q1_ = AddField(g, 4, 0, "Q1", "起点方位角F1：", KeySigned);

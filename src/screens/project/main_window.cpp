@@ -18,10 +18,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "project/selection.h"
+#include "core/selection.h"
 #include "screens/app/app_context.h"
 #include "screens/app/key_filter.h"
 #include "screens/app/screen_registry.h"
+#include "screens/app/widgets.h"
 #include "version.h"
 
 namespace rs {
@@ -32,15 +33,9 @@ const char* const kNoProject = "请选择一个项目！";
 const char* const kUnavailable = "该功能尚未提供";
 const char* const kComboPrompt = "请选择项目！";
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+using ui::Q;
 
-QPushButton* MakeButton(const QString& name, const QString& caption) {
-  auto* b = new QPushButton(caption);
-  b->setObjectName(name);
-  b->setMinimumHeight(34);
-  b->setAutoDefault(false);
-  return b;
-}
+QPushButton* MakeButton(const QString& name, const QString& caption) { return ui::MakeButton(nullptr, name, caption, 34); }
 
 }  // namespace
 

@@ -12,14 +12,14 @@
 #include "platform/text_file.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 #include "stakeout/point_plot.h"
 
 namespace rs {
 namespace {
 
-using calc::Q;
-using calc::S;
+using ui::Q;
+using ui::S;
 
 const char* const kPointFileHint =
     "反算坐标txt文本、dat数据格式如下:     \r\n"
@@ -40,11 +40,11 @@ InverseScreen::InverseScreen(AppContext& app, QWidget* parent) : BatchWindow(par
 }
 
 void InverseScreen::Build() {
-  using calc::AddField;
-  using calc::MakeButton;
-  using calc::MakeLabel;
+  using ui::AddField;
+  using ui::MakeButton;
+  using ui::MakeLabel;
   auto* top = new QVBoxLayout(this);
-  auto* title = calc::MakeHeading(this, "反算桩号");
+  auto* title = ui::MakeHeading(this, "反算桩号");
   title->setObjectName("Label9");
   top->addWidget(title);
 

@@ -15,7 +15,7 @@
 #include "platform/text_file.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 #include "stakeout/stake_drawing.h"
 #include "stakeout/stake_list.h"
 
@@ -24,8 +24,8 @@ namespace {
 
 constexpr const char* kNoOption = "坐标、高程、三维计算至少要选择一个！";
 
-using calc::Q;
-using calc::S;
+using ui::Q;
+using ui::S;
 double N(const QLineEdit* e) { return TextToNumber(S(e)); }
 
 }  // namespace
@@ -38,9 +38,9 @@ StakeoutScreen::StakeoutScreen(AppContext& app, QWidget* parent) : BatchWindow(p
 }
 
 void StakeoutScreen::Build() {
-  using calc::AddField;
-  using calc::MakeButton;
-  using calc::MakeLabel;
+  using ui::AddField;
+  using ui::MakeButton;
+  using ui::MakeLabel;
   auto* top = new QVBoxLayout(this);
 
   label13_ = MakeLabel(this, "", "Label13");
@@ -165,9 +165,7 @@ void StakeoutScreen::Open() {
   for (auto* e : {xx_, yy_, zz_, mm_}) e->setReadOnly(true);
   option1_->setChecked(true);
   Mxk& m = app_.mxk;
-  m.StakeCoordinates(0, 0, 0);
-  m.DesignElevation(0);
-  SetCommonRange(m);
+  m.RefreshRanges();
   label13_->setText(LabelText(RangeLabel(m, app_.ws.StationPrefix, true)));
   text1_->setText(Q(FormatGeneral(CeilTen(m.CommonStartStation))));
   text2_->setText(Q(FormatGeneral(FloorTen(m.CommonEndStation))));

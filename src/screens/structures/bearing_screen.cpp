@@ -10,7 +10,7 @@
 #include "drawing/cad.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 #include "screens/structures/structure_widgets.h"
 #include "structures/bearing.h"
 #include "structures/records.h"
@@ -18,11 +18,11 @@
 namespace rs {
 namespace {
 
-using calc::AddField;
-using calc::MakeButton;
-using calc::MakeLabel;
-using structures_ui::Q;
-using structures_ui::S;
+using ui::AddField;
+using ui::MakeButton;
+using ui::MakeLabel;
+using ui::Q;
+using ui::S;
 using structures_ui::SetLocked;
 
 class BearingScreen : public QWidget {
@@ -31,7 +31,7 @@ class BearingScreen : public QWidget {
     setObjectName("支座桩基");
     setWindowTitle("桥梁支座垫石和群桩基础计算");
     auto* top = new QVBoxLayout(this);
-    top->addWidget(calc::MakeHeading(this, "线路放样--桥梁支座垫石和群桩基础计算"));
+    top->addWidget(ui::MakeHeading(this, "线路放样--桥梁支座垫石和群桩基础计算"));
 
     const auto records = structures_ui::AddRecordRow(this, top, "项 目", 420);
     combo_ = records.combo;
@@ -80,7 +80,7 @@ class BearingScreen : public QWidget {
     qzh_ = AddField(rg, 0, 0, "QZH", "桥梁桩号");
     qxh_ = AddField(rg, 1, 0, "QXH", "桥梁序号");
     dz_ = MakeLabel(run, "垫石群基", "DZ");
-    dzh_ = calc::MakeField(run, "DZH");
+    dzh_ = ui::MakeField(run, "DZH");
     rg->addWidget(dz_, 2, 0);
     rg->addWidget(dzh_, 2, 1);
     body->addWidget(run);

@@ -11,7 +11,7 @@
 #include "drawing/cad.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 #include "screens/structures/structure_widgets.h"
 #include "structures/bridge.h"
 #include "structures/records.h"
@@ -19,11 +19,11 @@
 namespace rs {
 namespace {
 
-using calc::AddField;
-using calc::MakeButton;
-using calc::MakeLabel;
-using structures_ui::Q;
-using structures_ui::S;
+using ui::AddField;
+using ui::MakeButton;
+using ui::MakeLabel;
+using ui::Q;
+using ui::S;
 using structures_ui::SetLocked;
 
 class BridgeScreen : public QWidget {
@@ -32,7 +32,7 @@ class BridgeScreen : public QWidget {
     setObjectName("桥梁");
     setWindowTitle("桥梁桩柱墩盖梁组计算");
     auto* top = new QVBoxLayout(this);
-    top->addWidget(calc::MakeHeading(this, "线路放样--桥梁盖梁、墩柱及承台计算"));
+    top->addWidget(ui::MakeHeading(this, "线路放样--桥梁盖梁、墩柱及承台计算"));
 
     const auto records = structures_ui::AddRecordRow(this, top, "项 目", 420);
     combo_ = records.combo;
@@ -106,20 +106,20 @@ class BridgeScreen : public QWidget {
     };
     auto row = [&](int r, int col, const QString& label, int box) {
       rg->addWidget(MakeLabel(results, label), r, col);
-      x_[box] = calc::MakeField(results, QString("X%1").arg(box));
-      y_[box] = calc::MakeField(results, QString("Y%1").arg(box));
+      x_[box] = ui::MakeField(results, QString("X%1").arg(box));
+      y_[box] = ui::MakeField(results, QString("Y%1").arg(box));
       rg->addWidget(x_[box], r, col + 1);
       rg->addWidget(y_[box], r, col + 2);
     };
     heading(0, 0);
     rg->addWidget(MakeLabel(results, "0"), 1, 0);
-    x0_ = calc::MakeField(results, "X0");
-    y0_ = calc::MakeField(results, "Y0");
+    x0_ = ui::MakeField(results, "X0");
+    y0_ = ui::MakeField(results, "Y0");
     rg->addWidget(x0_, 1, 1);
     rg->addWidget(y0_, 1, 2);
     rg->addWidget(MakeLabel(results, "M"), 2, 0);
-    m0_ = calc::MakeField(results, "M0");
-    z0_ = calc::MakeField(results, "Z0");
+    m0_ = ui::MakeField(results, "M0");
+    z0_ = ui::MakeField(results, "Z0");
     rg->addWidget(m0_, 2, 1);
     rg->addWidget(z0_, 2, 2);
     rg->addWidget(MakeLabel(results, "盖梁"), 3, 0, 1, 3);

@@ -8,18 +8,18 @@
 
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 #include "screens/structures/structure_widgets.h"
 #include "structures/corners.h"
 
 namespace rs {
 namespace {
 
-using calc::AddField;
-using calc::MakeButton;
-using calc::MakeLabel;
-using structures_ui::Q;
-using structures_ui::S;
+using ui::AddField;
+using ui::MakeButton;
+using ui::MakeLabel;
+using ui::Q;
+using ui::S;
 
 class CornersScreen : public QWidget {
  public:
@@ -27,7 +27,7 @@ class CornersScreen : public QWidget {
     setObjectName("结构构");
     setWindowTitle("计算结构坐标");
     auto* top = new QVBoxLayout(this);
-    top->addWidget(calc::MakeHeading(this, "计算结构"));
+    top->addWidget(ui::MakeHeading(this, "计算结构"));
 
     auto* inputs = new QGroupBox("结构参数", this);
     auto* g = new QGridLayout(inputs);
@@ -58,8 +58,8 @@ class CornersScreen : public QWidget {
     const char* names[] = {"左前", "左后", "右前", "右后"};
     for (int i = 1; i <= 4; ++i) {
       rg->addWidget(MakeLabel(results, names[i - 1]), i, 0);
-      x_[i] = calc::MakeField(results, QString("X%1").arg(i), nullptr, true);
-      y_[i] = calc::MakeField(results, QString("Y%1").arg(i), nullptr, true);
+      x_[i] = ui::MakeField(results, QString("X%1").arg(i), nullptr, true);
+      y_[i] = ui::MakeField(results, QString("Y%1").arg(i), nullptr, true);
       rg->addWidget(x_[i], i, 1);
       rg->addWidget(y_[i], i, 2);
     }

@@ -13,7 +13,7 @@
 #include "screens/app/app_context.h"
 #include "screens/app/key_filter.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 #include "screens/structures/structure_widgets.h"
 #include "structures/records.h"
 #include "structures/structure.h"
@@ -21,11 +21,11 @@
 namespace rs {
 namespace {
 
-using calc::AddField;
-using calc::MakeButton;
-using calc::MakeLabel;
-using structures_ui::Q;
-using structures_ui::S;
+using ui::AddField;
+using ui::MakeButton;
+using ui::MakeLabel;
+using ui::Q;
+using ui::S;
 
 class StructureScreen : public QWidget {
  public:
@@ -33,7 +33,7 @@ class StructureScreen : public QWidget {
     setObjectName("结构");
     setWindowTitle("线路放样--结构物计算");
     auto* top = new QVBoxLayout(this);
-    top->addWidget(calc::MakeHeading(this, "线路放样--结构物及八字墙计算"));
+    top->addWidget(ui::MakeHeading(this, "线路放样--结构物及八字墙计算"));
 
     // Record list and alignment range.
     const auto records = structures_ui::AddRecordRow(this, top, "结构项目", 360);
@@ -113,13 +113,13 @@ class StructureScreen : public QWidget {
     rg->addWidget(MakeLabel(results, "Y坐标"), 2, 5);
     for (int i = 1; i <= 6; ++i) {
       rg->addWidget(MakeLabel(results, names[i - 1]), 2 + i, 0);
-      x_[i] = calc::MakeField(results, QString("X%1").arg(i));
-      y_[i] = calc::MakeField(results, QString("Y%1").arg(i));
+      x_[i] = ui::MakeField(results, QString("X%1").arg(i));
+      y_[i] = ui::MakeField(results, QString("Y%1").arg(i));
       rg->addWidget(x_[i], 2 + i, 1);
       rg->addWidget(y_[i], 2 + i, 2);
       rg->addWidget(MakeLabel(results, QString::number(i)), 2 + i, 3);
-      bx_[i] = calc::MakeField(results, QString("BX%1").arg(i));
-      by_[i] = calc::MakeField(results, QString("BY%1").arg(i));
+      bx_[i] = ui::MakeField(results, QString("BX%1").arg(i));
+      by_[i] = ui::MakeField(results, QString("BY%1").arg(i));
       rg->addWidget(bx_[i], 2 + i, 4);
       rg->addWidget(by_[i], 2 + i, 5);
     }

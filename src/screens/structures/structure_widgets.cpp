@@ -3,11 +3,12 @@
 #include <QHBoxLayout>
 #include <QPalette>
 
-#include "screens/calculators/calc_widgets.h"
-
 #include "platform/messages.h"
+#include "screens/app/widgets.h"
 
 namespace rs::structures_ui {
+
+using ui::Q;
 
 void SetLocked(QLineEdit* box, bool locked, bool colour) {
   box->setReadOnly(locked);
@@ -19,8 +20,8 @@ void SetLocked(QLineEdit* box, bool locked, bool colour) {
 
 RecordRow AddRecordRow(QWidget* parent, QBoxLayout* top, const QString& caption, int minWidth) {
   auto* row = new QHBoxLayout;
-  row->addWidget(calc::MakeLabel(parent, caption));
-  RecordRow r{new QComboBox(parent), calc::MakeLabel(parent, "", "Label7"), calc::MakeLabel(parent, "", "Label19")};
+  row->addWidget(ui::MakeLabel(parent, caption));
+  RecordRow r{new QComboBox(parent), ui::MakeLabel(parent, "", "Label7"), ui::MakeLabel(parent, "", "Label19")};
   r.combo->setObjectName("Combo1");
   r.combo->setMinimumWidth(minWidth);
   row->addWidget(r.combo, 1);

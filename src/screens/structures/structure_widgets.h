@@ -16,9 +16,6 @@ class Messages;
 
 namespace structures_ui {
 
-inline QString Q(const std::string& s) { return QString::fromStdString(s); }
-inline std::string S(const QLineEdit* e) { return e->text().toStdString(); }
-
 // Locks or unlocks a box; with `colour` a locked box gets the button-face
 // background and an unlocked one white.
 void SetLocked(QLineEdit* box, bool locked, bool colour);

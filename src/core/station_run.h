@@ -1,5 +1,7 @@
 #pragma once
-// Pieces shared by the stake-out, inverse and subgrade batches.
+// Pieces shared by every batch over a run of stations (stake-out, inverse,
+// subgrade, drawings, bridges): the run itself, its range, progress, and the
+// number texts of result rows.
 #include <functional>
 #include <string>
 
@@ -20,8 +22,6 @@ int RunCount(const StationRun& run);
 // Station i (0-based) of the run, computed without accumulating the step.
 inline double RunStation(const StationRun& run, int i) { return run.from + i * run.step; }
 
-// Common range of alignment and profile after a range-only call of each.
-void SetCommonRange(Mxk& mxk);
 // The range label of the stake-out screens. `signedFirst`: the first three
 // forms use FormatStationSigned (stake-out screen) or FormatStation (subgrade).
 std::string RangeLabel(const Mxk& mxk, const std::string& prefix, bool signedFirst);

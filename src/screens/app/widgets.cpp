@@ -1,6 +1,6 @@
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
-namespace rs::calc {
+namespace rs::ui {
 
 QLineEdit* MakeField(QWidget* parent, const QString& name, KeyFilterFn filter, bool readOnly) {
   auto* e = new QLineEdit(parent);
@@ -28,10 +28,11 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QString& name) {
   return l;
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption) {
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, int minHeight) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(name);
   b->setAutoDefault(false);
+  if (minHeight > 0) b->setMinimumHeight(minHeight);
   return b;
 }
 
@@ -45,4 +46,4 @@ QLabel* MakeHeading(QWidget* parent, const QString& text) {
   return l;
 }
 
-}  // namespace rs::calc
+}  // namespace rs::ui

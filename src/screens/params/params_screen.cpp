@@ -1,4 +1,4 @@
-#include "screens/profile/params_screen.h"
+#include "screens/params/params_screen.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -9,6 +9,7 @@
 #include "platform/text_file.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
+#include "screens/app/widgets.h"
 #include "version.h"
 
 namespace rs {
@@ -16,13 +17,6 @@ namespace rs {
 namespace {
 
 QString Path(const std::filesystem::path& p) { return QString::fromStdString(PathToUtf8(p)); }
-
-QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
-  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
-  b->setObjectName(QString::fromUtf8(name));
-  b->setMinimumHeight(36);
-  return b;
-}
 
 QLabel* Label(QWidget* parent, const char* name, const QString& text) {
   auto* l = new QLabel(text, parent);
@@ -47,14 +41,14 @@ ParamsScreen::ParamsScreen(AppContext& app, QWidget* parent) : QWidget(parent, Q
   root->addWidget(title);
 
   auto* grid = new QGridLayout;
-  auto* backup = Button(this, "生成参数", "平竖横宽数据备份Excel表格");
-  auto* convert = Button(this, "生成文本", "Excel表格数据生成txt文本参数");
+  auto* backup = ui::MakeButton(this, "生成参数", "平竖横宽数据备份Excel表格", 36);
+  auto* convert = ui::MakeButton(this, "生成文本", "Excel表格数据生成txt文本参数", 36);
   grid->addWidget(backup, 0, 0, 1, 2);
   grid->addWidget(convert, 0, 2, 1, 2);
-  auto* alignment = Button(this, "平曲1", "平曲线");
-  auto* profile = Button(this, "竖曲1", "竖曲线");
-  auto* section = Button(this, "超高加宽1", "超高加宽");
-  auto* folder = Button(this, "参数1", "参数文件");
+  auto* alignment = ui::MakeButton(this, "平曲1", "平曲线", 36);
+  auto* profile = ui::MakeButton(this, "竖曲1", "竖曲线", 36);
+  auto* section = ui::MakeButton(this, "超高加宽1", "超高加宽", 36);
+  auto* folder = ui::MakeButton(this, "参数1", "参数文件", 36);
   grid->addWidget(alignment, 1, 0);
   grid->addWidget(profile, 1, 1);
   grid->addWidget(section, 1, 2);

@@ -1,4 +1,4 @@
-#include "screens/profile/subgrade_screen.h"
+#include "screens/stakeout/subgrade_screen.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,7 +12,7 @@
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
 #include "plan/section_drawing.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 namespace rs {
 
@@ -128,8 +128,8 @@ class SectionSketch : public QWidget {
 
 namespace {
 
-using calc::Q;
-using calc::S;
+using ui::Q;
+using ui::S;
 double N(const QLineEdit* e) { return TextToNumber(S(e)); }
 
 }  // namespace
@@ -142,9 +142,9 @@ SubgradeScreen::SubgradeScreen(AppContext& app, QWidget* parent) : BatchWindow(p
 }
 
 void SubgradeScreen::Build() {
-  using calc::AddField;
-  using calc::MakeButton;
-  using calc::MakeLabel;
+  using ui::AddField;
+  using ui::MakeButton;
+  using ui::MakeLabel;
   auto* top = new QVBoxLayout(this);
   sketch_ = new SectionSketch(this);
   top->addWidget(sketch_);
@@ -166,7 +166,7 @@ void SubgradeScreen::Build() {
   auto* b = new QVBoxLayout(batch);
   auto* runGrid = new QGridLayout;
   label11_ = MakeLabel(batch, "起点桩号:", "Label11");
-  pq_ = calc::MakeField(batch, "PQ", KeySigned);
+  pq_ = ui::MakeField(batch, "PQ", KeySigned);
   label11_->setBuddy(pq_);
   runGrid->addWidget(label11_, 0, 0);
   runGrid->addWidget(pq_, 0, 1);
@@ -183,7 +183,7 @@ void SubgradeScreen::Build() {
   for (int i = 0; i < 9; ++i) {
     auto* l = MakeLabel(batch, labels[i]);
     l->setAlignment(Qt::AlignCenter);
-    auto* e = calc::MakeField(batch, names[i], KeySigned);
+    auto* e = ui::MakeField(batch, names[i], KeySigned);
     e->setMinimumWidth(70);
     if (const auto& d = defaults[static_cast<size_t>(i)]) e->setText(Q(FormatGeneral(*d)));
     l->setBuddy(e);
@@ -229,9 +229,7 @@ void SubgradeScreen::Build() {
 
 void SubgradeScreen::Open() {
   Mxk& m = app_.mxk;
-  m.StakeCoordinates(0, 0, 0);
-  m.DesignElevation(0);
-  SetCommonRange(m);
+  m.RefreshRanges();
   label11_->setText(LabelText(RangeLabel(m, app_.ws.StationPrefix, false)));
   const QString start = Q(FormatGeneral(CeilTen(m.CommonStartStation)));
   pd_->setText(start);

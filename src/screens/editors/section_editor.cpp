@@ -1,4 +1,4 @@
-#include "screens/profile/section_editor.h"
+#include "screens/editors/section_editor.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -13,12 +13,12 @@
 #include "screens/app/app_context.h"
 #include "screens/app/grid_cell_editor.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 namespace rs {
 
 namespace {
-QString Q(const char* s) { return QString::fromUtf8(s); }
+using ui::Q;
 }  // namespace
 
 SectionEditorScreen::SectionEditorScreen(AppContext& app, QWidget* parent) : QWidget(parent), app_(app) {
@@ -26,7 +26,7 @@ SectionEditorScreen::SectionEditorScreen(AppContext& app, QWidget* parent) : QWi
   setWindowTitle(Q("横断面宽度横坡参数编辑"));
   setWindowFlag(Qt::Window);
 
-  auto* heading = calc::MakeHeading(this, Q("路面宽度和横坡数据录入"));
+  auto* heading = ui::MakeHeading(this, Q("路面宽度和横坡数据录入"));
   heading->setObjectName("Label1");
 
   grid_ = new QTableWidget;

@@ -40,9 +40,8 @@ inline ProjectSelection SelectProjectWithRanges(Mxk& mxk, const std::string& nam
   Workspace& ws = mxk.workspace();
   if (!ws.SelectProject(name, mxk.messages())) return r;
   r.selected = true;
-  mxk.StakeCoordinates(0, 0, 0);
+  mxk.RefreshRanges();
   r.alignmentRange = StationRangeText("平:", mxk.AlignmentStartStation, mxk.AlignmentEndStation, ws.StationPrefix);
-  mxk.DesignElevation(0);
   r.profileRange = StationRangeText("竖:", mxk.ProfileStartStation, mxk.ProfileEndStation, ws.StationPrefix);
   return r;
 }

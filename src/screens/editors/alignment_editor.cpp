@@ -1,4 +1,4 @@
-#include "screens/project/alignment_editor.h"
+#include "screens/editors/alignment_editor.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -16,13 +16,12 @@
 #include "screens/app/grid_cell_editor.h"
 #include "screens/app/key_filter.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 namespace rs {
 
 namespace {
-QString Q(const char* s) { return QString::fromUtf8(s); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+using ui::Q;
 
 const char* const kHelpLines[] = {
     "说明:1.方位角角度输入格式为D.MMSS；半径左负右正，直线为0",
@@ -42,7 +41,7 @@ AlignmentEditorScreen::AlignmentEditorScreen(AppContext& app, QWidget* parent) :
   setWindowTitle(Q("平曲线参数编辑"));
   setWindowFlag(Qt::Window);
 
-  auto* title = calc::MakeHeading(this, Q("平曲线线元法数据录入"));
+  auto* title = ui::MakeHeading(this, Q("平曲线线元法数据录入"));
   title->setObjectName("Label1");
 
   grid_ = new QTableWidget;

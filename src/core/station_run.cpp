@@ -1,4 +1,4 @@
-#include "stakeout/common.h"
+#include "core/station_run.h"
 
 #include <cmath>
 
@@ -17,11 +17,6 @@ std::string RunProblem(const StationRun& run) {
 int RunCount(const StationRun& run) {
   if (!RunProblem(run).empty()) return 0;
   return static_cast<int>(Int((run.to - run.from) / run.step + 1e-9)) + 1;
-}
-
-void SetCommonRange(Mxk& m) {
-  m.CommonStartStation = MaxOf(m.AlignmentStartStation, m.ProfileStartStation);
-  m.CommonEndStation = MinOf(m.AlignmentEndStation, m.ProfileEndStation);
 }
 
 std::string RangeLabel(const Mxk& m, const std::string& prefix, bool signedFirst) {

@@ -1,4 +1,4 @@
-#include "screens/profile/profile_editor.h"
+#include "screens/editors/profile_editor.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -15,15 +15,15 @@
 #include "screens/app/app_context.h"
 #include "screens/app/grid_cell_editor.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 namespace rs {
 
 namespace {
-QString Q(const char* s) { return QString::fromUtf8(s); }
+using ui::Q;
 
 QLabel* Heading(const char* text) {
-  auto* label = calc::MakeHeading(nullptr, Q(text));
+  auto* label = ui::MakeHeading(nullptr, Q(text));
   label->setObjectName("Label1");
   return label;
 }

@@ -1,4 +1,4 @@
-#include "screens/drawing/plan_screen.h"
+#include "screens/plan/plan_screen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,13 +14,13 @@
 #include "plan/result_drawing.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
-#include "screens/calculators/calc_widgets.h"
+#include "screens/app/widgets.h"
 
 namespace rs {
 
-using calc::MakeButton;
-using calc::MakeLabel;
-using calc::Q;
+using ui::MakeButton;
+using ui::MakeLabel;
+using ui::Q;
 
 namespace {
 
@@ -47,12 +47,12 @@ PlanScreen::PlanScreen(AppContext& app, QWidget* parent) : QWidget(parent, Qt::W
   setObjectName("平面图");
   setWindowTitle("线路平面图");
   auto* root = new QVBoxLayout(this);
-  root->addWidget(calc::MakeHeading(this, "线路平面图绘制"));
+  root->addWidget(ui::MakeHeading(this, "线路平面图绘制"));
   label19_ = MakeLabel(this, "", "Label19");
   root->addWidget(label19_);
 
   auto* fields = new QFormLayout;
-  lk_ = calc::MakeField(this, "LK", KeyUnsigned);
+  lk_ = ui::MakeField(this, "LK", KeyUnsigned);
   fields->addRow(MakeLabel(this, "单幅路宽:"), lk_);
   root->addLayout(fields);
 

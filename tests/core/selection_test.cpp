@@ -1,4 +1,4 @@
-#include "project/selection.h"
+#include "core/selection.h"
 
 #include <gtest/gtest.h>
 

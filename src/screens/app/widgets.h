@@ -1,5 +1,5 @@
 #pragma once
-// Small builders shared by the calculator screens: labelled fields with their
+// The widget kit of every screen: labelled fields with their
 // object names and key filters, buttons, and text conversions.
 #include <QGridLayout>
 #include <QLabel>
@@ -10,8 +10,9 @@
 
 #include "screens/app/key_filter.h"
 
-namespace rs::calc {
+namespace rs::ui {
 
+inline QString Q(const char* s) { return QString::fromUtf8(s); }
 inline QString Q(const std::string& s) { return QString::fromStdString(s); }
 inline std::string S(const QLineEdit* e) { return e->text().toStdString(); }
 
@@ -22,8 +23,9 @@ QLineEdit* AddField(QGridLayout* grid, int row, int col, const QString& name, co
                     KeyFilterFn filter = nullptr, bool readOnly = false);
 // A label named `name` (empty name: unnamed).
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QString& name = {});
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption);
+// A button named `name`; never the default button; at least `minHeight` pixels high when given.
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption, int minHeight = 0);
 // A bold heading line.
 QLabel* MakeHeading(QWidget* parent, const QString& text);
 
-}  // namespace rs::calc
+}  // namespace rs::ui
