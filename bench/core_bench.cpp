@@ -2,10 +2,13 @@
 //   build/bin/core_bench
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 
+#include "core/chain.h"
 #include "core/mxk.h"
+#include "core/tables.h"
 #include "platform/messages.h"
 #include "project/sample.h"
 #include "project/workspace.h"
@@ -92,5 +95,52 @@ void BM_DesignElevation(benchmark::State& state) {
 BENCHMARK(BM_DesignElevation);
 
 }  // namespace
+
+// The check of an alignment file of N elements (spiral, arc, spiral, straight
+// repeated), against a plain loop that only splits the lines and reads the
+// numbers: the difference is what the check of continuity costs per load.
+std::string ChainedAlignmentText(int elements) {
+  std::vector<ElementSpec> specs;
+  for (int i = 0; i < elements; ++i) {
+    const double r = (i / 4) % 2 ? 800.0 : -600.0;
+    switch (i % 4) {
+      case 0: specs.push_back({120, 0, r}); break;
+      case 1: specs.push_back({300, r, r}); break;
+      case 2: specs.push_back({120, r, 0}); break;
+      default: specs.push_back({400, 0, 0}); break;
+    }
+  }
+  std::string text;
+  for (const auto& e : ChainElements(0, 2856432.125, 438215.647, 52.183045, specs)) text += AlignmentLine(e) + "\r\n";
+  return text;
+}
+
+void BM_CheckAlignmentTable(benchmark::State& state) {
+  const std::string text = ChainedAlignmentText(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    TableRows t = ParseTable(TableKind::Alignment, text, "平曲线参数.txt");
+    if (!t.report.warnings.empty() || !t.report.ok()) state.SkipWithError("unexpected findings");
+    benchmark::DoNotOptimize(t.rows.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CheckAlignmentTable)->Arg(100)->Arg(1000)->Arg(10000);
+
+void BM_PlainNumberLoop(benchmark::State& state) {
+  const std::string text = ChainedAlignmentText(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::vector<double> numbers;
+    const char* p = text.c_str();
+    char* end;
+    while (*p) {
+      numbers.push_back(std::strtod(p, &end));
+      p = *end ? end + 1 : end;
+      while (*p == '\r' || *p == '\n') ++p;
+    }
+    benchmark::DoNotOptimize(numbers.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PlainNumberLoop)->Arg(100)->Arg(1000)->Arg(10000);
 
 BENCHMARK_MAIN();

@@ -151,7 +151,7 @@ int IntersectionElements(Context& c) {
   const bool save = c.TakeFlag("--save");
   const bool append = c.TakeFlag("--append");
   c.NoMoreArguments();
-  if (append) c.RequireProject({{kAlignmentFile, 7}});
+  if (append) c.RequireProject({kAlignmentFile});
   const IntersectionResult r = ConvertIntersection(in, c.mxk, c.msgs);
   if (r.status != IntersectionStatus::Converted) return kExitError;
 

@@ -40,14 +40,11 @@ struct Context {
   static double Number(const std::string& text, const std::string& what);
   // Fails on arguments nobody took.
   void NoMoreArguments() const;
-  // Selects -p PROJECT as the main window does, after checking that the named
-  // parameter files (file name, fields per line) hold no malformed lines;
-  // throws a clear error when it cannot.
-  struct Table {
-    const char* file;
-    int fields;
-  };
-  void RequireProject(std::initializer_list<Table> tables = {});
+  // Selects -p PROJECT as the main window does, after the check of each named
+  // parameter file (the same check the geometry core applies); an error in a
+  // file throws a message naming file and line. Warnings are printed once by
+  // the core when it reads the table.
+  void RequireProject(std::initializer_list<const char*> tables = {});
 };
 
 // A progress line on standard error while a long job runs: shown only when

@@ -46,6 +46,9 @@ std::string Context::TakePositional(const std::string& what) {
 double Context::Number(const std::string& text, const std::string& what) {
   auto v = ParseNumberStrict(text);
   if (!v) throw CliError{what + "不是数字：" + text};
+  // Stations, offsets, angles and sizes beyond this are typos, and their
+  // results would overflow.
+  if (std::fabs(*v) > 1e9) throw CliError{what + "超出合理范围：" + text};
   return *v;
 }
 
@@ -53,14 +56,16 @@ void Context::NoMoreArguments() const {
   if (!args.empty()) throw CliError{"多余的参数：" + args.front()};
 }
 
-void Context::RequireProject(std::initializer_list<Table> tables) {
+void Context::RequireProject(std::initializer_list<const char*> tables) {
   if (project.empty()) throw CliError{"请用 -p 选择一个项目！"};
   // Selection messages go to standard error; a failed selection is an error.
   if (!ws.SelectProject(project, msgs)) throw CliError{"无法选择项目：" + project};
-  for (const auto& t : tables) {
-    std::string problem = mxk.TableProblem(t.file, t.fields);
-    if (!problem.empty()) throw CliError{"参数文件有误：" + problem};
+  std::string problems;
+  for (const char* file : tables) {
+    TableReport report = CheckTable(TableKindOfFile(file), ws.ParamFile(file));
+    if (!report.ok()) problems += (problems.empty() ? "" : "\n") + report.Text();
   }
+  if (!problems.empty()) throw CliError{"参数文件有误：" + problems};
   mxk.StakeCoordinates(0, 0, 0);
   mxk.DesignElevation(0);
 }

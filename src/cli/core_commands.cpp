@@ -45,7 +45,7 @@ int Delete(Context& c) {
 
 int Range(Context& c) {
   c.NoMoreArguments();
-  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}});
+  c.RequireProject({kAlignmentFile, kProfileFile});
   const auto& m = c.mxk;
   if (c.json) {
     Print("{\"alignment\":[" + JsonNumber(m.AlignmentStartStation) + "," + JsonNumber(m.AlignmentEndStation) +
@@ -65,7 +65,7 @@ int Point(Context& c) {
   c.NoMoreArguments();
   double offset = offsetText ? Context::Number(*offsetText, "偏距") : 0;
   double angle = angleText ? Context::Number(*angleText, "夹角") : 90;
-  c.RequireProject({{kAlignmentFile, 7}});
+  c.RequireProject({kAlignmentFile});
   auto& m = c.mxk;
   m.StakeCoordinates(station, offset, angle);
   if (c.json) {
@@ -86,13 +86,19 @@ int Elevation(Context& c) {
   auto offsetText = c.TakeOption("--offset");
   c.NoMoreArguments();
   if (offsetText)
-    c.RequireProject({{kProfileFile, 3}, {kLeftWidthFile, 4}, {kRightWidthFile, 4}, {kLeftSlopeFile, 4},
-                      {kRightSlopeFile, 4}});
+    c.RequireProject({kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile,
+                      kRightSlopeFile});
   else
-    c.RequireProject({{kProfileFile, 3}});
+    c.RequireProject({kProfileFile});
   auto& m = c.mxk;
-  std::string text = offsetText ? m.EdgeElevation(station, Context::Number(*offsetText, "偏距"))
-                                 : m.DesignElevation(station);
+  const double offset = offsetText ? Context::Number(*offsetText, "偏距") : 0;
+  std::string text = offsetText ? m.EdgeElevation(station, offset) : m.DesignElevation(station);
+  // Off the centre line the side's section must reach the station; the centre
+  // elevation alone would be a wrong edge elevation.
+  if (offsetText && offset != 0 && m.SectionStatus != 0) {
+    std::fprintf(stderr, "%s\n", m.SectionProblem(station, offset).c_str());
+    return kExitOutOfRange;
+  }
   if (c.json) {
     Print("{\"text\":" + JsonString(text) + ",\"profile_status\":" + std::to_string(m.ProfileStatus) +
           ",\"section_status\":" + std::to_string(m.SectionStatus) + "}");
@@ -105,9 +111,26 @@ int Elevation(Context& c) {
 int Inverse(Context& c) {
   double x = Context::Number(c.TakePositional("X"), "X");
   double y = Context::Number(c.TakePositional("Y"), "Y");
+  const bool all = c.TakeFlag("--all");
   c.NoMoreArguments();
-  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}});
+  c.RequireProject({kAlignmentFile, kProfileFile});
   auto& m = c.mxk;
+  if (all) {
+    // Every foot point, nearest first: on a hairpin or a loop each leg has one.
+    const auto feet = m.InverseStationAll(x, y);
+    std::string json = "[";
+    for (size_t i = 0; i < feet.size(); ++i) {
+      const std::string k = FormatFixed(feet[i].station, 3), d = FormatFixed(feet[i].offset, 3);
+      const std::string h = m.DesignElevation(feet[i].station);
+      if (c.json)
+        json += std::string(i ? "," : "") + "{\"station\":" + JsonString(k) + ",\"offset\":" + JsonString(d) +
+                ",\"elevation\":" + JsonString(h) + "}";
+      else
+        Print(k + "\t" + d + "\t" + h);
+    }
+    if (c.json) Print(json + "]");
+    return feet.empty() ? kExitOutOfRange : kExitOk;
+  }
   m.InverseStation(x, y);
   const auto& r = m.StationRecord;
   if (c.json) {
@@ -116,7 +139,11 @@ int Inverse(Context& c) {
   } else {
     Print(r[0] + "\t" + r[1] + "\t" + r[2]);
   }
-  return (r[0] == "0" && r[1] == "0" && r[2] == "0") ? kExitOutOfRange : kExitOk;
+  if (r[0] == "0" && r[1] == "0" && r[2] == "0") {
+    std::fprintf(stderr, "该点在平曲线上找不到垂足（超出平曲线范围或离中线过远），不能反算桩号！\n");
+    return kExitOutOfRange;
+  }
+  return kExitOk;
 }
 
 const bool registered = [] {

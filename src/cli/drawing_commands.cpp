@@ -30,7 +30,7 @@ int Plan(Context& c) {
   in.special = !c.TakeFlag("--no-special");
   in.table = !c.TakeFlag("--no-table");
   c.NoMoreArguments();
-  c.RequireProject({{kAlignmentFile, 7}});
+  c.RequireProject({kAlignmentFile});
   DrawingSession session;
   Cad cad(&session, c.msgs);
   TerminalProgress progress("平面图");
@@ -53,8 +53,8 @@ int Sections(Context& c) {
   Context::Number(*step, "桩号间距");
   in = {*from, *to, *step};
   c.NoMoreArguments();
-  c.RequireProject({{kProfileFile, 3}, {kLeftWidthFile, 4}, {kRightWidthFile, 4}, {kLeftSlopeFile, 4},
-                    {kRightSlopeFile, 4}});
+  c.RequireProject({kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile,
+                    kRightSlopeFile});
   DrawingSession session;
   const int shown = c.msgs.count;
   TerminalProgress progress("横断面图");

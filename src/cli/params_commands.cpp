@@ -30,8 +30,10 @@ int WorkbookBackup(Context& c) {
   return kExitOk;
 }
 
-// Without --yes a project that has no input workbook gets none; with it the
-// template is written and its path printed.
+// Without --yes a project that has no input workbook gets none, and files
+// that hold a route are not replaced; with it the template is written, or the
+// files are replaced after their backup. Prints the workbook, the files
+// written and the backup folder.
 int WorkbookImport(Context& c) {
   c.NoMoreArguments();
   SelectProject(c);
@@ -42,12 +44,14 @@ int WorkbookImport(Context& c) {
   if (c.json) {
     std::string files;
     for (const auto& f : r.files) files += (files.empty() ? "" : ",") + JsonString(P(f));
-    std::printf("{\"outcome\":\"%s\",\"workbook\":%s,\"files\":[%s]}\n", converted ? "converted" : "template",
-                JsonString(P(converted ? r.savedWorkbook : r.workbook)).c_str(), files.c_str());
+    std::printf("{\"outcome\":\"%s\",\"workbook\":%s,\"files\":[%s],\"backup\":%s}\n",
+                converted ? "converted" : "template", JsonString(P(converted ? r.savedWorkbook : r.workbook)).c_str(),
+                files.c_str(), r.backup.empty() ? "null" : JsonString(P(r.backup)).c_str());
     return kExitOk;
   }
   std::printf("%s\n", P(converted ? r.savedWorkbook : r.workbook).c_str());
   for (const auto& f : r.files) std::printf("%s\n", P(f).c_str());
+  if (!r.backup.empty()) std::printf("%s\n", P(r.backup).c_str());
   return kExitOk;
 }
 

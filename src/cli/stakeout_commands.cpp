@@ -34,8 +34,8 @@ int StakeBatch(Context& c) {
   else throw CliError{"--mode 只能是 coord、elev 或 3d"};
   in.edgeElevation = !c.TakeFlag("--centre-elevation");
   c.NoMoreArguments();
-  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}, {kLeftWidthFile, 4}, {kRightWidthFile, 4},
-                    {kLeftSlopeFile, 4}, {kRightSlopeFile, 4}});
+  c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile,
+                    kLeftSlopeFile, kRightSlopeFile});
   TerminalProgress progress("批量坐标");
   auto r = RunStakeBatch(c.mxk, c.msgs, in, progress.Fn());
   progress.Done();
@@ -49,7 +49,7 @@ int InverseBatch(Context& c) {
   int decimals = 3;
   if (auto d = c.TakeOption("--decimals")) decimals = InverseDecimals(*d);
   c.NoMoreArguments();
-  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}});
+  c.RequireProject({kAlignmentFile, kProfileFile});
   auto pf = ReadPointFile(PathFromUtf8(file));
   if (!pf.ok) throw CliError{"无法读取文件：" + file};
   TerminalProgress progress("批量反算");
@@ -57,6 +57,8 @@ int InverseBatch(Context& c) {
   progress.Done();
   if (!r.written) return kExitError;
   PrintPath(r.file);
+  // Marked rows are results too; say how many, as the screen does.
+  if (r.outside > 0 || r.unreadable > 0) std::fprintf(stderr, "%s\n", InverseBatchSummary(r).c_str());
   return kExitOk;
 }
 
@@ -96,8 +98,8 @@ SubgradeBatchInput TakeSubgradeInput(Context& c, bool withOffsets) {
 int SubgradeBatch(Context& c, bool sectionPoints) {
   SubgradeBatchInput in = TakeSubgradeInput(c, !sectionPoints);
   c.NoMoreArguments();
-  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}, {kLeftWidthFile, 4}, {kRightWidthFile, 4},
-                    {kLeftSlopeFile, 4}, {kRightSlopeFile, 4}});
+  c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile,
+                    kLeftSlopeFile, kRightSlopeFile});
   TerminalProgress progress(sectionPoints ? "断面点" : "路基批量");
   auto r = sectionPoints ? RunSectionPointsBatch(c.mxk, c.msgs, in, progress.Fn())
                          : RunSubgradeBatch(c.mxk, c.msgs, in, progress.Fn());
@@ -112,8 +114,8 @@ int StakeList(Context& c) {
   std::string file = c.TakePositional("Excel文件");
   c.NoMoreArguments();
   if (!IsStakeListFileName(file)) throw CliError{"只支持xls、xlsx格式的Excel文件：" + file};
-  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}, {kLeftWidthFile, 4}, {kRightWidthFile, 4},
-                    {kLeftSlopeFile, 4}, {kRightSlopeFile, 4}});
+  c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile,
+                    kLeftSlopeFile, kRightSlopeFile});
   auto r = RunStakeList(c.mxk, c.msgs, PathFromUtf8(file));
   if (r.saved) PrintPath(*r.saved);
   return r.saved && r.completed ? kExitOk : kExitError;
@@ -144,7 +146,7 @@ int StakeDrawing(Context& c) {
   if (auto o = c.TakeOption("--offset")) in.offset = Context::Number(*o, "边距");
   in.labels = !c.TakeFlag("--no-labels");
   c.NoMoreArguments();
-  c.RequireProject({{kAlignmentFile, 7}});
+  c.RequireProject({kAlignmentFile});
   DrawingSession session;
   Cad cad(&session, c.msgs);
   const StakeDrawingResult r = RunStakeDrawing(c.mxk, cad, c.msgs, in);

@@ -32,7 +32,7 @@ int TakeRecordNumber(Context& c) {
 // Selects the project and returns line n of its record file.
 std::string RecordLine(Context& c, int n, const char* file, std::vector<std::string> (*read)(const Workspace&)) {
   c.NoMoreArguments();
-  c.RequireProject({{kAlignmentFile, 7}, {kProfileFile, 3}});
+  c.RequireProject({kAlignmentFile, kProfileFile});
   const auto lines = read(c.ws);
   if (static_cast<size_t>(n) > lines.size())
     throw CliError{std::string(file) + " 中没有第 " + std::to_string(n) + " 条记录（共 " + std::to_string(lines.size()) +

@@ -43,14 +43,6 @@ bool ShortDecimal(std::string_view s, double& value) {
 
 }  // namespace
 
-bool ParsePlainDecimal(std::string_view text, double& value) {
-  const bool negative = !text.empty() && text[0] == '-';
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) text.remove_prefix(1);
-  if (!ShortDecimal(text, value)) return false;
-  if (negative) value = -value;
-  return true;
-}
-
 double TextToNumber(std::string_view text) {
   // Collect the leading number without blanks, then convert it once.
   char buf[128];
@@ -258,14 +250,10 @@ DmsParts SplitDms(double v) {
   for (size_t i = 0; i < k; ++i) scale *= 10;
   double whole = 0;
   std::from_chars(ip.data(), ip.data() + ip.size(), whole);
+  // A negative angle is the negative of its digits: -45.30 is -(45°30′).
   if (v < 0) {
-    // Int() is the floor, so a negative angle's fraction is counted up from below.
-    if (f != 0) {
-      whole = -whole - 1;
-      f = scale - f;
-    } else {
-      whole = -whole;
-    }
+    whole = -whole;
+    p.negative = true;
   }
   const std::uint64_t minuteScale = scale / 100;
   p.degrees = whole;
@@ -306,19 +294,28 @@ void SplitDegrees(double d, double& whole, int& minutes, double& seconds) {
 
 }  // namespace
 
+// The text of a negative angle: "-" before the text of its size, unless that
+// shows only zeros.
+std::string NegativeText(const std::string& sizeText) {
+  return sizeText.find_first_of("123456789") == std::string::npos ? sizeText : "-" + sizeText;
+}
+
 std::string DmsToText(double dms) {
+  if (dms < 0) return NegativeText(DmsToText(-dms));
   DmsParts p = SplitDms(dms);
   return AngleText(p.degrees, p.minutes, RoundHalfEven(p.seconds, 2), p.seconds >= 60);
 }
 
 double DmsToRadians(double dms) {
   if (dms == Int(dms)) return kPi * dms / 180.0;
+  if (dms < 0) return -DmsToRadians(-dms);
   DmsParts p = SplitDms(dms);
   double degrees = p.degrees + p.minutes / 60.0 + p.seconds / 3600.0;
   return kPi * degrees / 180.0;
 }
 
 double DegreesToDms(double degrees) {
+  if (degrees < 0) return -DegreesToDms(-degrees);
   double whole, seconds;
   int minutes;
   SplitDegrees(degrees, whole, minutes, seconds);
@@ -326,6 +323,7 @@ double DegreesToDms(double degrees) {
 }
 
 std::string DegreesToText(double degrees) {
+  if (degrees < 0) return NegativeText(DegreesToText(-degrees));
   double whole, seconds;
   int minutes;
   SplitDegrees(degrees, whole, minutes, seconds);

@@ -29,11 +29,6 @@ double TextToNumber(std::string_view text);
 // text is anything else: for arguments that must not be read leniently.
 std::optional<double> ParseNumberStrict(std::string_view text);
 
-// A plain decimal of at most 15 digits ([+-]digits[.digits] and nothing
-// else, not even blanks): its value, as TextToNumber reads it. False for any
-// other text (which may still be a number: use ParseNumberStrict).
-bool ParsePlainDecimal(std::string_view text, double& value);
-
 // Rounds half to even on the double's exact value (2.5 -> 2, 0.125 -> 0.12).
 double RoundHalfEven(double v, int decimals);
 // Renders with a pattern of `intDigits` zero-padded integer digits and `decimals`
@@ -47,16 +42,20 @@ std::string FormatFixed(double v, int decimals, Messages* msgs = nullptr);
 std::string FormatGeneral(double v);
 
 // D.MMSS split into the digits the user typed: 1.13 is 1 deg 13 min, 45.3 is
-// 45 deg 30 min. Degrees are Int(v); minutes and seconds come from the decimal
-// digits of v - Int(v), so binary representation cannot shift them.
+// 45 deg 30 min. Minutes and seconds come from the decimal digits, so binary
+// representation cannot shift them. A negative angle is the negative of its
+// digits: -45.3 is -(45 deg 30 min), with degrees -45 and `negative` set
+// (the only mark of the sign when the degrees are 0, as in -0.3).
 struct DmsParts {
-  double degrees = 0;  // Int(v)
+  double degrees = 0;  // whole degrees, with the angle's sign
   int minutes = 0;     // first two decimal digits
   double seconds = 0;  // the following digits, with their decimals
+  bool negative = false;
 };
 DmsParts SplitDms(double v);
 
 // The seven angle conversions, one function each (ConvertAngle dispatches).
+// Negative angles convert as the negative of their size in every notation.
 std::string DmsToText(double dms);          // mode 0
 double DmsToRadians(double dms);            // mode 1
 double DegreesToDms(double degrees);        // mode 2

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "core/inverse.h"
 #include "core/mxk_caches.h"
 #include "platform/messages.h"
 #include "project/workspace.h"
@@ -93,46 +94,36 @@ const std::vector<LineElement>& Mxk::AlignmentTable() {
     changed = c.file.Refresh(file, caches_->batch) || changed;
   }
   if (changed) {
-    // Parsed from the bytes just read, so table and file version always agree.
-    c.rows.clear();
-    c.geometry.clear();
+    TableRows t = ParseTable(TableKind::Alignment, c.file.bytes, kAlignmentFile);
+    c.rows = AlignmentRows(t);
+    c.notice.report = std::move(t.report);
+    c.solver.reset();
     c.ordered = true;
-    ParsedTable t = ParseTable(DecodeText(c.file.bytes), 7, kAlignmentFile);
-    c.problem = std::move(t.problem);
-    c.rows.reserve(t.Rows());
-    for (size_t i = 0; i < t.Rows(); ++i) {
-      const double* r = t.Row(i);
-      c.rows.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6]});
-      if (c.rows.size() > 1) {
-        const LineElement& prev = c.rows[c.rows.size() - 2];
-        if (!(prev.k0 <= c.rows.back().k0 && prev.k1 <= c.rows.back().k1)) c.ordered = false;
-      }
-    }
+    for (size_t i = 1; i < c.rows.size(); ++i)
+      if (!(c.rows[i - 1].k0 <= c.rows[i].k0 && c.rows[i - 1].k1 <= c.rows[i].k1)) c.ordered = false;
     c.geometry.assign(c.rows.size(), ElementGeometry{});
     c.geometryReady.assign(c.rows.size(), 0);
-    c.samples.clear();
-    c.sampled = false;
   }
+  Notify(c.notice, c.file.version);
   return c.rows;
 }
 
-std::string Mxk::TableProblem(const std::string& fileName, int fieldsPerRow) {
-  if (fileName == kAlignmentFile && fieldsPerRow == 7) {
-    AlignmentTable();
-    return caches_->alignment.problem;
+const TableReport& Mxk::AlignmentReport() {
+  AlignmentTable();
+  return caches_->alignment.notice.report;
+}
+
+void Mxk::Notify(TableNotice& n, std::uint64_t version) {
+  const std::uint64_t batch = caches_->batch;
+  if (n.refused()) {
+    if (n.errorVersion == version && (batch == 0 || n.errorBatch == batch)) return;
+    n.errorVersion = version;
+    n.errorBatch = batch;
+    messages_.Show({"参数文件有误，不能计算：\r\n" + n.report.Text(), "错误提示", MsgIcon::Critical, MsgButtons::Ok});
+  } else if (!n.report.warnings.empty() && n.warningVersion != version) {
+    n.warningVersion = version;
+    messages_.Show({"参数文件提示：\r\n" + n.report.Text(), "提示", MsgIcon::Warning, MsgButtons::Ok});
   }
-  if (fileName == kProfileFile && fieldsPerRow == 3) {
-    ProfileTable();
-    return caches_->profile.problem;
-  }
-  const std::string sides[4] = {kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile};
-  for (int i = 0; i < 4; ++i) {
-    if (fileName == sides[i] && fieldsPerRow == 4) {
-      SideTable(i);
-      return caches_->sides[i].problem;
-    }
-  }
-  return CheckTableFile(workspace_.ParamFile(fileName), fieldsPerRow);
 }
 
 // ---------------------------------------------------------------------------
@@ -294,14 +285,6 @@ double Mxk::SolveSpiralRadius(double r, double a, double l, int selector) {
 
 namespace {
 
-// A coordinate as its 4-decimal stake text reads back: near a tie the exact
-// decimal rounding of the text decides, elsewhere the scaled value is enough.
-double AsStakeText(double v) {
-  const double scaled = v * 1e4;
-  if (std::fabs(scaled - std::floor(scaled) - 0.5) < 1e-3) return RoundHalfEven(v, 4);
-  return std::nearbyint(scaled) / 1e4;
-}
-
 // The first element with K0 <= station <= K1, in file order.
 const LineElement* FindElement(const std::vector<LineElement>& rows, double station) {
   for (const auto& e : rows)
@@ -320,6 +303,7 @@ void Mxk::StakeCoordinates(double station, double offset, double rightAngleDms) 
   if (rows.empty()) {
     AlignmentStartStation = AlignmentEndStation = 0;
     outOfRange();
+    if (caches_->alignment.notice.refused()) return;  // its check has said why
     messages_.Show({"错误提示：请检查您的平曲线参数，坐标计算至少需要一条线元参数！", "提示", MsgIcon::Information,
                     MsgButtons::Ok});
     return;
@@ -348,33 +332,50 @@ void Mxk::StakeCoordinates(double station, double offset, double rightAngleDms) 
     c.geometryReady[index] = 1;
   }
   FillRecords(*this, ComputeElementPoint(*found, c.geometry[index], station, offset, rightAngleDms));
+  // An offset or angle beyond what a double carries gives no point: never a
+  // coordinate text made of an overflow.
+  if (!std::isfinite(StakeRecord.x) || !std::isfinite(StakeRecord.y) || !std::isfinite(StakeRecord.azimuthRad))
+    return outOfRange();
   StakeText[1] = FormatFixed(StakeRecord.x, 4);
   StakeText[2] = FormatFixed(StakeRecord.y, 4);
   StakeText[3] = StakeRecord.azimuthText;
 }
 
-const std::vector<AlignmentSample>& Mxk::AlignmentSamples() {
+const FootPointSolver& Mxk::FootSolver() {
   AlignmentTable();
   auto& c = caches_->alignment;
-  if (c.sampled) return c.samples;
-  c.samples.clear();
-  for (size_t i = 0; i < c.rows.size(); ++i) {
-    const auto& e = c.rows[i];
-    const double length = e.k1 - e.k0;
-    if (!(length >= 0)) continue;
-    const int pieces = std::max(1, static_cast<int>(std::ceil(length / kSampleStep)));
-    for (int j = 0; j <= pieces; ++j) {
-      const double k = e.k0 + length * j / pieces;
-      ElementResult r = ComputeElementPoint(e, k, 0, 90);
-      c.samples.push_back({k, r.centreX, r.centreY});
-    }
+  if (!c.solver) c.solver = std::make_unique<FootPointSolver>(c.rows);
+  return *c.solver;
+}
+
+bool Mxk::SettleFoot(double x, double y, std::size_t element, double& station, double& offset) {
+  const FootPointSolver& solver = FootSolver();
+  const double k0 = AlignmentTable()[element].k0;
+  // The solver's foot is exact; the stake-out evaluates the centre line its
+  // own way. Where the two differ by more than a micrometre the foot is moved
+  // onto the stake-out's centre line, so that staking the answer out gives
+  // the measured point back.
+  for (int pass = 0;; ++pass) {
+    StakeCoordinates(station, offset, 90);
+    if (AlignmentStatus != 0) return false;
+    const auto exact = solver.Evaluate(element, station - k0);
+    const double dx = x - CentreRecord.x, dy = y - CentreRecord.y;
+    const double ct = std::cos(exact.theta), st = std::sin(exact.theta);
+    const double along = dx * ct + dy * st, across = -dx * st + dy * ct;
+    if ((std::fabs(along) <= 1e-6 && std::fabs(across - offset) <= 1e-6) || pass == 3) break;
+    const double slope = 1.0 - exact.kappa * across;
+    const double next = std::clamp(station + (std::fabs(slope) > 0.05 ? along / slope : along),
+                                   AlignmentStartStation, AlignmentEndStation);
+    if (next == station && std::fabs(across - offset) <= 1e-6) break;  // held at an end of the route
+    station = next;
+    offset = across;
   }
-  c.sampled = true;
-  return c.samples;
+  return std::fabs(TextToNumber(StakeText[1]) - x) < 0.01 && std::fabs(TextToNumber(StakeText[2]) - y) < 0.01;
 }
 
 void Mxk::InverseStation(double x, double y) {
   BatchScope scope(*this);
+  InverseFoot = {};
   const auto& rows = AlignmentTable();
   if (rows.empty()) {
     StakeCoordinates(0, 0, 0);  // shows the empty-table message once
@@ -384,75 +385,49 @@ void Mxk::InverseStation(double x, double y) {
   AlignmentStartStation = rows.front().k0;
   AlignmentEndStation = rows.back().k1;
 
-  // Starting stations: the local minima of the distance to the sampled centre
-  // line, nearest first. Each can lead to a different foot point.
-  const auto& samples = AlignmentSamples();
-  std::vector<std::pair<double, double>> starts;  // (distance squared, station)
-  auto d2 = [&](size_t i) {
-    const double dx = samples[i].x - x, dy = samples[i].y - y;
-    return dx * dx + dy * dy;
-  };
-  const size_t n = samples.size();
-  double prev = d2(0), cur = prev;
-  for (size_t i = 0; i < n; ++i) {
-    const double next = i + 1 < n ? d2(i + 1) : INFINITY;
-    if (cur <= prev && cur <= next) starts.push_back({cur, samples[i].station});
-    prev = cur;
-    cur = next;
-  }
-  std::sort(starts.begin(), starts.end());
-
-  bool found = false;
-  double bestK = 0, bestE = 0;
-  int bestPasses = 0;
-  int tried = 0;
-  for (const auto& [dist2, startStation] : starts) {
-    // A start farther than the best foot point found cannot give a smaller offset.
-    if (found && std::sqrt(dist2) > std::fabs(bestE) + 2 * kSampleStep) break;
-    if (++tried > kMaxInverseStarts) break;
-    double K = startStation, e = 0;
-    int passes = 0;
-    while (passes < kMaxInversePasses) {
-      ++passes;
-      // The centre point at K as the stake texts give it (4 decimals) and the
-      // tangent there; the measured point split along and across the tangent.
-      const LineElement* element = FindElement(rows, K);
-      if (!element) break;
-      const ElementResult c = ComputeElementPoint(*element, K, 0, 90);
-      double dist, alpha;
-      InverseOf(AsStakeText(c.centreX), AsStakeText(c.centreY), x, y, dist, alpha);
-      const double delta = dist * std::cos(alpha - c.tangentRad);
-      e = dist * std::sin(alpha - c.tangentRad);
-      K += delta;
-      if (K < AlignmentStartStation) {
-        K = AlignmentStartStation;
-        break;
-      }
-      if (K > AlignmentEndStation) {
-        K = AlignmentEndStation;
-        break;
-      }
-      if (std::fabs(delta) <= 0.0001) break;
-    }
-    StakeCoordinates(K, e, 90);
-    const bool verified = AlignmentStatus == 0 && std::fabs(TextToNumber(StakeText[1]) - x) < 0.01 &&
-                          std::fabs(TextToNumber(StakeText[2]) - y) < 0.01;
-    if (verified && (!found || std::fabs(e) < std::fabs(bestE))) {
-      found = true;
-      bestK = K;
-      bestE = e;
-      bestPasses = passes;
-    }
-  }
-  if (!found) {
+  // The nearest foot point that stakes out to the measured point again. The
+  // records are left describing the answer: the last stake-out call is kept
+  // track of so that it need not be repeated.
+  double stakedK = NAN, stakedE = NAN;
+  const auto nearest = FootSolver().FindNearest(x, y, [&](FootPoint& f) {
+    const bool ok = SettleFoot(x, y, f.element, f.station, f.offset);
+    stakedK = f.station, stakedE = f.offset;
+    return ok;
+  });
+  if (nearest.outcome != FootPointSolver::Outcome::Found) {
     StationRecord = {"0", "0", "0"};
     return;
   }
-  StakeCoordinates(bestK, bestE, 90);  // leave the records describing the answer
-  InversePasses = bestPasses;
-  StationRecord[0] = FormatFixed(bestK, 3);
-  StationRecord[1] = FormatFixed(bestE, 3);
-  StationRecord[2] = DesignElevation(bestK);
+  const FootPoint& f = nearest.foot;
+  if (f.station != stakedK || f.offset != stakedE) StakeCoordinates(f.station, f.offset, 90);
+  InverseFoot = {f.station, f.offset, true};
+  StationRecord[0] = FormatFixed(f.station, 3);
+  StationRecord[1] = FormatFixed(f.offset, 3);
+  StationRecord[2] = DesignElevation(f.station);
+}
+
+std::vector<InverseFootT> Mxk::InverseStationAll(double x, double y) {
+  BatchScope scope(*this);
+  std::vector<InverseFootT> out;
+  const auto& rows = AlignmentTable();
+  if (rows.empty()) {
+    StakeCoordinates(0, 0, 0);
+    return out;
+  }
+  AlignmentStartStation = rows.front().k0;
+  AlignmentEndStation = rows.back().k1;
+  for (FootPoint f : FootSolver().AllFeet(x, y)) {
+    if (!SettleFoot(x, y, f.element, f.station, f.offset)) continue;
+    // Feet at a joint can be found from both sides; they settle on one station.
+    const bool seen = std::any_of(out.begin(), out.end(), [&](const InverseFootT& o) {
+      return std::fabs(o.station - f.station) < 1e-6 && std::fabs(o.offset - f.offset) < 1e-6;
+    });
+    if (!seen) out.push_back({f.station, f.offset, true});
+  }
+  std::stable_sort(out.begin(), out.end(), [](const InverseFootT& a, const InverseFootT& b) {
+    return std::fabs(a.offset) < std::fabs(b.offset);
+  });
+  return out;
 }
 
 void Mxk::RefreshAlignmentRange() { StakeCoordinates(0, 0, 0); }

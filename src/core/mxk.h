@@ -29,6 +29,9 @@ inline constexpr const char* kRightSlopeFile = "右横.txt";
 inline constexpr const char* kAlignmentOutOfRange = "平曲线超限！";
 inline constexpr const char* kProfileOutOfRange = "竖曲线超限！";
 inline constexpr const char* kEdgeMark = "边高";
+// Shown where an offset stake's elevation has no section (the station lies
+// outside the side's width or slope table, or the table is unusable).
+inline constexpr const char* kSectionOutOfRange = "横断面超限！";
 // An offset of exactly this size asks for the whole section of one side.
 inline constexpr double SideQueryOffset = 100.001;
 
@@ -78,6 +81,15 @@ struct InverseRecordT {
   double Cell(int i) const;
 };
 
+// The unrounded answer of the last InverseStation, and one foot point of InverseStationAll.
+struct InverseFootT {
+  double station = 0;
+  double offset = 0;
+  bool found = false;
+};
+
+class FootPointSolver;
+
 class Mxk {
  public:
   Mxk(Workspace& workspace, Messages& messages);
@@ -98,8 +110,12 @@ class Mxk {
   // ---- Horizontal alignment ----
   // Stake at a station, offset and right angle on the current project's alignment.
   void StakeCoordinates(double station, double offset, double rightAngleDms);
-  // Station, offset and centre elevation of a measured point; fills StationRecord.
+  // Station, offset and centre elevation of a measured point; fills StationRecord
+  // and InverseFoot.
   void InverseStation(double x, double y);
+  // Every foot point of a measured point on the alignment, nearest first, each
+  // verified by staking it out again.
+  std::vector<InverseFootT> InverseStationAll(double x, double y);
 
   // ---- Vertical profile and cross-section ----
   // Centre-line design elevation, four decimals, or "竖曲线超限！".
@@ -110,6 +126,9 @@ class Mxk {
                   double gradeOut);
   // Elevation of a point at a signed offset, "边高…" beyond the edge, or the centre elevation.
   std::string EdgeElevation(double station, double offset);
+  // After EdgeElevation: why it gave no section (SectionStatus 3 or 4), naming
+  // the side's files and the station; empty when the section was computed.
+  std::string SectionProblem(double station, double offset) const;
 
   // ---- Station ranges of the current project ----
   // Looks the alignment up once, only to refresh AlignmentStartStation and
@@ -137,13 +156,15 @@ class Mxk {
   double VcTangentOut = 0;
 
   std::array<double, 11> SectionRecord{};  // see EdgeElevation
-  int SectionStatus = 0;                   // 3 when a width or slope table is unusable
+  // 3 when a width or slope table of the side is unusable (missing, one row,
+  // or refused by its check); 4 when the station lies outside the side's
+  // width or slope table (the result is then only the centre elevation).
+  int SectionStatus = 0;
 
   double CommonStartStation = 0;  // overlap of alignment and profile ranges
   double CommonEndStation = 0;
 
-  // Passes made by the last InverseStation iteration that was accepted (diagnostics).
-  int InversePasses = 0;
+  InverseFootT InverseFoot;  // station and offset of the last InverseStation, unrounded
 
   // While a scope lives, each parameter file is checked for changes once
   // rather than on every call: a batch is one computation over one state of
@@ -159,23 +180,29 @@ class Mxk {
     Mxk& mxk_;
   };
 
-  // The first line of a parameter file that is not `fieldsPerRow` numbers, as
-  // CheckTableFile words it ("" when sound). The core's own tables are checked
-  // in the same reading the computations use.
-  std::string TableProblem(const std::string& fileName, int fieldsPerRow);
-
   // The current project's alignment table, as the next computation will use it.
+  // A table whose check found errors reads as empty; its report is shown
+  // through Messages (errors once per file version and batch, warnings once
+  // per file version) and kept for the caller.
   const std::vector<LineElement>& AlignmentTable();
   const std::vector<ProfilePoint>& ProfileTable();
+  const TableReport& AlignmentReport();
+  const TableReport& ProfileReport();
+  // Left width, right width, left slope, right slope.
+  const TableReport& SideReport(int which);
   Workspace& workspace() { return workspace_; }
   Messages& messages() { return messages_; }
 
  private:
   friend struct MxkTestAccess;
   struct Caches;
-  // Centre-line points every few metres, for the inverse station's start search.
-  const std::vector<struct AlignmentSample>& AlignmentSamples();
+  // The foot-point solver of the current alignment table.
+  const FootPointSolver& FootSolver();
+  // Stakes a foot point out as the stake-out does, settles it on that
+  // evaluation and checks it reproduces the measured point.
+  bool SettleFoot(double x, double y, std::size_t element, double& station, double& offset);
   const std::vector<WidthRow>& SideTable(int which);
+  void Notify(struct TableNotice& notice, std::uint64_t version);
   Workspace& workspace_;
   Messages& messages_;
   std::unique_ptr<Caches> caches_;

@@ -1,9 +1,11 @@
 #pragma once
 // Parsed parameter tables of the geometry core, kept until their file changes.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/inverse.h"
 #include "core/mxk.h"
 
 namespace rs {
@@ -22,40 +24,40 @@ struct FileCache {
   bool CheckedIn(std::uint64_t batch) const { return batch != 0 && valid && checkedInBatch == batch; }
 };
 
-struct AlignmentSample {
-  double station, x, y;
+// The check of a cached table and what of it was shown: errors once per file
+// version and batch, warnings once per file version.
+struct TableNotice {
+  TableReport report;
+  std::uint64_t errorVersion = 0, errorBatch = 0;
+  std::uint64_t warningVersion = 0;
+  bool refused() const { return !report.ok(); }
 };
-
-inline constexpr double kSampleStep = 5.0;  // metres between centre-line samples
-inline constexpr int kMaxInversePasses = 100;
-inline constexpr int kMaxInverseStarts = 8;
 
 struct AlignmentCache {
   FileCache file;
+  TableNotice notice;
   std::vector<LineElement> rows;
-  std::string problem;  // the file's first bad line, as CheckTableFile words it
   std::vector<ElementGeometry> geometry;  // one per row, worked out on first use
   std::vector<char> geometryReady;
   // K0 and K1 both never decrease down the table: the element of a station is
   // then found by bisection, else by a scan in file order.
   bool ordered = true;
-  std::vector<AlignmentSample> samples;
-  bool sampled = false;
+  std::unique_ptr<FootPointSolver> solver;  // built on first use, dropped with the rows
 };
 
 // The working table of the profile: entries k = 1 .. N-1 (index 0 unused).
 struct ProfileCache {
   FileCache file;
+  TableNotice notice;
   std::vector<ProfilePoint> rows;
-  std::string problem;
   std::vector<double> radius, gradeIn, gradeOut, tangent, curveStart;
   bool ordered = true;  // curve starts never decrease: the governing point by bisection
 };
 
 struct SideCache {
   FileCache file;
+  TableNotice notice;
   std::vector<WidthRow> rows;
-  std::string problem;
   bool ordered = true;  // stations never decrease: the interval by bisection
 };
 

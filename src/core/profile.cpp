@@ -13,14 +13,14 @@ const std::vector<ProfilePoint>& Mxk::ProfileTable() {
   auto& c = caches_->profile;
   if (c.file.CheckedIn(caches_->batch)) return c.rows;
   fs::path file = workspace_.ParamFile(kProfileFile);
-  if (!c.file.Refresh(file, caches_->batch)) return c.rows;
-  c.rows.clear();
-  ParsedTable t = ParseTable(DecodeText(c.file.bytes), 3, kProfileFile);
-  c.problem = std::move(t.problem);
-  for (size_t i = 0; i < t.Rows(); ++i) {
-    const double* r = t.Row(i);
-    c.rows.push_back({r[0], r[1], r[2]});
+  if (!c.file.Refresh(file, caches_->batch)) {
+    Notify(c.notice, c.file.version);
+    return c.rows;
   }
+  TableRows t = ParseTable(TableKind::Profile, c.file.bytes, kProfileFile);
+  c.rows = ProfileRows(t);
+  c.notice.report = std::move(t.report);
+  Notify(c.notice, c.file.version);
   const size_t n = c.rows.size();
   c.radius.assign(n, 0);
   c.gradeIn.assign(n, 0);
@@ -43,6 +43,11 @@ const std::vector<ProfilePoint>& Mxk::ProfileTable() {
   }
   c.ordered = std::is_sorted(c.curveStart.begin() + 2, c.curveStart.end());
   return c.rows;
+}
+
+const TableReport& Mxk::ProfileReport() {
+  ProfileTable();
+  return caches_->profile.notice.report;
 }
 
 std::string Mxk::DesignElevation(double station) {

@@ -41,17 +41,29 @@ const std::vector<WidthRow>& Mxk::SideTable(int which) {
   if (c.file.CheckedIn(caches_->batch)) return c.rows;
   fs::path file = workspace_.ParamFile(kSideFiles[which]);
   if (c.file.Refresh(file, caches_->batch)) {
-    c.rows.clear();
-    ParsedTable t = ParseTable(DecodeText(c.file.bytes), 4, kSideFiles[which]);
-    c.problem = std::move(t.problem);
-    for (size_t i = 0; i < t.Rows(); ++i) {
-      const double* r = t.Row(i);
-      c.rows.push_back({r[0], {r[1], r[2], r[3]}});
-    }
+    TableRows t = ParseTable(which < 2 ? TableKind::Width : TableKind::Slope, c.file.bytes, kSideFiles[which]);
+    c.rows = WidthRows(t);
+    c.notice.report = std::move(t.report);
     c.ordered = std::is_sorted(c.rows.begin(), c.rows.end(),
                                [](const WidthRow& a, const WidthRow& b) { return a.station < b.station; });
   }
+  Notify(c.notice, c.file.version);
   return c.rows;
+}
+
+const TableReport& Mxk::SideReport(int which) {
+  SideTable(which);
+  return caches_->sides[which].notice.report;
+}
+
+std::string Mxk::SectionProblem(double station, double offset) const {
+  if (SectionStatus != 3 && SectionStatus != 4) return {};
+  const bool left = offset < 0;
+  const std::string files = std::string(left ? "左侧（" : "右侧（") + kSideFiles[left ? 0 : 1] + "、" +
+                            kSideFiles[left ? 2 : 3] + "）";
+  const std::string at = FormatStation(station, workspace_.StationPrefix);
+  if (SectionStatus == 3) return files + "的路幅宽度或横坡参数不可用（缺少文件、不足两行或有误），计算停止于" + at + "！";
+  return at + "超出" + files + "路幅宽度或横坡参数的桩号范围，计算停止于此桩号！";
 }
 
 std::string Mxk::EdgeElevation(double station, double offset) {
@@ -63,14 +75,20 @@ std::string Mxk::EdgeElevation(double station, double offset) {
     SectionStatus = 3;
     return FormatGeneral(centre());
   }
-  if (station < widths.front().station || station > widths.back().station) return FormatGeneral(centre());
+  if (station < widths.front().station || station > widths.back().station) {
+    SectionStatus = 4;
+    return FormatGeneral(centre());
+  }
   const auto& slopes = SideTable(left ? 2 : 3);
   SectionStatus = 0;
   if (slopes.size() < 2) {
     SectionStatus = 3;
     return FormatGeneral(centre());
   }
-  if (station < slopes.front().station || station > slopes.back().station) return FormatGeneral(centre());
+  if (station < slopes.front().station || station > slopes.back().station) {
+    SectionStatus = 4;
+    return FormatGeneral(centre());
+  }
   double w[3], s[3];
   // A station that no interval of an out-of-order table holds has no band
   // widths or slopes: the table is unusable there, as for a missing table.

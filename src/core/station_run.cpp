@@ -11,6 +11,12 @@ std::string RunProblem(const StationRun& run) {
   if (!std::isfinite(run.step) || run.step == 0 || !std::isfinite(run.from) || !std::isfinite(run.to))
     return "桩号间距不能为0，请重新输入！";
   if ((run.to - run.from) * run.step < 0) return "桩号间距的正负与起终点桩号的方向不一致，请重新输入！";
+  // Refused before anything is written: the count must fit, and a file of
+  // this many rows is a typo in the range or the step.
+  const double rows = Int((run.to - run.from) / run.step + 1e-9) + 1;
+  if (!(rows <= kMaxRunRows))
+    return "桩号个数" + FormatGeneral(rows) + "超过上限" + FormatGeneral(kMaxRunRows) +
+           "个，请加大桩号间距或缩小起终点范围！";
   return {};
 }
 

@@ -14,8 +14,11 @@ class Messages;
 struct StationRun {
   double from = 0, to = 0, step = 0;
 };
+// The most stations one run may have.
+inline constexpr double kMaxRunRows = 1e7;
 // Empty when the run can be walked; else the message to show (a zero step or
-// one pointing away from the end would never finish).
+// one pointing away from the end would never finish, more than kMaxRunRows
+// stations is a typo).
 std::string RunProblem(const StationRun& run);
 // Number of stations: Int((to - from) / step) + 1, guarded against binary noise.
 int RunCount(const StationRun& run);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/formats.h"
+#include "core/mxk.h"
 #include "platform/text_file.h"
 
 namespace rs {
@@ -17,47 +18,29 @@ std::string_view Trim(std::string_view s) {
   return s.substr(b, e - b + 1);
 }
 
-// Calls fn with each field of one line, split at commas; a quoted field keeps
-// its commas. A blank line has no fields.
-template <typename Fn>
-void ForEachField(std::string_view line, Fn&& fn) {
+// Splits one line at commas; a quoted field keeps its commas.
+void SplitLine(std::string_view line, std::vector<std::string>& out) {
   if (Trim(line).empty()) return;
   size_t i = 0;
   while (true) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    std::string field;
     if (i < line.size() && line[i] == '"') {
       size_t close = line.find('"', i + 1);
       if (close == std::string_view::npos) close = line.size();
-      fn(line.substr(i + 1, close - i - 1));
+      field = std::string(line.substr(i + 1, close - i - 1));
       size_t comma = line.find(',', close);
+      out.push_back(field);
       if (comma == std::string_view::npos) return;
       i = comma + 1;
       continue;
     }
     size_t comma = line.find(',', i);
     std::string_view piece = comma == std::string_view::npos ? line.substr(i) : line.substr(i, comma - i);
-    fn(Trim(piece));
+    out.emplace_back(Trim(piece));
     if (comma == std::string_view::npos) return;
     i = comma + 1;
   }
-}
-
-void SplitLine(std::string_view line, std::vector<std::string>& out) {
-  ForEachField(line, [&](std::string_view f) { out.emplace_back(f); });
-}
-
-// Calls fn with each line of a text and its 0-based number (line ends CR LF, LF or CR).
-template <typename Fn>
-void ForEachLine(std::string_view text, Fn&& fn) {
-  size_t start = 0, number = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      fn(text.substr(start, i - start), number++);
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
-  }
-  if (start < text.size()) fn(text.substr(start), number);
 }
 
 // The shortest plain text of a value rounded to `decimals` (0, -450, 1234.5).
@@ -67,51 +50,22 @@ std::string RoundedPlain(double v, int decimals) { return FormatGeneral(RoundHal
 
 std::vector<std::string> SplitFields(std::string_view text) {
   std::vector<std::string> fields;
-  ForEachLine(text, [&](std::string_view line, size_t) { SplitLine(line, fields); });
+  for (const auto& line : SplitLines(text)) SplitLine(line, fields);
   return fields;
 }
 
 std::vector<std::vector<double>> ReadNumberRows(const fs::path& path, int fieldsPerRow) {
-  auto text = ReadTextFile(path);
-  if (!text) return {};
-  return ParseNumberRows(*text, fieldsPerRow);
-}
-
-std::vector<std::vector<double>> ParseNumberRows(std::string_view text, int fieldsPerRow) {
-  // One pass over the field stream, no copies of the fields.
   std::vector<std::vector<double>> rows;
+  auto text = ReadTextFile(path);
+  if (!text) return rows;
+  auto fields = SplitFields(*text);
   const size_t n = static_cast<size_t>(fieldsPerRow);
-  if (n == 0) return rows;
-  std::vector<double> row;
-  row.reserve(n);
-  ForEachLine(text, [&](std::string_view line, size_t) {
-    ForEachField(line, [&](std::string_view field) {
-      row.push_back(TextToNumber(field));
-      if (row.size() == n) {
-        rows.push_back(row);
-        row.clear();
-      }
-    });
-  });
+  for (size_t i = 0; i + n <= fields.size(); i += n) {
+    std::vector<double> row(n);
+    for (size_t k = 0; k < n; ++k) row[k] = TextToNumber(fields[i + k]);
+    rows.push_back(std::move(row));
+  }
   return rows;
-}
-
-std::vector<LineElement> ReadAlignment(const fs::path& path) {
-  std::vector<LineElement> out;
-  for (const auto& r : ReadNumberRows(path, 7)) out.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6]});
-  return out;
-}
-
-std::vector<ProfilePoint> ReadProfile(const fs::path& path) {
-  std::vector<ProfilePoint> out;
-  for (const auto& r : ReadNumberRows(path, 3)) out.push_back({r[0], r[1], r[2]});
-  return out;
-}
-
-std::vector<WidthRow> ReadWidthRows(const fs::path& path) {
-  std::vector<WidthRow> out;
-  for (const auto& r : ReadNumberRows(path, 4)) out.push_back({r[0], {r[1], r[2], r[3]}});
-  return out;
 }
 
 std::string AlignmentLine(const LineElement& e) {
@@ -158,48 +112,325 @@ bool WriteSlopeRows(const fs::path& path, const std::vector<SlopeRow>& rows, std
 }
 
 
-ParsedTable ParseTable(std::string_view text, int fieldsPerRow, std::string_view fileName) {
-  ParsedTable t;
-  const size_t n = static_cast<size_t>(std::max(fieldsPerRow, 0));
-  t.fieldsPerRow = n;
-  t.values.reserve(text.size() / 8);
-  ForEachLine(text, [&](std::string_view line, size_t i) {
-    size_t count = 0;
-    std::string_view bad;
-    bool hasBad = false;
-    ForEachField(line, [&](std::string_view f) {
-      ++count;
-      double v;
-      if (ParsePlainDecimal(f, v)) {
-        // the common field: checked and read in one pass
-      } else if (auto strict = ParseNumberStrict(f)) {
-        v = *strict;
-      } else {
-        v = TextToNumber(f);
-        if (!hasBad) {
-          hasBad = true;
-          bad = f;
-        }
-      }
-      t.values.push_back(v);
-    });
-    if (!t.problem.empty() || count == 0) return;
-    std::string where = std::string(fileName) + " 第" + std::to_string(i + 1) + "行";
-    if (static_cast<int>(count) != fieldsPerRow)
-      t.problem = where + "应有" + std::to_string(fieldsPerRow) + "个数据，实有" + std::to_string(count) + "个：" +
-                  std::string(line);
-    else if (hasBad)
-      t.problem = where + "含有非数字的数据“" + std::string(bad) + "”：" + std::string(line);
-  });
-  if (n == 0) t.values.clear();
-  else t.values.resize(t.values.size() / n * n);  // an incomplete last row is dropped
-  return t;
-}
-
 std::string CheckTableFile(const fs::path& path, int fieldsPerRow) {
   auto text = ReadTextFile(path);
   if (!text) return {};
-  return ParseTable(*text, fieldsPerRow, PathToUtf8(path.filename())).problem;
+  auto lines = SplitLines(*text);
+  const std::string name = PathToUtf8(path.filename());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (Trim(lines[i]).empty()) continue;
+    std::vector<std::string> fields;
+    SplitLine(lines[i], fields);
+    std::string where = name + " 第" + std::to_string(i + 1) + "行";
+    if (static_cast<int>(fields.size()) != fieldsPerRow)
+      return where + "应有" + std::to_string(fieldsPerRow) + "个数据，实有" + std::to_string(fields.size()) + "个：" +
+             lines[i];
+    for (const auto& f : fields)
+      if (!ParseNumberStrict(f)) return where + "含有非数字的数据“" + f + "”：" + lines[i];
+  }
+  return {};
+}
+
+// ---------------------------------------------------------------------------
+// The check of each parameter file kind.
+
+namespace {
+
+// Bounds of sane values: beyond them a number is a typo, and the geometry
+// would overflow or run for hours on it.
+constexpr double kMaxMagnitude = 1e9;       // any field, metres
+constexpr double kMaxElementLength = 1e5;   // one line element, metres
+constexpr double kContinuityTolerance = 0.001;  // metres between consecutive rows
+constexpr double kAzimuthTolerance = 1.0 / 3600.0;  // degrees (1″)
+constexpr size_t kMaxFindings = 20;         // per list; the rest are counted
+
+std::string Fixed3(double v) { return FormatFixed(v, 3); }
+
+std::string Where(std::string_view name, int line) {
+  return std::string(name) + " 第" + std::to_string(line) + "行";
+}
+
+void Add(std::vector<std::string>& list, std::string text) {
+  if (list.size() < kMaxFindings) list.push_back(std::move(text));
+}
+
+int LineOf(const std::vector<int>& lines, size_t i) {
+  return i < lines.size() ? lines[i] : static_cast<int>(i) + 1;
+}
+
+// D.MMSS to decimal degrees (sign kept).
+double DmsDegrees(double dms) { return DmsToRadians(dms) * 180.0 / kPi; }
+
+// Difference of two azimuths in degrees, folded into [0, 180].
+double AzimuthDifference(double a, double b) {
+  double d = std::fmod(std::fabs(a - b), 360.0);
+  return d > 180.0 ? 360.0 - d : d;
+}
+
+}  // namespace
+
+int FieldsPerRow(TableKind kind) {
+  switch (kind) {
+    case TableKind::Alignment: return 7;
+    case TableKind::Profile: return 3;
+    case TableKind::Width:
+    case TableKind::Slope: return 4;
+  }
+  return 0;
+}
+
+TableKind TableKindOfFile(std::string_view fileName) {
+  if (fileName == "平曲线参数.txt") return TableKind::Alignment;
+  if (fileName == "竖曲线参数.txt") return TableKind::Profile;
+  if (fileName == "左横.txt" || fileName == "右横.txt") return TableKind::Slope;
+  return TableKind::Width;
+}
+
+std::string TableReport::Text() const {
+  const auto& list = errors.empty() ? warnings : errors;
+  std::string out;
+  for (const auto& e : list) out += (out.empty() ? "" : "\r\n") + e;
+  return out;
+}
+
+TableReport CheckAlignmentRows(const std::vector<LineElement>& rows, std::string_view name,
+                               const std::vector<int>& lines) {
+  TableReport r;
+  std::vector<bool> sound(rows.size(), true);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const auto& e = rows[i];
+    const std::string at = Where(name, LineOf(lines, i));
+    if (!(e.k1 > e.k0)) {
+      Add(r.errors, at + "终点桩号" + Fixed3(e.k1) + "不大于起点桩号" + Fixed3(e.k0) + "，线元长度必须大于0");
+      sound[i] = false;
+    } else if (e.k1 - e.k0 > kMaxElementLength) {
+      Add(r.errors, at + "线元长度" + Fixed3(e.k1 - e.k0) + "米超出合理范围（" + FormatGeneral(kMaxElementLength) +
+                        "米），请检查起终点桩号");
+      sound[i] = false;
+    }
+    if (std::fabs(e.azimuth) > 360) {
+      Add(r.errors, at + "起点方位角" + FormatGeneral(e.azimuth) + "超出范围（D.MMSS格式，0～360）");
+      sound[i] = false;
+    }
+  }
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const auto& a = rows[i - 1];
+    const auto& b = rows[i];
+    const std::string at = Where(name, LineOf(lines, i));
+    const std::string prev = "第" + std::to_string(LineOf(lines, i - 1)) + "行";
+    if (b.k0 < a.k0) {
+      Add(r.errors, at + "起点桩号" + Fixed3(b.k0) + "小于" + prev + "的起点桩号" + Fixed3(a.k0) +
+                        "，线元须按桩号从小到大排列");
+      continue;
+    }
+    if (b.k0 < a.k1 - kContinuityTolerance) {
+      Add(r.errors, at + "与" + prev + "的线元重叠" + Fixed3(a.k1 - b.k0) + "米（" + prev + "终点桩号" + Fixed3(a.k1) +
+                        "，本行起点桩号" + Fixed3(b.k0) + "）");
+      continue;
+    }
+    if (b.k0 > a.k1 + kContinuityTolerance) {
+      Add(r.errors, at + "与" + prev + "的线元之间断开" + Fixed3(b.k0 - a.k1) + "米（" + prev + "终点桩号" +
+                        Fixed3(a.k1) + "，本行起点桩号" + Fixed3(b.k0) + "）");
+      continue;
+    }
+    if (!sound[i - 1] || !sound[i]) continue;
+    // Where the previous element really ends, against where this row says it starts.
+    const ElementResult end = ComputeElementPoint(a, a.k1, 0, 90);
+    const double jump = std::hypot(end.centreX - b.x0, end.centreY - b.y0);
+    if (jump > kContinuityTolerance)
+      Add(r.warnings, std::string(name) + " " + prev + "线元的终点与第" + std::to_string(LineOf(lines, i)) +
+                          "行的起点坐标相差" + FormatFixed(jump, 4) + "米（计算时各行采用自己的起点）");
+    const double turn = AzimuthDifference(end.tangentDeg, DmsDegrees(b.azimuth));
+    if (turn > kAzimuthTolerance)
+      Add(r.warnings, std::string(name) + " " + prev + "线元的终点方位角与第" + std::to_string(LineOf(lines, i)) +
+                          "行的起点方位角相差" + FormatFixed(turn * 3600.0, 2) + "″（计算时各行采用自己的起点方位角）");
+  }
+  // An element far longer than both its neighbours is most likely a typo in a station.
+  for (size_t i = 0; i < rows.size() && rows.size() >= 2; ++i) {
+    if (!sound[i]) continue;
+    const double len = rows[i].k1 - rows[i].k0;
+    double neighbour = 0;
+    if (i > 0 && sound[i - 1]) neighbour = std::max(neighbour, rows[i - 1].k1 - rows[i - 1].k0);
+    if (i + 1 < rows.size() && sound[i + 1]) neighbour = std::max(neighbour, rows[i + 1].k1 - rows[i + 1].k0);
+    if (neighbour > 0 && len > 10000 && len > 50 * neighbour)
+      Add(r.warnings, Where(name, LineOf(lines, i)) + "线元长度" + Fixed3(len) + "米远大于相邻线元（" +
+                          Fixed3(neighbour) + "米），请检查起终点桩号");
+  }
+  return r;
+}
+
+TableReport CheckProfileRows(const std::vector<ProfilePoint>& rows, std::string_view name,
+                             const std::vector<int>& lines) {
+  TableReport r;
+  bool ordered = true;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string at = Where(name, LineOf(lines, i));
+    if (rows[i].radius < 0) Add(r.errors, at + "竖曲线半径" + FormatGeneral(rows[i].radius) + "不能为负数");
+    if (i > 0 && !(rows[i].station > rows[i - 1].station)) {
+      Add(r.errors, at + "变坡点桩号" + Fixed3(rows[i].station) + "不大于第" + std::to_string(LineOf(lines, i - 1)) +
+                        "行的变坡点桩号" + Fixed3(rows[i - 1].station) + "，变坡点须按桩号从小到大排列");
+      ordered = false;
+    }
+  }
+  if (!ordered || !r.errors.empty() || rows.size() < 3) return r;
+  // Each vertical curve spans its PVI station ± its tangent length; the
+  // curves must not reach over the neighbouring PVI's curve (the ends have none).
+  const size_t n = rows.size();
+  std::vector<double> start(n), end(n);
+  for (size_t k = 0; k < n; ++k) {
+    double t = 0;
+    if (k > 0 && k + 1 < n) {
+      const double gIn = (rows[k].elevation - rows[k - 1].elevation) / (rows[k].station - rows[k - 1].station);
+      const double gOut = (rows[k + 1].elevation - rows[k].elevation) / (rows[k + 1].station - rows[k].station);
+      t = rows[k].radius * std::fabs(gOut - gIn) / 2.0;
+    }
+    start[k] = rows[k].station - t;
+    end[k] = rows[k].station + t;
+  }
+  for (size_t k = 1; k < n; ++k) {
+    if (start[k] < end[k - 1] - kContinuityTolerance) {
+      const std::string prev = "第" + std::to_string(LineOf(lines, k - 1)) + "行";
+      Add(r.errors, Where(name, LineOf(lines, k)) + "的竖曲线（起点" + Fixed3(start[k]) + "）与" + prev +
+                        (k - 1 == 0 ? "（起点" + Fixed3(end[k - 1]) + "）" : "的竖曲线（终点" + Fixed3(end[k - 1]) + "）") +
+                        "重叠，请检查半径或变坡点桩号");
+    }
+  }
+  return r;
+}
+
+TableReport CheckStationRows(const std::vector<WidthRow>& rows, std::string_view name,
+                             const std::vector<int>& lines) {
+  TableReport r;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    // Two rows at one station are an abrupt change there; a smaller station is out of order.
+    if (rows[i].station < rows[i - 1].station)
+      Add(r.errors, Where(name, LineOf(lines, i)) + "桩号" + Fixed3(rows[i].station) + "小于第" +
+                        std::to_string(LineOf(lines, i - 1)) + "行的桩号" + Fixed3(rows[i - 1].station) +
+                        "，须按桩号从小到大排列");
+  }
+  return r;
+}
+
+TableRows ParseTable(TableKind kind, std::string_view bytes, std::string_view fileName) {
+  TableRows t;
+  const int fields = FieldsPerRow(kind);
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  size_t extraErrors = 0;
+  auto error = [&](std::string text) {
+    if (t.report.errors.size() < kMaxFindings) t.report.errors.push_back(std::move(text));
+    else ++extraErrors;
+  };
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t endPos = bytes.find_first_of("\r\n", pos);
+    std::string_view raw = bytes.substr(pos, endPos == std::string_view::npos ? std::string_view::npos : endPos - pos);
+    if (endPos == std::string_view::npos) pos = bytes.size();
+    else pos = endPos + ((bytes[endPos] == '\r' && endPos + 1 < bytes.size() && bytes[endPos + 1] == '\n') ? 2 : 1);
+    ++lineNo;
+    const std::string at = Where(fileName, lineNo);
+    std::string line;
+    if (IsValidUtf8(raw)) {
+      line = std::string(raw);
+    } else if (auto gb = ConvertEncoding(raw, "GB18030", "UTF-8")) {
+      line = std::move(*gb);
+    } else {
+      // A byte that no encoding of these files explains (a dash of another
+      // code page, a damaged copy): dropping it would change the number.
+      error(at + "含有无法识别的字符（不是UTF-8或GB18030编码的文字），请检查并重新输入该行");
+      continue;
+    }
+    if (Trim(line).empty()) continue;
+    std::vector<std::string> parts;
+    SplitLine(line, parts);
+    if (static_cast<int>(parts.size()) != fields) {
+      error(at + "应有" + std::to_string(fields) + "个数据，实有" + std::to_string(parts.size()) + "个：" + line);
+      continue;
+    }
+    std::vector<double> row(static_cast<size_t>(fields));
+    bool good = true;
+    for (int k = 0; k < fields && good; ++k) {
+      auto v = ParseNumberStrict(parts[static_cast<size_t>(k)]);
+      if (!v) {
+        error(at + "第" + std::to_string(k + 1) + "个数据“" + parts[static_cast<size_t>(k)] + "”不是数字：" + line);
+        good = false;
+      } else if (std::fabs(*v) > kMaxMagnitude) {
+        error(at + "第" + std::to_string(k + 1) + "个数据“" + parts[static_cast<size_t>(k)] + "”超出合理范围：" + line);
+        good = false;
+      } else {
+        row[static_cast<size_t>(k)] = *v;
+      }
+    }
+    if (!good) continue;
+    t.rows.push_back(std::move(row));
+    t.lines.push_back(lineNo);
+  }
+  if (extraErrors > 0) t.report.errors.push_back("……另有" + std::to_string(extraErrors) + "处错误");
+  if (t.report.ok()) {
+    switch (kind) {
+      case TableKind::Alignment: t.report = CheckAlignmentRows(AlignmentRows(t), fileName, t.lines); break;
+      case TableKind::Profile: t.report = CheckProfileRows(ProfileRows(t), fileName, t.lines); break;
+      case TableKind::Width:
+      case TableKind::Slope: t.report = CheckStationRows(WidthRows(t), fileName, t.lines); break;
+    }
+  }
+  if (!t.report.ok()) {
+    t.rows.clear();
+    t.lines.clear();
+  }
+  return t;
+}
+
+TableRows ReadTable(TableKind kind, const fs::path& path) {
+  auto bytes = ReadFileBytes(path);
+  if (!bytes) return {};
+  return ParseTable(kind, *bytes, PathToUtf8(path.filename()));
+}
+
+TableReport CheckTable(TableKind kind, const fs::path& path) { return ReadTable(kind, path).report; }
+
+std::vector<LineElement> AlignmentRows(const TableRows& t) {
+  std::vector<LineElement> out;
+  out.reserve(t.rows.size());
+  for (const auto& r : t.rows) out.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6]});
+  return out;
+}
+
+std::vector<ProfilePoint> ProfileRows(const TableRows& t) {
+  std::vector<ProfilePoint> out;
+  out.reserve(t.rows.size());
+  for (const auto& r : t.rows) out.push_back({r[0], r[1], r[2]});
+  return out;
+}
+
+std::vector<WidthRow> WidthRows(const TableRows& t) {
+  std::vector<WidthRow> out;
+  out.reserve(t.rows.size());
+  for (const auto& r : t.rows) out.push_back({r[0], {r[1], r[2], r[3]}});
+  return out;
+}
+
+namespace {
+template <typename Rows>
+Rows Checked(const TableRows& t, Rows rows, TableReport* report) {
+  if (report) *report = t.report;
+  return rows;
+}
+}  // namespace
+
+std::vector<LineElement> ReadAlignment(const fs::path& path, TableReport* report) {
+  auto t = ReadTable(TableKind::Alignment, path);
+  return Checked(t, AlignmentRows(t), report);
+}
+
+std::vector<ProfilePoint> ReadProfile(const fs::path& path, TableReport* report) {
+  auto t = ReadTable(TableKind::Profile, path);
+  return Checked(t, ProfileRows(t), report);
+}
+
+std::vector<WidthRow> ReadWidthRows(const fs::path& path, TableReport* report) {
+  auto t = ReadTable(TableKindOfFile(PathToUtf8(path.filename())), path);
+  return Checked(t, WidthRows(t), report);
 }
 
 }  // namespace rs

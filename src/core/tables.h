@@ -7,7 +7,6 @@
 // and rows are taken `fieldsPerRow` fields at a time in file order.
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace rs {
@@ -42,12 +41,13 @@ std::vector<std::string> SplitFields(std::string_view text);
 // Numbers of a file's field stream, grouped by `fieldsPerRow`; a missing file
 // gives no rows; an incomplete last row is dropped.
 std::vector<std::vector<double>> ReadNumberRows(const fs::path& path, int fieldsPerRow);
-// The same rows from a file's decoded text.
-std::vector<std::vector<double>> ParseNumberRows(std::string_view text, int fieldsPerRow);
 
-std::vector<LineElement> ReadAlignment(const fs::path& path);
-std::vector<ProfilePoint> ReadProfile(const fs::path& path);
-std::vector<WidthRow> ReadWidthRows(const fs::path& path);  // width and slope files alike
+// The rows of a parameter file after the check of its kind (below); a file
+// with errors gives no rows (the report says why).
+struct TableReport;
+std::vector<LineElement> ReadAlignment(const fs::path& path, TableReport* report = nullptr);
+std::vector<ProfilePoint> ReadProfile(const fs::path& path, TableReport* report = nullptr);
+std::vector<WidthRow> ReadWidthRows(const fs::path& path, TableReport* report = nullptr);  // widths and slopes
 
 // The lines as the editors write them.
 std::string AlignmentLine(const LineElement& e);
@@ -59,20 +59,56 @@ bool WriteProfile(const fs::path& path, const std::vector<ProfilePoint>& rows, s
 bool WriteWidthRows(const fs::path& path, const std::vector<WidthRow>& rows, std::string* error = nullptr);
 bool WriteSlopeRows(const fs::path& path, const std::vector<SlopeRow>& rows, std::string* error = nullptr);
 
-// The rows of a table file's decoded text (as ParseNumberRows) and, in the
-// same pass, the first problem CheckTableFile reports for it ("" when sound).
-struct ParsedTable {
-  std::vector<double> values;  // complete rows only, one after the other
-  size_t fieldsPerRow = 0;
-  std::string problem;
-  size_t Rows() const { return fieldsPerRow ? values.size() / fieldsPerRow : 0; }
-  const double* Row(size_t i) const { return values.data() + i * fieldsPerRow; }
-};
-ParsedTable ParseTable(std::string_view text, int fieldsPerRow, std::string_view fileName);
-
 // Checks a parameter file for lines that are not `fieldsPerRow` numbers.
 // Returns an empty text when the file is sound, else a message naming the
 // file and the first bad line.
 std::string CheckTableFile(const fs::path& path, int fieldsPerRow);
+
+// ---- The check of each parameter file kind ----
+// One reader and one check per kind: every line must decode (UTF-8 or
+// GB18030), hold exactly the kind's number of fields, each a finite number of
+// sane size; then the rows must make sense together (stations in order,
+// elements contiguous, vertical curves apart). Errors refuse the table;
+// warnings leave it usable but are shown to the user.
+enum class TableKind { Alignment, Profile, Width, Slope };
+int FieldsPerRow(TableKind kind);
+// The kind of a parameter file by its name (平曲线参数.txt …); Width for the
+// width files, Slope for the slope files.
+TableKind TableKindOfFile(std::string_view fileName);
+
+struct TableReport {
+  std::vector<std::string> errors;    // each names the file, the line and what is wrong
+  std::vector<std::string> warnings;  // each names the file and the rows concerned
+  bool ok() const { return errors.empty(); }
+  // The errors (else the warnings), one per line.
+  std::string Text() const;
+};
+
+// The numbers of a table, one row per non-blank line (empty when it has errors).
+struct TableRows {
+  std::vector<std::vector<double>> rows;
+  std::vector<int> lines;  // 1-based line number of each row
+  TableReport report;
+};
+// Reads and checks the raw bytes of a table; `fileName` names it in the messages.
+TableRows ParseTable(TableKind kind, std::string_view bytes, std::string_view fileName);
+// The same on a file; a missing file is an empty, sound table.
+TableRows ReadTable(TableKind kind, const fs::path& path);
+TableReport CheckTable(TableKind kind, const fs::path& path);
+
+// The check of rows already in memory (the editors and the workbook
+// conversion, before they save): `lines` gives the line or row number to name
+// per row (1, 2, … when empty).
+TableReport CheckAlignmentRows(const std::vector<LineElement>& rows, std::string_view name,
+                               const std::vector<int>& lines = {});
+TableReport CheckProfileRows(const std::vector<ProfilePoint>& rows, std::string_view name,
+                             const std::vector<int>& lines = {});
+TableReport CheckStationRows(const std::vector<WidthRow>& rows, std::string_view name,
+                             const std::vector<int>& lines = {});
+
+// Typed rows of a checked table.
+std::vector<LineElement> AlignmentRows(const TableRows& t);
+std::vector<ProfilePoint> ProfileRows(const TableRows& t);
+std::vector<WidthRow> WidthRows(const TableRows& t);
 
 }  // namespace rs

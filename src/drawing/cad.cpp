@@ -193,16 +193,6 @@ bool Cad::OpenDrawing(const std::filesystem::path& path) {
   CadDocument = std::make_shared<Drawing>(std::move(*drawing));
   CadModelSpace = &CadDocument->modelSpace;
   session_->SetActiveDocument(CadDocument);
-  if (report.skippedEntities > 0) {
-    std::string kinds;
-    for (const auto& [kind, count] : report.skippedKinds) {
-      if (!kinds.empty()) kinds += "、";
-      kinds += kind + "×" + std::to_string(count);
-    }
-    messages_.Info("图形文件中有" + std::to_string(report.skippedEntities) + "个对象（" + kinds +
-                       "）本程序不能处理，保存此图形时它们将丢失。",
-                   "提示");
-  }
   return true;
 }
 

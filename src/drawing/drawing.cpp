@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "drawing/dxf_records.h"
 #include "drawing/flatten.h"
 #include "drawing/geometry.h"
 
@@ -125,6 +126,8 @@ Box ShapeBox(const Entity& entity) {
              {{x0, y0}, {x0 + w, y0}, {x0, y0 + h}, {x0 + w, y0 + h}}}) {
       box.Add(ref.x + u * cs - v * sn, ref.y + u * sn + v * cs);
     }
+  } else if (const auto* raw = std::get_if<RawShape>(&shape)) {
+    if (raw->raw) box.Add(raw->raw->box);
   } else if (const auto* hatch = std::get_if<HatchShape>(&shape)) {
     for (const HatchLoop& loop : hatch->loops) {
       for (const HatchEdge& e : loop.edges) {

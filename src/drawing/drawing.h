@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,12 @@
 #include <vector>
 
 namespace rs {
+
+namespace dxf {
+struct RawEntity;
+struct EntityOrigin;
+struct Source;
+}  // namespace dxf
 
 struct Vec2 {
   double x = 0;
@@ -62,16 +69,19 @@ struct TextStyle {
 
 struct PointShape {
   Vec3 p;
+  bool operator==(const PointShape&) const = default;
 };
 
 struct LineShape {
   Vec3 a;
   Vec3 b;
+  bool operator==(const LineShape&) const = default;
 };
 
 struct CircleShape {
   Vec3 centre;
   double radius = 0;
+  bool operator==(const CircleShape&) const = default;
 };
 
 // Drawn counter-clockwise from startDeg to endDeg.
@@ -80,6 +90,7 @@ struct ArcShape {
   double radius = 0;
   double startDeg = 0;
   double endDeg = 0;
+  bool operator==(const ArcShape&) const = default;
 };
 
 // A vertex of a light-weight polyline; bulge = tan(included angle / 4) of the
@@ -88,12 +99,14 @@ struct PolyVertex {
   double x = 0;
   double y = 0;
   double bulge = 0;
+  bool operator==(const PolyVertex&) const = default;
 };
 
 struct PolylineShape {
   std::vector<PolyVertex> vertices;
   bool closed = false;
   double elevation = 0;
+  bool operator==(const PolylineShape&) const = default;
 };
 
 // Horizontal and vertical text alignment as DXF numbers them.
@@ -121,6 +134,7 @@ struct TextShape {
   double widthFactor = 1;
   std::string style = "Standard";
   TextAlign align;
+  bool operator==(const TextShape&) const = default;
 };
 
 struct InsertShape {
@@ -130,6 +144,7 @@ struct InsertShape {
   double scaleY = 1;
   double scaleZ = 1;
   double rotationDeg = 0;
+  bool operator==(const InsertShape&) const = default;
 };
 
 // One edge of a hatch boundary. A line runs from start to end. An arc is kept
@@ -144,25 +159,40 @@ struct HatchEdge {
   double startDeg = 0;
   double endDeg = 0;
   bool ccw = true;
+  bool operator==(const HatchEdge&) const = default;
 };
 
 struct HatchLoop {
   int flags = 1;  // 1 external
   std::vector<HatchEdge> edges;
+  bool operator==(const HatchLoop&) const = default;
 };
 
 // A solid fill bounded by its loops.
 struct HatchShape {
   std::vector<HatchLoop> loops;
+  bool operator==(const HatchShape&) const = default;
+};
+
+// An entity of a kind the document does not hold (MTEXT, DIMENSION, a paper-space
+// entity, ...), kept as the group records it was read from so that saving writes
+// it back unchanged.
+struct RawShape {
+  std::shared_ptr<const dxf::RawEntity> raw;
+  bool operator==(const RawShape&) const = default;
 };
 
 using Shape = std::variant<PointShape, LineShape, CircleShape, ArcShape, PolylineShape, TextShape,
-                           InsertShape, HatchShape>;
+                           InsertShape, HatchShape, RawShape>;
 
 struct Entity {
   std::string layer = "0";
   int color = kColorByLayer;
   Shape shape;
+  // The records a read entity came from, with its values as read: while layer,
+  // colour and shape still equal them, saving writes the records back as they
+  // were (handle, extended data, linetype and all).
+  std::shared_ptr<const dxf::EntityOrigin> origin;
 
   template <class T>
   T* As() { return std::get_if<T>(&shape); }
@@ -216,6 +246,9 @@ class Drawing {
   EntityList modelSpace;
   View view;
   std::filesystem::path path;  // the file it was opened from or last saved to
+  // What the file it was read from held beyond the document (header variables,
+  // table entries, objects, ...), written back around the document on saving.
+  std::shared_ptr<const dxf::Source> source;
 
   // Sets a drawing variable by name (PDMODE, PDSIZE, LWDISPLAY, INSUNITS); false for others.
   bool SetVariable(std::string_view name, double value);

@@ -1,56 +1,71 @@
-// Reads a DXF file into a Drawing through dxflib.
+// Reads a DXF file (R12 to R2018, ANSI code pages or UTF-8) into a Drawing.
 //
-// dxflib trusts its input: a vertex count allocates that many vertices, a
-// bulge before the first vertex writes in front of its buffer, a long line
-// makes its stream reader loop for ever, a comment naming the library can
-// throw. So the file is first split into groups here, checked for structure,
-// its strings decoded to UTF-8, and passed on as a clean group stream that
-// holds only the record types this document keeps (others are renamed to
-// "~TYPE" so the library passes over them) with their counts made true.
-// The builder takes dispatch and geometry from dxflib and reads from the raw
-// groups what the library loses: angles in degrees as written, hatch
-// boundaries, style fonts, layer colours, the view.
-#include <dxflib/dl_creationadapter.h>
-#include <dxflib/dl_dxf.h>
-
+// The file is split into group records in one pass over its bytes. What the
+// document holds (layers, text styles, blocks, points, lines, circles, arcs,
+// polylines, texts, block references, solid hatches, the view and a few
+// header variables) is read into it; everything else — entities of other
+// kinds, table entries, objects, classes, extended data, header variables —
+// is kept as its records in the drawing's Source, and every read entity keeps
+// the records it came from, so that saving writes the file back unchanged
+// around what the program added.
 #include <cmath>
-#include <cstdio>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include "drawing/dxf.h"
+#include "drawing/dxf_records.h"
 #include "drawing/dxf_text.h"
 #include "drawing/geometry.h"
 #include "platform/text_file.h"
 
 namespace rs {
+namespace dxf {
+
+std::string UpperAscii(std::string_view s) {
+  std::string u(s);
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return u;
+}
+
+unsigned long long ParseHandle(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  if (s.empty() || s.size() > 16) return 0;
+  unsigned long long v = 0;
+  for (char c : s) {
+    int h = (c >= '0' && c <= '9') ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
+    if (h < 0) return 0;
+    v = v * 16 + static_cast<unsigned>(h);
+  }
+  return v;
+}
+
+const std::string* Record::Find(int code) const {
+  for (const Group& g : groups)
+    if (g.code == code) return &g.value;
+  return nullptr;
+}
+
+std::string_view Record::Str(int code) const {
+  const std::string* v = Find(code);
+  return v ? std::string_view(*v) : std::string_view();
+}
+
+}  // namespace dxf
+
 namespace {
 
+using dxf::Group;
 using dxf::ParseInt;
 using dxf::ParseReal;
-
-// dxflib reads lines of at most 1023 bytes; values are cut below that.
-constexpr size_t kMaxValueBytes = 1000;
-constexpr int kMaxGroupCode = 1071;
-
-// One group of the file; the value points into the file's bytes.
-struct Group {
-  int code = 0;
-  std::string_view value;
-};
+using dxf::Record;
+using dxf::UpperAscii;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
   return s;
-}
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return u;
 }
 
 bool StrictInt(std::string_view s, int& out) {
@@ -67,172 +82,93 @@ bool StrictInt(std::string_view s, int& out) {
   return true;
 }
 
-bool IsStringCode(int code) {
-  return (code >= 1 && code <= 9) || (code >= 300 && code <= 309) || (code >= 1000 && code <= 1009);
+bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
 }
 
-// Codes whose values are numbers.
-bool IsNumericCode(int code) {
-  return (code >= 10 && code <= 99) || (code >= 110 && code <= 149) || (code >= 160 && code <= 179) ||
-         (code >= 210 && code <= 239) || (code >= 270 && code <= 299) || (code >= 370 && code <= 389) ||
-         (code >= 400 && code <= 409) || (code >= 420 && code <= 429) || (code >= 440 && code <= 469) ||
-         (code >= 1010 && code <= 1071);
-}
+// Splits the bytes into groups, one code line and one value line each.
+class Tokenizer {
+ public:
+  explicit Tokenizer(std::string_view bytes) : bytes_(bytes) {}
 
-// Cuts a UTF-8 string to at most `max` bytes without splitting a character.
-void CutUtf8(std::string& s, size_t max) {
-  if (s.size() <= max) return;
-  size_t n = max;
-  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
-  s.resize(n);
-}
-
-// Splits the file into groups up to EOF; false with a reason when it is not a DXF text file.
-bool SplitGroups(std::string_view bytes, std::vector<Group>& groups, std::string& error) {
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  if (Trim(bytes).empty()) {
-    error = "文件是空的，不是DXF图形文件。";
-    return false;
-  }
-  if (bytes.substr(0, 18) == "AutoCAD Binary DXF") {
-    error = "不支持二进制格式的DXF文件，请另存为文本格式（ASCII）的DXF文件。";
-    return false;
-  }
-  size_t pos = 0, line = 0;
-  auto nextLine = [&](std::string_view& out) {
-    if (pos >= bytes.size()) return false;
-    size_t nl = bytes.find('\n', pos);
-    size_t end = nl == std::string_view::npos ? bytes.size() : nl;
-    out = bytes.substr(pos, end - pos);
-    if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
-    pos = nl == std::string_view::npos ? bytes.size() : nl + 1;
-    ++line;
-    return true;
-  };
-  bool sawSection = false;
-  std::string_view codeLine, valueLine;
-  while (nextLine(codeLine)) {
-    size_t codeLineNo = line;
-    int code = 0;
+  // The next group; false at the end of the bytes or on a line that is not a
+  // group code (then `error` says which).
+  bool Next(int& code, std::string_view& value, std::string& error) {
+    std::string_view codeLine;
+    if (!NextLine(codeLine)) return false;
     if (!StrictInt(codeLine, code)) {
-      if (Trim(codeLine).empty() && pos >= bytes.size()) break;  // blank last line
-      error = "第" + std::to_string(codeLineNo) + "行应为组码，这不是有效的DXF图形文件。";
+      if (Trim(codeLine).empty() && pos_ >= bytes_.size()) return false;  // blank last line
+      error = "第" + std::to_string(line_) + "行应为组码，这不是有效的DXF图形文件。";
       return false;
     }
-    if (!nextLine(valueLine)) break;
-    if (code == 0) {
-      std::string_view type = Trim(valueLine);
-      if (!sawSection && type != "SECTION") break;
-      sawSection = true;
-      if (type == "EOF") {
-        groups.push_back({0, "EOF"});
-        return true;
-      }
-    } else if (!sawSection && code != 999) {
-      break;
-    }
-    groups.push_back({code, valueLine});
+    return NextLine(value);
   }
-  error = sawSection ? "DXF图形文件不完整（缺少文件结束标记EOF），可能已损坏。"
-                     : "不是DXF图形文件。";
-  return false;
-}
 
-// The code page the file's strings are in.
-std::string CodepageOf(const std::vector<Group>& groups) {
-  std::string version, codepage;
-  for (size_t i = 0; i + 1 < groups.size(); ++i) {
-    if (groups[i].code == 0 && Trim(groups[i].value) == "ENDSEC") break;
-    if (groups[i].code != 9) continue;
-    std::string_view key = Trim(groups[i].value);
-    if (key == "$ACADVER") version = Upper(Trim(groups[i + 1].value));
-    if (key == "$DWGCODEPAGE") codepage = std::string(Trim(groups[i + 1].value));
+ private:
+  bool NextLine(std::string_view& out) {
+    if (pos_ >= bytes_.size()) return false;
+    size_t nl = bytes_.find('\n', pos_);
+    size_t end = nl == std::string_view::npos ? bytes_.size() : nl;
+    out = bytes_.substr(pos_, end - pos_);
+    if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
+    pos_ = nl == std::string_view::npos ? bytes_.size() : nl + 1;
+    ++line_;
+    return true;
+  }
+
+  std::string_view bytes_;
+  size_t pos_ = 0;
+  size_t line_ = 0;
+};
+
+// The code page of the file's strings, from $ACADVER and $DWGCODEPAGE of its header.
+std::string CodepageOf(std::string_view bytes, std::string& version) {
+  Tokenizer t(bytes);
+  int code;
+  std::string_view value;
+  std::string error, codepage, key;
+  while (t.Next(code, value, error)) {
+    if (code == 0 && Trim(value) == "ENDSEC") break;
+    if (code == 9) {
+      key = std::string(Trim(value));
+    } else if (key == "$ACADVER" && code == 1) {
+      version = UpperAscii(Trim(value));
+    } else if (key == "$DWGCODEPAGE" && code == 3) {
+      codepage = std::string(Trim(value));
+    }
   }
   if (version.size() == 6 && version.rfind("AC", 0) == 0 && version >= "AC1021") return "UTF-8";
   return dxf::IconvNameForCodepage(codepage);
 }
 
-const std::set<std::string>& KeptTypes() {
-  static const std::set<std::string> kept = {
-      "SECTION", "ENDSEC", "TABLE", "ENDTAB", "EOF", "LAYER", "STYLE", "BLOCK", "ENDBLK", "POINT",
-      "LINE",    "ARC",    "CIRCLE", "LWPOLYLINE", "POLYLINE", "VERTEX", "SEQEND", "TEXT", "INSERT",
-      "HATCH"};
-  return kept;
-}
-
-void PutGroup(std::string& out, int code, std::string_view value) {
-  out += std::to_string(code);
-  out += '\n';
-  out += value;
-  out += '\n';
-}
-
-// The clean group stream handed to dxflib.
-std::string Sanitize(const std::vector<Group>& groups) {
-  dxf::TextDecoder decoder(CodepageOf(groups));
-  std::string out;
-  out.reserve(groups.size() * 12);
-  size_t i = 0;
-  while (i < groups.size()) {
-    // One record: a 0 or 9 group and the groups up to the next one.
-    size_t end = i + 1;
-    while (end < groups.size() && groups[end].code != 0 && groups[end].code != 9) ++end;
-    const Group& head = groups[i];
-    std::string type(Trim(head.value));
-    if (head.code == 0) {
-      if (!KeptTypes().count(type)) type = "~" + type;
-      PutGroup(out, 0, type);
-    } else {
-      std::string name = decoder.Decode(head.value);
-      CutUtf8(name, kMaxValueBytes);
-      PutGroup(out, 9, name);
+// The groups of a record that describe the entity itself: without extended
+// data (1001 on) and without application groups (102 {...}).
+std::vector<const Group*> OwnGroups(const Record& r) {
+  std::vector<const Group*> out;
+  out.reserve(r.groups.size());
+  int depth = 0;
+  for (const Group& g : r.groups) {
+    if (g.code >= 1000) break;
+    if (g.code == 102) {
+      std::string_view v = Trim(g.value);
+      if (!v.empty() && v.front() == '{') ++depth;
+      else if (v == "}" && depth > 0) --depth;
+      continue;
     }
-    // The record's groups that dxflib can take: known codes, numbers that are
-    // numbers (the library leaves a blank one uninitialised), strings decoded.
-    std::vector<std::pair<int, std::string>> kept;
-    for (size_t k = i + 1; k < end; ++k) {
-      const Group& g = groups[k];
-      if (g.code < 0 || g.code > kMaxGroupCode || g.code == 999) continue;
-      if (IsNumericCode(g.code) && !std::isfinite(ParseReal(g.value, NAN))) continue;
-      std::string value;
-      value.reserve(g.value.size());
-      for (char c : g.value)
-        if (c != '\0') value += c;
-      if (IsStringCode(g.code)) value = decoder.Decode(value);
-      CutUtf8(value, kMaxValueBytes);
-      kept.emplace_back(g.code, std::move(value));
-    }
-    const bool lwpolyline = head.code == 0 && type == "LWPOLYLINE";
-    if (lwpolyline) {
-      // The true vertex count first; nothing of a vertex before its 10 group.
-      int vertices = 0;
-      for (const auto& g : kept) vertices += g.first == 10;
-      PutGroup(out, 90, std::to_string(vertices));
-    }
-    // dxflib starts each hatch with an edge of no set type; an edge type 0 up front defines it.
-    if (head.code == 0 && type == "HATCH") PutGroup(out, 72, "0");
-    bool seenVertex = false;
-    for (const auto& [code, value] : kept) {
-      if (lwpolyline) {
-        if (code == 90) continue;
-        if (code == 10) seenVertex = true;
-        if (!seenVertex && (code == 20 || code == 30 || code == 42)) continue;
-      }
-      PutGroup(out, code, value);
-    }
-    i = end;
+    if (depth == 0) out.push_back(&g);
   }
   return out;
 }
 
-struct RawRecord {
-  std::string type;  // as in the file (the "~" of passed-over types removed)
-  bool passedOver = false;
-  std::vector<std::pair<int, std::string>> groups;
-
+// Typed look-ups on the entity's own groups.
+class Fields {
+ public:
+  explicit Fields(const Record& r) : groups_(OwnGroups(r)) {}
   const std::string* Find(int code) const {
-    for (const auto& g : groups)
-      if (g.first == code) return &g.second;
+    for (const Group* g : groups_)
+      if (g->code == code) return &g->value;
     return nullptr;
   }
   bool Has(int code) const { return Find(code) != nullptr; }
@@ -246,8 +182,12 @@ struct RawRecord {
   }
   std::string Str(int code) const {
     const std::string* v = Find(code);
-    return v ? *v : std::string();
+    return v ? dxf::DecodeUnicodeEscapes(*v) : std::string();
   }
+  const std::vector<const Group*>& groups() const { return groups_; }
+
+ private:
+  std::vector<const Group*> groups_;
 };
 
 bool AllFinite(std::initializer_list<double> values) {
@@ -259,10 +199,10 @@ bool AllFinite(std::initializer_list<double> values) {
 // Walks the groups of a hatch boundary.
 class Cursor {
  public:
-  explicit Cursor(const RawRecord& r, size_t start) : r_(r), i_(start) {}
+  Cursor(const std::vector<const Group*>& g, size_t start) : g_(g), i_(start) {}
   std::optional<std::string_view> Take(int code) {
-    if (i_ >= r_.groups.size() || r_.groups[i_].first != code) return std::nullopt;
-    return std::string_view(r_.groups[i_++].second);
+    if (i_ >= g_.size() || g_[i_]->code != code) return std::nullopt;
+    return std::string_view(g_[i_++]->value);
   }
   std::optional<double> Real(int code) {
     auto v = Take(code);
@@ -276,20 +216,20 @@ class Cursor {
     if (!v) return std::nullopt;
     return ParseInt(*v, 0);
   }
-  bool AtEnd() const { return i_ >= r_.groups.size(); }
 
  private:
-  const RawRecord& r_;
+  const std::vector<const Group*>& g_;
   size_t i_;
 };
 
-std::optional<HatchShape> ParseHatch(const RawRecord& r) {
-  if ((r.Int(70) & 1) == 0) return std::nullopt;  // only solid fills
+std::optional<HatchShape> ParseHatch(const Fields& f) {
+  if ((f.Int(70) & 1) == 0) return std::nullopt;  // only solid fills
+  const auto& groups = f.groups();
   size_t start = 0;
-  while (start < r.groups.size() && r.groups[start].first != 91) ++start;
-  Cursor c(r, start);
+  while (start < groups.size() && groups[start]->code != 91) ++start;
+  Cursor c(groups, start);
   auto loops = c.Int(91);
-  if (!loops || *loops <= 0) return std::nullopt;
+  if (!loops || *loops <= 0 || *loops > 100000) return std::nullopt;
   HatchShape hatch;
   for (long long l = 0; l < *loops; ++l) {
     auto flags = c.Int(92);
@@ -300,7 +240,7 @@ std::optional<HatchShape> ParseHatch(const RawRecord& r) {
       auto hasBulge = c.Int(72);
       auto closed = c.Int(73);
       auto count = c.Int(93);
-      if (!hasBulge || !closed || !count || *count < 2) return std::nullopt;
+      if (!hasBulge || !closed || !count || *count < 2 || *count > 1000000) return std::nullopt;
       std::vector<PolyVertex> pts;
       for (long long k = 0; k < *count; ++k) {
         auto x = c.Real(10);
@@ -314,15 +254,14 @@ std::optional<HatchShape> ParseHatch(const RawRecord& r) {
         }
         pts.push_back({*x, *y, bulge});
       }
-      PolylineShape pl{pts, true, 0};
       Entity e;
-      e.shape = pl;
+      e.shape = PolylineShape{pts, true, 0};
       std::optional<HatchLoop> edges = HatchLoopFromEntities({&e});
       if (!edges) return std::nullopt;
       loop.edges = std::move(edges->edges);
     } else {
       auto count = c.Int(93);
-      if (!count || *count < 1) return std::nullopt;
+      if (!count || *count < 1 || *count > 1000000) return std::nullopt;
       for (long long k = 0; k < *count; ++k) {
         auto type = c.Int(72);
         if (!type) return std::nullopt;
@@ -343,7 +282,7 @@ std::optional<HatchShape> ParseHatch(const RawRecord& r) {
           e.endDeg = *t;
           e.ccw = *ccw != 0;
         } else {
-          return std::nullopt;  // ellipse and spline edges are not kept
+          return std::nullopt;  // ellipse and spline edges are not held by the document
         }
         loop.edges.push_back(e);
       }
@@ -357,211 +296,489 @@ std::optional<HatchShape> ParseHatch(const RawRecord& r) {
   return hatch;
 }
 
-// A polyline whose vertices are still coming.
-struct PendingPolyline {
-  std::string type;
-  EntityList* target = nullptr;
-  Entity entity;
-  PolylineShape shape;
-  bool unsupported = false;
-};
+// The shape an entity's records describe; nullopt when the document cannot
+// hold it (it is then kept as records only).
+std::optional<Shape> ShapeOf(const dxf::RawEntity& raw) {
+  const Record& r = raw.records.front();
+  if (raw.paperSpace) return std::nullopt;
+  Fields f(r);
+  const std::string& type = r.type;
+  if (type == "POINT") return PointShape{{f.Real(10), f.Real(20), f.Real(30)}};
+  if (type == "LINE") return LineShape{{f.Real(10), f.Real(20), f.Real(30)}, {f.Real(11), f.Real(21), f.Real(31)}};
+  if (type == "CIRCLE" || type == "ARC") {
+    Vec3 c{f.Real(10), f.Real(20), f.Real(30)};
+    double radius = f.Real(40);
+    if (!AllFinite({c.x, c.y, c.z, radius}) || !(radius > 0)) return std::nullopt;
+    if (type == "CIRCLE") return CircleShape{c, radius};
+    double s = f.Real(50), e = f.Real(51);
+    if (!AllFinite({s, e})) return std::nullopt;
+    return ArcShape{c, radius, s, e};
+  }
+  if (type == "LWPOLYLINE") {
+    PolylineShape p;
+    p.closed = f.Int(70) & 1;
+    p.elevation = f.Real(38);
+    bool haveX = false;
+    for (const Group* g : f.groups()) {
+      if (g->code == 10) {
+        p.vertices.push_back({ParseReal(g->value, 0), 0, 0});
+        haveX = true;
+      } else if (haveX && g->code == 20) {
+        p.vertices.back().y = ParseReal(g->value, 0);
+      } else if (haveX && g->code == 42) {
+        p.vertices.back().bulge = ParseReal(g->value, 0);
+      }
+    }
+    if (p.vertices.size() < 2) return std::nullopt;
+    return p;
+  }
+  if (type == "POLYLINE") {
+    long long flags = f.Int(70);
+    if (flags & (8 | 16 | 64)) return std::nullopt;  // 3D polylines and meshes
+    PolylineShape p;
+    p.closed = flags & 1;
+    p.elevation = f.Real(30);
+    for (size_t k = 1; k < raw.records.size(); ++k) {
+      const Record& v = raw.records[k];
+      if (v.type != "VERTEX") continue;
+      Fields vf(v);
+      p.vertices.push_back({vf.Real(10), vf.Real(20), vf.Real(42)});
+      if (!AllFinite({p.vertices.back().x, p.vertices.back().y, p.vertices.back().bulge})) return std::nullopt;
+    }
+    if (p.vertices.size() < 2 || !std::isfinite(p.elevation)) return std::nullopt;
+    return p;
+  }
+  if (type == "TEXT") {
+    TextShape t;
+    t.position = {f.Real(10), f.Real(20), f.Real(30)};
+    t.alignPoint = f.Has(11) ? Vec3{f.Real(11), f.Real(21), f.Real(31)} : t.position;
+    t.height = f.Real(40, 2.5);
+    t.text = f.Str(1);
+    t.rotationDeg = f.Real(50, 0);
+    t.widthFactor = f.Real(41, 1);
+    t.style = f.Str(7);
+    if (t.style.empty()) t.style = "Standard";
+    t.align.h = static_cast<int>(f.Int(72, 0));
+    t.align.v = static_cast<int>(f.Int(73, 0));
+    if (t.align.h < 0 || t.align.h > 5) t.align.h = 0;
+    if (t.align.v < 0 || t.align.v > 3) t.align.v = 0;
+    if (!AllFinite({t.position.x, t.position.y, t.position.z, t.alignPoint.x, t.alignPoint.y, t.alignPoint.z,
+                    t.height, t.rotationDeg, t.widthFactor}) ||
+        !(t.height > 0)) {
+      return std::nullopt;
+    }
+    return t;
+  }
+  if (type == "INSERT") {
+    if (f.Int(70, 1) > 1 || f.Int(71, 1) > 1) return std::nullopt;  // arrays of references
+    InsertShape ins;
+    ins.block = f.Str(2);
+    ins.position = {f.Real(10), f.Real(20), f.Real(30)};
+    ins.scaleX = f.Real(41, 1);
+    ins.scaleY = f.Real(42, 1);
+    ins.scaleZ = f.Real(43, 1);
+    ins.rotationDeg = f.Real(50, 0);
+    if (ins.block.empty() ||
+        !AllFinite({ins.position.x, ins.position.y, ins.position.z, ins.scaleX, ins.scaleY, ins.scaleZ,
+                    ins.rotationDeg}) ||
+        ins.scaleX == 0 || ins.scaleY == 0 || ins.scaleZ == 0) {
+      return std::nullopt;
+    }
+    return ins;
+  }
+  if (type == "HATCH") {
+    std::optional<HatchShape> h = ParseHatch(f);
+    if (!h) return std::nullopt;
+    return *h;
+  }
+  return std::nullopt;
+}
 
-class Builder : public DL_CreationAdapter {
+// Extents of an entity kept as records: its points (codes 10 to 18 with 20 to
+// 28), the relative axis of an ellipse left out; circles and arcs by their radius.
+Box RawBox(const dxf::RawEntity& raw) {
+  Box box;
+  for (const Record& r : raw.records) {
+    const bool ellipse = r.type == "ELLIPSE";
+    double xs[9];
+    bool have[9] = {};
+    double radius = 0;
+    for (const Group* g : OwnGroups(r)) {
+      if (g->code >= 10 && g->code <= 18) {
+        xs[g->code - 10] = ParseReal(g->value, NAN);
+        have[g->code - 10] = true;
+      } else if (g->code >= 20 && g->code <= 28 && have[g->code - 20]) {
+        int k = g->code - 20;
+        have[k] = false;
+        if (ellipse && k == 1) continue;
+        double y = ParseReal(g->value, NAN);
+        box.Add(xs[k], y);
+        if (k == 0 && radius > 0) {
+          box.Add(xs[k] - radius, y - radius);
+          box.Add(xs[k] + radius, y + radius);
+        }
+      } else if (g->code == 40 && (r.type == "CIRCLE" || r.type == "ARC")) {
+        radius = ParseReal(g->value, 0);
+      }
+    }
+    if ((r.type == "CIRCLE" || r.type == "ARC") && radius > 0) {
+      // The radius comes after the centre in the file: measure again with it.
+      Fields f(r);
+      double x = f.Real(10, NAN), y = f.Real(20, NAN);
+      box.Add(x - radius, y - radius);
+      box.Add(x + radius, y + radius);
+    }
+  }
+  return box;
+}
+
+// Builds the document and the source from the file's records.
+class Reader {
  public:
-  Builder(Drawing& d, DxfReadReport& report) : d_(d), report_(report) {
-    for (size_t i = 0; i < d_.layers.size(); ++i) layers_[Upper(d_.layers[i].name)] = i;
-    for (size_t i = 0; i < d_.textStyles.size(); ++i) styles_[Upper(d_.textStyles[i].name)] = i;
+  Reader(std::string_view bytes, Drawing& d, dxf::Source& src, DxfReadReport& report)
+      : tok_(bytes), d_(d), src_(src), report_(report) {
+    std::string version;
+    std::string codepage = CodepageOf(bytes, version);
+    decoder_ = std::make_unique<dxf::TextDecoder>(codepage);
+    src_.version = version;
+    for (size_t i = 0; i < d_.layers.size(); ++i) layers_[UpperAscii(d_.layers[i].name)] = i;
+    for (size_t i = 0; i < d_.textStyles.size(); ++i) styles_[UpperAscii(d_.textStyles[i].name)] = i;
   }
 
-  void processCodeValuePair(unsigned int code, const std::string& value) override {
-    if (code == 0 || code == 9) {
-      finished_ = std::move(current_);
-      current_ = RawRecord{};
-      std::string type(Trim(value));
-      current_.passedOver = code == 0 && !type.empty() && type.front() == '~';
-      current_.type = code == 9 ? std::string() : current_.passedOver ? type.substr(1) : type;
-      Finish(finished_);
+  bool Run() {
+    if (!NextGroup()) return Fail();
+    // Comments before the first section are passed over.
+    while (have_ && code_ == 999) NextGroup();
+    if (!have_ || code_ != 0 || Trim(value_) != "SECTION") return Fail();
+    while (have_) {
+      if (code_ != 0) {
+        NextGroup();
+        continue;
+      }
+      std::string_view type = Trim(value_);
+      if (type == "EOF") {
+        Done();
+        return true;
+      }
+      if (type != "SECTION") {  // stray record between sections
+        SkipRecord();
+        continue;
+      }
+      NextGroup();
+      std::string name;
+      if (have_ && code_ == 2) {
+        name = UpperAscii(Trim(value_));
+        NextGroup();
+      }
+      if (name == "HEADER") {
+        Header();
+      } else {
+        std::vector<Record> records = SectionRecords();
+        if (name == "CLASSES") {
+          src_.classes = std::move(records);
+        } else if (name == "TABLES") {
+          Tables(records);
+        } else if (name == "BLOCKS") {
+          Blocks(records);
+        } else if (name == "ENTITIES") {
+          Entities(records, d_.modelSpace, true);
+        } else if (name == "OBJECTS") {
+          src_.objects = std::move(records);
+          src_.hasObjects = true;
+        } else {
+          src_.otherSections.emplace_back(name, std::move(records));
+        }
+      }
+      if (!error_.empty()) break;
+      // Now at ENDSEC (or the end): go past it.
+      if (have_ && code_ == 0 && Trim(value_) == "ENDSEC") NextGroup();
+    }
+    return Fail();
+  }
+
+  const std::string& error() const { return error_; }
+
+ private:
+  bool Fail() {
+    if (error_.empty()) {
+      error_ = sawSection_ ? "DXF图形文件不完整（缺少文件结束标记EOF），可能已损坏。" : "不是DXF图形文件。";
+    }
+    return false;
+  }
+
+  bool NextGroup() {
+    std::string_view v;
+    have_ = tok_.Next(code_, v, error_);
+    value_ = v;
+    if (have_ && code_ == 0 && !sawSection_ && Trim(v) == "SECTION") sawSection_ = true;
+    return have_;
+  }
+
+  std::string Value(std::string_view v) {
+    std::string s;
+    if (IsAscii(v) && v.find('\\') == std::string_view::npos) {
+      s.assign(v);
     } else {
-      current_.groups.emplace_back(static_cast<int>(code), value);
+      s = decoder_->Decode(v);
+    }
+    if (s.find('\0') != std::string::npos) std::erase(s, '\0');
+    return s;
+  }
+
+  void SkipRecord() {
+    NextGroup();
+    while (have_ && code_ != 0) NextGroup();
+  }
+
+  // The records of a section up to its ENDSEC (left as the current group).
+  std::vector<Record> SectionRecords() {
+    std::vector<Record> out;
+    while (have_ && code_ != 0) NextGroup();  // groups of no record
+    while (have_) {
+      std::string_view type = Trim(value_);
+      if (type == "ENDSEC" || type == "EOF") break;
+      Record r;
+      r.type = std::string(type);
+      NextGroup();
+      while (have_ && code_ != 0) {
+        NoteHandle(code_, value_);
+        r.groups.push_back({code_, Value(value_)});
+        NextGroup();
+      }
+      out.push_back(std::move(r));
+    }
+    return out;
+  }
+
+  void NoteHandle(int code, std::string_view value) {
+    if (code == 5 || code == 105) {
+      unsigned long long h = dxf::ParseHandle(value);
+      if (h >= src_.nextHandle) src_.nextHandle = h + 1;
     }
   }
 
-  void setVariableInt(const std::string& key, int value, int) override { Variable(key, std::to_string(value)); }
-  void setVariableDouble(const std::string& key, double value, int) override {
-    Variable(key, dxf::FormatReal(value));
-  }
-  void setVariableString(const std::string& key, const std::string& value, int) override {
-    Variable(key, value);
+  void Header() {
+    while (have_ && code_ != 0) {
+      if (code_ != 9) {
+        NextGroup();
+        continue;
+      }
+      std::string name(Trim(value_));
+      std::vector<Group> groups;
+      NextGroup();
+      while (have_ && code_ != 0 && code_ != 9) {
+        groups.push_back({code_, Value(value_)});
+        NextGroup();
+      }
+      Variable(name, groups);
+      src_.header.emplace_back(std::move(name), std::move(groups));
+    }
   }
 
-  void addLayer(const DL_LayerData& data) override {
-    if (section_ != "TABLES") return;
-    Layer& layer = LayerNamed(data.name);
-    long long color = finished_.Int(62, 7);
+  void Variable(const std::string& name, const std::vector<Group>& groups) {
+    if (groups.empty()) return;
+    std::string k = UpperAscii(name);
+    std::string value = dxf::DecodeUnicodeEscapes(Trim(groups.front().value));
+    if (k == "$PDMODE" || k == "$PDSIZE" || k == "$LWDISPLAY" || k == "$INSUNITS") {
+      d_.SetVariable(k, ParseReal(value, 0));
+    } else if (k == "$CLAYER") {
+      if (!value.empty()) d_.currentLayer = value;
+    } else if (k == "$TEXTSTYLE") {
+      if (!value.empty()) d_.currentTextStyle = value;
+    } else if (k == "$HANDSEED") {
+      unsigned long long h = dxf::ParseHandle(value);
+      if (h > src_.nextHandle) src_.nextHandle = h;
+    }
+  }
+
+  void Tables(std::vector<Record>& records) {
+    dxf::Table* table = nullptr;
+    for (Record& r : records) {
+      if (r.type == "TABLE") {
+        src_.tables.push_back({UpperAscii(Trim(r.Str(2))), std::move(r), {}});
+        table = &src_.tables.back();
+      } else if (r.type == "ENDTAB") {
+        table = nullptr;
+      } else if (table) {
+        if (table->name == "LAYER" && r.type == "LAYER") ReadLayer(r);
+        if (table->name == "STYLE" && r.type == "STYLE") ReadStyle(r);
+        if (table->name == "VPORT" && r.type == "VPORT") ReadViewport(r);
+        table->entries.push_back(std::move(r));
+      }
+    }
+  }
+
+  void ReadLayer(const Record& r) {
+    Fields f(r);
+    Layer& layer = LayerNamed(f.Str(2));
+    long long color = f.Int(62, 7);
     layer.off = color < 0;
     if (color < 0) color = -color;
     layer.color = (color >= 1 && color <= 255) ? static_cast<int>(color) : 7;
-    layer.flags = static_cast<int>(finished_.Int(70, 0));
-    long long lw = finished_.Int(370, kLineweightDefault);
+    layer.flags = static_cast<int>(f.Int(70, 0));
+    long long lw = f.Int(370, kLineweightDefault);
     layer.lineweight = (lw >= -3 && lw <= 211) ? static_cast<int>(lw) : kLineweightDefault;
   }
 
-  void addTextStyle(const DL_StyleData& data) override {
-    if (section_ != "TABLES") return;
-    TextStyle& s = StyleNamed(data.name);
-    const RawRecord& r = finished_;
-    s.flags = static_cast<int>(r.Int(70, 0));
-    s.fixedHeight = Finite(r.Real(40, 0), 0);
-    s.widthFactor = Finite(r.Real(41, 1), 1);
-    s.obliqueDeg = Finite(r.Real(50, 0), 0);
-    s.generation = static_cast<int>(r.Int(71, 0));
-    s.lastHeight = Finite(r.Real(42, 2.5), 2.5);
-    s.font = r.Str(3);
-    s.bigFont = r.Str(4);
+  void ReadStyle(const Record& r) {
+    Fields f(r);
+    std::string name = f.Str(2);
+    if (name.empty()) return;  // shape files have nameless style entries
+    TextStyle& s = StyleNamed(name);
+    s.flags = static_cast<int>(f.Int(70, 0));
+    s.fixedHeight = Finite(f.Real(40, 0), 0);
+    s.widthFactor = Finite(f.Real(41, 1), 1);
+    s.obliqueDeg = Finite(f.Real(50, 0), 0);
+    s.generation = static_cast<int>(f.Int(71, 0));
+    s.lastHeight = Finite(f.Real(42, 2.5), 2.5);
+    s.font = f.Str(3);
+    s.bigFont = f.Str(4);
     s.typeface.clear();
     s.typefaceFlags = 0;
     for (size_t k = 0; k < r.groups.size(); ++k) {
-      if (r.groups[k].first != 1001 || Trim(r.groups[k].second) != "ACAD") continue;
-      for (size_t m = k + 1; m < r.groups.size() && r.groups[m].first != 1001; ++m) {
-        if (r.groups[m].first == 1000 && s.typeface.empty()) s.typeface = r.groups[m].second;
-        if (r.groups[m].first == 1071) s.typefaceFlags = static_cast<int>(ParseInt(r.groups[m].second, 0));
+      if (r.groups[k].code != 1001 || Trim(r.groups[k].value) != "ACAD") continue;
+      for (size_t m = k + 1; m < r.groups.size() && r.groups[m].code != 1001; ++m) {
+        if (r.groups[m].code == 1000 && s.typeface.empty()) s.typeface = r.groups[m].value;
+        if (r.groups[m].code == 1071) s.typefaceFlags = static_cast<int>(ParseInt(r.groups[m].value, 0));
       }
       break;
     }
   }
 
-  void addPoint(const DL_PointData& p) override {
-    if (!AllFinite({p.x, p.y, p.z})) return Skip("POINT");
-    Put("POINT", PointShape{{p.x, p.y, p.z}});
-  }
-
-  void addLine(const DL_LineData& l) override {
-    if (!AllFinite({l.x1, l.y1, l.z1, l.x2, l.y2, l.z2})) return Skip("LINE");
-    Put("LINE", LineShape{{l.x1, l.y1, l.z1}, {l.x2, l.y2, l.z2}});
-  }
-
-  void addCircle(const DL_CircleData& c) override {
-    if (!AllFinite({c.cx, c.cy, c.cz, c.radius}) || !(c.radius > 0)) return Skip("CIRCLE");
-    Put("CIRCLE", CircleShape{{c.cx, c.cy, c.cz}, c.radius});
-  }
-
-  void addArc(const DL_ArcData& a) override {
-    if (!AllFinite({a.cx, a.cy, a.cz, a.radius, a.angle1, a.angle2}) || !(a.radius > 0)) return Skip("ARC");
-    Put("ARC", ArcShape{{a.cx, a.cy, a.cz}, a.radius, a.angle1, a.angle2});
-  }
-
-  void addPolyline(const DL_PolylineData& data) override {
-    FinishPolyline();
-    polyline_.emplace();
-    polyline_->type = finished_.type;
-    polyline_->target = Target();
-    polyline_->entity = BaseEntity();
-    PolylineShape shape;
-    shape.closed = data.flags & 1;
-    if (finished_.type == "POLYLINE") {
-      // 3D polylines and meshes are not light-weight polylines.
-      polyline_->unsupported = (data.flags & (8 | 16 | 64)) != 0;
-      shape.elevation = finished_.Real(30, 0);
-    } else {
-      shape.elevation = finished_.Real(38, 0);
+  void ReadViewport(const Record& r) {
+    Fields f(r);
+    if (sawView_ || UpperAscii(Trim(f.Str(2))) != "*ACTIVE") return;
+    sawView_ = true;
+    double x = f.Real(12, NAN), y = f.Real(22, NAN), h = f.Real(40, NAN);
+    if (AllFinite({x, y, h}) && h > 0) {
+      d_.view.mode = View::Mode::Centre;
+      d_.view.centre = {x, y};
+      d_.view.height = h;
     }
-    polyline_->shape = shape;
   }
 
-  void addVertex(const DL_VertexData& v) override {
-    if (!polyline_) return;
-    if (!AllFinite({v.x, v.y, v.bulge})) polyline_->unsupported = true;
-    polyline_->shape.vertices.push_back({v.x, v.y, v.bulge});
-  }
-
-  void endEntity() override { FinishPolyline(); }
-
-  void addText(const DL_TextData&) override {
-    if (finished_.type != "TEXT") return;  // attribute texts are not kept
-    const RawRecord& r = finished_;
-    TextShape t;
-    t.position = {r.Real(10), r.Real(20), r.Real(30)};
-    t.alignPoint = r.Has(11) ? Vec3{r.Real(11), r.Real(21), r.Real(31)} : t.position;
-    t.height = r.Real(40, 2.5);
-    t.text = r.Str(1);
-    t.rotationDeg = r.Real(50, 0);
-    t.widthFactor = r.Real(41, 1);
-    t.style = r.Str(7);
-    if (t.style.empty()) t.style = "Standard";
-    t.align.h = static_cast<int>(r.Int(72, 0));
-    t.align.v = static_cast<int>(r.Int(73, 0));
-    if (t.align.h < 0 || t.align.h > 5) t.align.h = 0;
-    if (t.align.v < 0 || t.align.v > 3) t.align.v = 0;
-    if (!AllFinite({t.position.x, t.position.y, t.position.z, t.alignPoint.x, t.alignPoint.y,
-                    t.alignPoint.z, t.height, t.rotationDeg, t.widthFactor}) ||
-        !(t.height > 0)) {
-      return Skip("TEXT");
-    }
-    if (Target()) t.style = StyleNamed(t.style).name;
-    Put("TEXT", std::move(t));
-  }
-
-  void addInsert(const DL_InsertData& data) override {
-    if (!AllFinite({data.ipx, data.ipy, data.ipz, data.sx, data.sy, data.sz, data.angle}) || data.sx == 0 ||
-        data.sy == 0 || data.sz == 0) {
-      return Skip("INSERT");
-    }
-    InsertShape ins;
-    ins.block = data.name;
-    ins.position = {data.ipx, data.ipy, data.ipz};
-    ins.scaleX = data.sx;
-    ins.scaleY = data.sy;
-    ins.scaleZ = data.sz;
-    ins.rotationDeg = data.angle;
-    Put("INSERT", std::move(ins));
-  }
-
-  void addHatch(const DL_HatchData&) override {
-    std::optional<HatchShape> hatch = ParseHatch(finished_);
-    if (!hatch) return Skip("HATCH");
-    Put("HATCH", std::move(*hatch));
-  }
-
-  // Closes what the last records left open and checks references.
-  void Done() {
-    FinishPolyline();
-    auto fixInserts = [&](EntityList& list) {
-      for (auto it = list.begin(); it != list.end();) {
-        if (auto* ins = it->As<InsertShape>()) {
-          auto found = blocks_.find(Upper(ins->block));
-          const Block* b = found == blocks_.end() ? nullptr : found->second;
-          if (!b) {
-            CountSkip("INSERT");
-            it = list.erase(it);
-            continue;
-          }
-          ins->block = b->name;
-        }
-        it->layer = LayerNamed(it->layer).name;
-        ++it;
+  void Blocks(std::vector<Record>& records) {
+    size_t i = 0;
+    while (i < records.size()) {
+      if (records[i].type != "BLOCK") {
+        ++i;  // stray records outside a block
+        continue;
       }
+      Record head = std::move(records[i++]);
+      size_t end = i;
+      while (end < records.size() && records[end].type != "ENDBLK" && records[end].type != "BLOCK") ++end;
+      Record tail;
+      tail.type = "ENDBLK";
+      std::vector<Record> content(std::make_move_iterator(records.begin() + static_cast<long>(i)),
+                                  std::make_move_iterator(records.begin() + static_cast<long>(end)));
+      if (end < records.size() && records[end].type == "ENDBLK") tail = std::move(records[end++]);
+      i = end;
+
+      Fields f(head);
+      std::string name = f.Str(2);
+      if (name.empty()) name = f.Str(3);
+      std::string key = UpperAscii(name);
+      if (name.empty() || src_.blockHeads.count(key)) continue;  // nameless or repeated: not readable
+      src_.blockHeads.emplace(key, std::make_pair(std::move(head), std::move(tail)));
+      if (key == "*MODEL_SPACE" || key == "*PAPER_SPACE") continue;  // their entities are in ENTITIES
+      d_.blocks.push_back(Block{name, {Finite(f.Real(10), 0), Finite(f.Real(20), 0), Finite(f.Real(30), 0)}, {}});
+      Block& b = d_.blocks.back();
+      blocks_[key] = &b;
+      Entities(content, b.entities, false);
+    }
+  }
+
+  // Groups entity records (a POLYLINE with its VERTEX and SEQEND records, an
+  // INSERT with its ATTRIB records) and adds them to `list`.
+  void Entities(std::vector<Record>& records, EntityList& list, bool modelSpace) {
+    size_t i = 0;
+    while (i < records.size()) {
+      auto raw = std::make_shared<dxf::RawEntity>();
+      const std::string type = records[i].type;
+      raw->records.push_back(std::move(records[i++]));
+      if (type == "POLYLINE" || type == "INSERT") {
+        const char* child = type == "POLYLINE" ? "VERTEX" : "ATTRIB";
+        bool any = false;
+        while (i < records.size() && records[i].type == child) {
+          raw->records.push_back(std::move(records[i++]));
+          any = true;
+        }
+        if ((any || type == "POLYLINE") && i < records.size() && records[i].type == "SEQEND")
+          raw->records.push_back(std::move(records[i++]));
+      }
+      Fields f(raw->records.front());
+      raw->paperSpace = modelSpace && f.Int(67, 0) == 1;
+      Entity e;
+      e.layer = f.Str(8);
+      if (e.layer.empty()) e.layer = "0";
+      long long color = f.Int(62, kColorByLayer);
+      e.color = (color >= 0 && color <= 256) ? static_cast<int>(color) : kColorByLayer;
+      std::optional<Shape> shape = ShapeOf(*raw);
+      if (!raw->paperSpace) raw->box = shape ? Box{} : RawBox(*raw);
+      if (shape) {
+        e.shape = std::move(*shape);
+        pending_.push_back({&list, list.size(), std::move(raw)});
+      } else {
+        Foreign(raw->records.front().type);
+        e.shape = RawShape{std::move(raw)};
+      }
+      list.push_back(std::move(e));
+    }
+  }
+
+  void Foreign(const std::string& type) {
+    ++report_.foreignEntities;
+    ++report_.foreignKinds[type];
+  }
+
+  // Names made to match the tables; the records of every read entity attached.
+  void Done() {
+    for (Pending& p : pending_) {
+      Entity& e = (*p.list)[p.index];
+      if (auto* ins = e.As<InsertShape>()) {
+        auto found = blocks_.find(UpperAscii(ins->block));
+        if (found == blocks_.end()) {
+          // A reference to a block the file does not define: kept as it was.
+          Foreign("INSERT");
+          p.raw->box = RawBox(*p.raw);
+          e.shape = RawShape{std::move(p.raw)};
+          continue;
+        }
+        ins->block = found->second->name;
+      }
+      if (auto* t = e.As<TextShape>()) t->style = StyleNamed(t->style).name;
+      e.layer = LayerNamed(e.layer).name;
+      auto origin = std::make_shared<dxf::EntityOrigin>();
+      origin->raw = std::move(*p.raw);
+      origin->layer = e.layer;
+      origin->color = e.color;
+      origin->shape = e.shape;
+      e.origin = std::move(origin);
+    }
+    auto rawLayers = [&](EntityList& list) {
+      for (Entity& e : list)
+        if (e.As<RawShape>()) e.layer = LayerNamed(e.layer).name;
     };
-    fixInserts(d_.modelSpace);
-    for (Block& b : d_.blocks) fixInserts(b.entities);
-    auto layer = layers_.find(Upper(d_.currentLayer));
+    rawLayers(d_.modelSpace);
+    for (Block& b : d_.blocks) rawLayers(b.entities);
+    auto layer = layers_.find(UpperAscii(d_.currentLayer));
     d_.currentLayer = layer == layers_.end() ? std::string("0") : d_.layers[layer->second].name;
-    auto style = styles_.find(Upper(d_.currentTextStyle));
+    auto style = styles_.find(UpperAscii(d_.currentTextStyle));
     d_.currentTextStyle = style == styles_.end() ? std::string("Standard") : d_.textStyles[style->second].name;
   }
 
- private:
   static double Finite(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
   // The layer or style of that name, created when missing (names compare case-blind).
   Layer& LayerNamed(const std::string& name) {
-    const std::string& n = name.empty() ? kLayerZero : name;
-    auto [it, added] = layers_.try_emplace(Upper(n), d_.layers.size());
+    const std::string n = name.empty() ? std::string("0") : name;
+    auto [it, added] = layers_.try_emplace(UpperAscii(n), d_.layers.size());
     if (added) d_.layers.push_back(Layer{n});
     return d_.layers[it->second];
   }
   TextStyle& StyleNamed(const std::string& name) {
-    const std::string& n = name.empty() ? kStandard : name;
-    auto [it, added] = styles_.try_emplace(Upper(n), d_.textStyles.size());
+    const std::string n = name.empty() ? std::string("Standard") : name;
+    auto [it, added] = styles_.try_emplace(UpperAscii(n), d_.textStyles.size());
     if (added) {
       TextStyle s;
       s.name = n;
@@ -570,118 +787,27 @@ class Builder : public DL_CreationAdapter {
     return d_.textStyles[it->second];
   }
 
-  void Variable(const std::string& key, const std::string& value) {
-    if (section_ != "HEADER") return;
-    std::string k = Upper(Trim(key));
-    if (k == "$PDMODE" || k == "$PDSIZE" || k == "$LWDISPLAY" || k == "$INSUNITS") {
-      d_.SetVariable(k, ParseReal(value, 0));
-    } else if (k == "$CLAYER") {
-      if (!value.empty()) d_.currentLayer = value;
-    } else if (k == "$TEXTSTYLE") {
-      if (!value.empty()) d_.currentTextStyle = value;
-    }
-  }
+  struct Pending {
+    EntityList* list;
+    size_t index;
+    std::shared_ptr<dxf::RawEntity> raw;
+  };
 
-  // Where entities of the record just finished go; nullptr when they are not kept.
-  EntityList* Target() {
-    if (section_ == "ENTITIES") return getAttributes().isInPaperSpace() ? nullptr : &d_.modelSpace;
-    if (section_ == "BLOCKS") return block_;
-    return nullptr;
-  }
-
-  // Whether the record just finished belongs to the drawing's content.
-  bool InContent() const {
-    return section_ == "ENTITIES" || (section_ == "BLOCKS" && block_ != nullptr);
-  }
-
-  Entity BaseEntity() {
-    Entity e;
-    DL_Attributes a = getAttributes();
-    e.layer = a.getLayer().empty() ? "0" : a.getLayer();
-    int color = a.getColor();
-    e.color = (color >= 0 && color <= 256) ? color : kColorByLayer;
-    return e;
-  }
-
-  void Put(const char* type, Shape shape) {
-    EntityList* target = Target();
-    if (!target) return Skip(type);
-    Entity e = BaseEntity();
-    e.shape = std::move(shape);
-    target->push_back(std::move(e));
-  }
-
-  void Skip(const char* type) {
-    if (InContent()) CountSkip(type);
-  }
-
-  void CountSkip(const std::string& type) {
-    ++report_.skippedEntities;
-    ++report_.skippedKinds[type];
-  }
-
-  void FinishPolyline() {
-    if (!polyline_) return;
-    PendingPolyline p = std::move(*polyline_);
-    polyline_.reset();
-    if (!p.target) {
-      if (InContent()) CountSkip(p.type);
-      return;
-    }
-    if (p.unsupported || p.shape.vertices.size() < 2 || !std::isfinite(p.shape.elevation)) {
-      CountSkip(p.type);
-      return;
-    }
-    p.entity.shape = std::move(p.shape);
-    p.target->push_back(std::move(p.entity));
-  }
-
-  // Section, block and view bookkeeping from the raw records.
-  void Finish(const RawRecord& r) {
-    if (r.type == "SECTION") {
-      section_ = Upper(Trim(r.Str(2)));
-      block_ = nullptr;
-    } else if (r.type == "ENDSEC") {
-      section_.clear();
-      block_ = nullptr;
-    } else if (r.type == "BLOCK" && section_ == "BLOCKS") {
-      block_ = nullptr;
-      std::string name = r.Str(2);
-      bool external = (r.Int(70, 0) & 4) != 0;
-      if (!name.empty() && name.front() != '*' && !external && !blocks_.count(Upper(name))) {
-        d_.blocks.push_back(Block{name, {Finite(r.Real(10), 0), Finite(r.Real(20), 0), Finite(r.Real(30), 0)}, {}});
-        blocks_[Upper(name)] = &d_.blocks.back();
-        block_ = &d_.blocks.back().entities;
-      }
-    } else if (r.type == "ENDBLK") {
-      block_ = nullptr;
-    } else if (r.type == "VPORT" && section_ == "TABLES" && !sawView_ &&
-               Upper(Trim(r.Str(2))) == "*ACTIVE") {
-      sawView_ = true;
-      double x = r.Real(12, NAN), y = r.Real(22, NAN), h = r.Real(40, NAN);
-      if (AllFinite({x, y, h}) && h > 0) {
-        d_.view.mode = View::Mode::Centre;
-        d_.view.centre = {x, y};
-        d_.view.height = h;
-      }
-    } else if (r.passedOver && InContent() && !r.type.empty()) {
-      CountSkip(r.type);
-    }
-  }
-
+  Tokenizer tok_;
   Drawing& d_;
+  dxf::Source& src_;
   DxfReadReport& report_;
-  RawRecord current_;
-  RawRecord finished_;
-  std::string section_;
-  EntityList* block_ = nullptr;
+  std::unique_ptr<dxf::TextDecoder> decoder_;
+  bool have_ = false;
+  int code_ = 0;
+  std::string_view value_;
+  std::string error_;
+  bool sawSection_ = false;
   bool sawView_ = false;
-  std::optional<PendingPolyline> polyline_;
+  std::vector<Pending> pending_;
   std::unordered_map<std::string, size_t> layers_;
   std::unordered_map<std::string, size_t> styles_;
   std::unordered_map<std::string, Block*> blocks_;
-  const std::string kLayerZero = "0";
-  const std::string kStandard = "Standard";
 };
 
 }  // namespace
@@ -690,32 +816,23 @@ std::optional<Drawing> ReadDxf(std::string_view bytes, DxfReadReport* report) {
   DxfReadReport local;
   DxfReadReport& rep = report ? *report : local;
   rep = DxfReadReport{};
-  std::vector<Group> groups;
-  if (!SplitGroups(bytes, groups, rep.error)) return std::nullopt;
-  std::string clean = Sanitize(groups);
-  groups.clear();
-  groups.shrink_to_fit();
-
-  Drawing drawing;
-  Builder builder(drawing, rep);
-  try {
-    DL_Dxf dxf;
-    // in() only sets up the parser's state here; the groups come from memory.
-    std::istringstream none;
-    dxf.in(none, &builder);
-    FILE* fp = fmemopen(clean.data(), clean.size(), "r");
-    if (!fp) {
-      rep.error = "读取DXF文件时内存不足。";
-      return std::nullopt;
-    }
-    while (dxf.readDxfGroups(fp, &builder)) {
-    }
-    std::fclose(fp);
-  } catch (const std::exception& e) {
-    rep.error = std::string("DXF图形文件格式错误：") + e.what();
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (Trim(bytes).empty() || bytes.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    rep.error = "文件是空的，不是DXF图形文件。";
     return std::nullopt;
   }
-  builder.Done();
+  if (bytes.substr(0, 18) == "AutoCAD Binary DXF") {
+    rep.error = "不支持二进制格式的DXF文件，请另存为文本格式（ASCII）的DXF文件。";
+    return std::nullopt;
+  }
+  Drawing drawing;
+  auto source = std::make_shared<dxf::Source>();
+  Reader reader(bytes, drawing, *source, rep);
+  if (!reader.Run()) {
+    rep.error = reader.error();
+    return std::nullopt;
+  }
+  drawing.source = std::move(source);
   return drawing;
 }
 

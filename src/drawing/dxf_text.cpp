@@ -263,6 +263,12 @@ TextDecoder::TextDecoder(std::string codepage) : impl_(std::make_unique<Impl>())
 TextDecoder::~TextDecoder() = default;
 
 std::string TextDecoder::Decode(std::string_view bytes) {
+  std::string text = DecodeRaw(bytes);
+  if (text.find('\\') == std::string::npos) return text;
+  return DecodeUnicodeEscapes(text);
+}
+
+std::string TextDecoder::DecodeRaw(std::string_view bytes) {
   std::string text;
   if (IsAscii(bytes)) {
     text = std::string(bytes);
@@ -274,8 +280,7 @@ std::string TextDecoder::Decode(std::string_view bytes) {
     if (!impl_->gb18030) impl_->gb18030 = std::make_unique<Iconv>("UTF-8", "GB18030");
     text = impl_->gb18030->ok() ? impl_->gb18030->ConvertLossy(bytes) : LossyUtf8(bytes);
   }
-  if (text.find('\\') == std::string::npos) return text;
-  return DecodeUnicodeEscapes(text);
+  return text;
 }
 
 std::string IconvNameForCodepage(std::string_view cp) {

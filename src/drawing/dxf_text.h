@@ -41,6 +41,8 @@ class TextDecoder {
   TextDecoder(const TextDecoder&) = delete;
   TextDecoder& operator=(const TextDecoder&) = delete;
   std::string Decode(std::string_view bytes);
+  // The same without resolving \U+XXXX escapes: the text as the file holds it.
+  std::string DecodeRaw(std::string_view bytes);
 
  private:
   struct Impl;

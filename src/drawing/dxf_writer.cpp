@@ -1,20 +1,28 @@
-// Writes a Drawing as an AutoCAD 2000 DXF file through dxflib.
+// Writes a Drawing as a DXF file.
 //
-// dxflib writes the tables, blocks and most entities; it hands every group to
-// DxfOut, our writer, which encodes strings to CP936 once, prints reals in
-// their shortest exact form and ends lines with CR LF. The records dxflib gets
-// wrong or cannot express are written here: the header (with a true handle
-// seed), the viewport carrying the view, text styles with their font names,
-// the dimension style pointing at them, texts with angles in degrees exactly
-// as stored, and hatches.
-#include <dxflib/dl_dxf.h>
+// The document's tables, blocks and entities are written around what the file
+// it was read from held (its Source): header variables, table entries,
+// classes, objects and entities of other kinds go back as they were read,
+// entities the program did not change go back as their own records (handle,
+// extended data and all), and what the program added is appended with handles
+// above every handle of the file and owners that exist. A first pass without
+// output counts the handles, so that $HANDSEED is exact and the header can be
+// written first; the file is then streamed out in pieces.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <random>
 #include <set>
+#include <unordered_map>
 
 #include "drawing/dxf.h"
+#include "drawing/dxf_records.h"
 #include "drawing/dxf_text.h"
 #include "platform/text_file.h"
 
@@ -22,439 +30,955 @@ namespace rs {
 namespace {
 
 using dxf::FormatReal;
-using dxf::TextEncoder;
+using dxf::Group;
+using dxf::Record;
+using dxf::UpperAscii;
 
 // Width / height of the window that the stored view assumes.
 constexpr double kViewAspect = 1.6;
+// Pieces handed to the file while writing.
+constexpr size_t kChunkBytes = 1 << 20;
 
-class DxfOut final : public DL_WriterA {
- public:
-  explicit DxfOut(TextEncoder& encoder) : DL_WriterA("", DL_Codes::AC1015), encoder_(encoder) {}
-
-  void dxfReal(int gc, double value) const override { Put(gc, FormatReal(value)); }
-  void dxfInt(int gc, int value) const override { Put(gc, std::to_string(value)); }
-  void dxfHex(int gc, int value) const override {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%X", static_cast<unsigned>(value));
-    Put(gc, buf);
-  }
-  void dxfString(int gc, const char* value) const override {
-    Put(gc, encoder_.Encode(value ? value : ""));
-  }
-  void dxfString(int gc, const std::string& value) const override { Put(gc, encoder_.Encode(value)); }
-
-  std::string& text() const { return text_; }
-
- private:
-  // One group: the code right-aligned in three columns, then the value, CR LF after each.
-  void Put(int gc, std::string_view value) const {
-    char code[16];
-    std::snprintf(code, sizeof code, "%3d\r\n", gc);
-    text_ += code;
-    text_ += value;
-    text_ += "\r\n";
-  }
-
-  TextEncoder& encoder_;
-  mutable std::string text_;
-};
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
+bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\r' || c == '\n') return false;
   return true;
 }
 
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return u;
-}
+// The group writer: codes right-aligned in three columns, CR LF after every
+// line, strings encoded once (names and short texts from a cache), output
+// handed on in pieces. A dry writer only counts handles.
+class Out {
+ public:
+  using Sink = std::function<bool(std::string_view)>;
+  Out(bool utf8, bool dry, Sink sink) : utf8_(utf8), dry_(dry), sink_(std::move(sink)) {
+    if (!dry_) buf_.reserve(kChunkBytes + 4096);
+  }
 
-// A name a symbol table can hold: not empty.
-std::string LayerNameOf(const std::string& name) { return name.empty() ? std::string("0") : name; }
-std::string StyleNameOf(const std::string& name) { return name.empty() ? std::string("Standard") : name; }
+  bool dry() const { return dry_; }
 
-// The tables as written: the document's layers and styles, plus any that an
-// entity or the header names but the document lacks.
-struct Tables {
-  std::vector<Layer> layers;
-  std::vector<TextStyle> styles;
-  std::vector<const Block*> blocks;
-  std::set<std::string> layerKeys, styleKeys, blockKeys;
+  // A value already in the file's encoding (ASCII).
+  void Raw(int code, std::string_view value) {
+    if (dry_) return;
+    char c[8];
+    int n = std::snprintf(c, sizeof c, "%3d\r\n", code);
+    buf_.append(c, static_cast<size_t>(n));
+    buf_.append(value);
+    buf_.append("\r\n");
+    if (buf_.size() >= kChunkBytes) Flush();
+  }
+  void Str(int code, std::string_view utf8) {
+    if (dry_) return;
+    if (IsAscii(utf8)) return Raw(code, utf8);
+    if (utf8.size() <= 64) {
+      auto it = cache_.find(std::string(utf8));
+      if (it == cache_.end()) {
+        if (cache_.size() > 8192) cache_.clear();
+        it = cache_.emplace(std::string(utf8), Encode(utf8)).first;
+      }
+      return Raw(code, it->second);
+    }
+    Raw(code, Encode(utf8));
+  }
+  void Int(int code, long long v) {
+    if (dry_) return;
+    Raw(code, std::to_string(v));
+  }
+  void Real(int code, double v) {
+    if (dry_) return;
+    Raw(code, FormatReal(v));
+  }
+  void Hex(int code, unsigned long long v) {
+    if (dry_) return;
+    char b[24];
+    std::snprintf(b, sizeof b, "%llX", v);
+    Raw(code, b);
+  }
+  void Point(int code, double x, double y, double z) {
+    Real(code, x);
+    Real(code + 10, y);
+    Real(code + 20, z);
+  }
 
-  void AddLayer(const Layer& l) {
-    if (l.name.empty() || !layerKeys.insert(Upper(l.name)).second) return;
-    layers.push_back(l);
+  // Hands what is left to the sink; false when the sink failed at any time.
+  bool Finish() {
+    Flush();
+    return ok_;
   }
-  void NeedLayer(const std::string& name) {
-    Layer l;
-    l.name = LayerNameOf(name);
-    AddLayer(l);
+  std::string& text() { return buf_; }
+
+ private:
+  std::string Encode(std::string_view utf8) {
+    if (!utf8_) return encoder_.Encode(utf8);
+    std::string s(utf8);
+    for (char& c : s)
+      if (c == '\r' || c == '\n') c = ' ';
+    return s;
   }
-  void AddStyle(const TextStyle& s) {
-    if (s.name.empty() || !styleKeys.insert(Upper(s.name)).second) return;
-    styles.push_back(s);
+  void Flush() {
+    if (!sink_ || buf_.empty()) return;
+    if (ok_ && !sink_(buf_)) ok_ = false;
+    buf_.clear();
   }
-  void NeedStyle(const std::string& name) {
-    TextStyle s;
-    s.name = StyleNameOf(name);
-    AddStyle(s);
-  }
+
+  bool utf8_;
+  bool dry_;
+  Sink sink_;
+  bool ok_ = true;
+  std::string buf_;
+  dxf::TextEncoder encoder_;
+  std::unordered_map<std::string, std::string> cache_;
 };
 
-bool WritableBlockName(const std::string& name) {
-  return !name.empty() && name.front() != '*';
-}
+bool SameName(std::string_view a, std::string_view b) { return UpperAscii(a) == UpperAscii(b); }
 
-void Collect(Tables& t, const EntityList& entities) {
-  for (const Entity& e : entities) {
-    t.NeedLayer(e.layer);
-    if (const auto* text = e.As<TextShape>()) t.NeedStyle(text->style);
+int Clamp(int color, int lo, int hi, int fallback) { return (color >= lo && color <= hi) ? color : fallback; }
+
+// Sets group `code` of a record to `value` unless it already holds the same
+// number (or text); a missing group is added before the extended data.
+void SetGroup(Record& r, int code, const std::string& value, bool numeric, const std::string& missingMeans) {
+  auto same = [&](const std::string& v) {
+    if (!numeric) return v == value;
+    return dxf::ParseReal(v, NAN) == dxf::ParseReal(value, NAN);
+  };
+  for (Group& g : r.groups) {
+    if (g.code >= 1000) break;
+    if (g.code == code) {
+      if (!same(g.value)) g.value = value;
+      return;
+    }
   }
+  if (same(missingMeans)) return;
+  auto at = r.groups.begin();
+  while (at != r.groups.end() && at->code < 1000) ++at;
+  r.groups.insert(at, {code, value});
 }
 
-Tables CollectTables(const Drawing& d) {
-  Tables t;
-  t.NeedLayer("0");
-  for (const Layer& l : d.layers) t.AddLayer(l);
-  t.NeedLayer(d.currentLayer);
-  t.NeedStyle("Standard");
-  for (const TextStyle& s : d.textStyles) t.AddStyle(s);
-  t.NeedStyle(d.currentTextStyle);
-  for (const Block& b : d.blocks) {
-    if (!WritableBlockName(b.name) || !t.blockKeys.insert(Upper(b.name)).second) continue;
-    t.blocks.push_back(&b);
-    Collect(t, b.entities);
+std::string Num(long long v) { return std::to_string(v); }
+
+class Writer {
+ public:
+  Writer(const Drawing& d, Out& o, unsigned long long firstHandle) : d_(d), o_(o), next_(firstHandle) {
+    src_ = d.source.get();
+    static const dxf::Source kEmpty;
+    if (!src_) src_ = &kEmpty;
   }
-  Collect(t, d.modelSpace);
-  return t;
-}
 
-void WriteViewport(DxfOut& w, const Drawing& d) {
-  View v = d.ResolvedView(kViewAspect);
-  w.dxfString(0, "TABLE");
-  w.dxfString(2, "VPORT");
-  w.dxfHex(5, 0x8);
-  w.dxfString(100, "AcDbSymbolTable");
-  w.dxfInt(70, 1);
-  w.dxfString(0, "VPORT");
-  w.handle();
-  w.dxfString(100, "AcDbSymbolTableRecord");
-  w.dxfString(100, "AcDbViewportTableRecord");
-  w.dxfString(2, "*Active");
-  w.dxfInt(70, 0);
-  w.dxfReal(10, 0);  // lower left and upper right corner of the viewport on screen
-  w.dxfReal(20, 0);
-  w.dxfReal(11, 1);
-  w.dxfReal(21, 1);
-  w.dxfReal(12, v.centre.x);
-  w.dxfReal(22, v.centre.y);
-  w.dxfReal(13, 0);
-  w.dxfReal(23, 0);
-  w.dxfReal(14, 10);
-  w.dxfReal(24, 10);
-  w.dxfReal(15, 10);
-  w.dxfReal(25, 10);
-  w.dxfReal(16, 0);
-  w.dxfReal(26, 0);
-  w.dxfReal(36, 1);
-  w.dxfReal(17, 0);
-  w.dxfReal(27, 0);
-  w.dxfReal(37, 0);
-  w.dxfReal(40, v.height);
-  w.dxfReal(41, kViewAspect);
-  w.dxfReal(42, 50);
-  w.dxfReal(43, 0);
-  w.dxfReal(44, 0);
-  w.dxfReal(50, 0);
-  w.dxfReal(51, 0);
-  w.dxfInt(71, 0);
-  w.dxfInt(72, 100);
-  w.dxfInt(73, 1);
-  w.dxfInt(74, 3);
-  w.dxfInt(75, 0);
-  w.dxfInt(76, 0);
-  w.dxfInt(77, 0);
-  w.dxfInt(78, 0);
-  w.dxfInt(281, 0);
-  w.dxfInt(65, 1);
-  w.dxfReal(110, 0);
-  w.dxfReal(120, 0);
-  w.dxfReal(130, 0);
-  w.dxfReal(111, 1);
-  w.dxfReal(121, 0);
-  w.dxfReal(131, 0);
-  w.dxfReal(112, 0);
-  w.dxfReal(122, 1);
-  w.dxfReal(132, 0);
-  w.dxfInt(79, 0);
-  w.dxfReal(146, 0);
-  w.dxfString(0, "ENDTAB");
-}
-
-// A text style record with its font names; the TrueType face, when there is
-// one, goes into the record's extended data as CAD programs keep it.
-unsigned long WriteStyle(DxfOut& w, const TextStyle& s) {
-  w.dxfString(0, "STYLE");
-  unsigned long handle = w.handle();
-  w.dxfString(100, "AcDbSymbolTableRecord");
-  w.dxfString(100, "AcDbTextStyleTableRecord");
-  w.dxfString(2, s.name);
-  w.dxfInt(70, s.flags);
-  w.dxfReal(40, s.fixedHeight);
-  w.dxfReal(41, s.widthFactor);
-  w.dxfReal(50, s.obliqueDeg);
-  w.dxfInt(71, s.generation);
-  w.dxfReal(42, s.lastHeight);
-  w.dxfString(3, s.font);
-  w.dxfString(4, s.bigFont);
-  if (!s.typeface.empty()) {
-    w.dxfString(1001, "ACAD");
-    w.dxfString(1000, s.typeface);
-    w.dxfInt(1071, s.typefaceFlags);
+  static std::string VersionOf(const Drawing& d) {
+    std::string v = d.source ? d.source->version : std::string();
+    if (v.size() == 6 && v.rfind("AC10", 0) == 0 && v > "AC1015" && v <= "AC1032") return v;
+    return "AC1015";
   }
-  return handle;
-}
 
-void WriteDimStyle(DxfOut& w, unsigned long standardStyle) {
-  w.dxfString(0, "TABLE");
-  w.dxfString(2, "DIMSTYLE");
-  w.dxfHex(5, 0xA);
-  w.dxfString(100, "AcDbSymbolTable");
-  w.dxfInt(70, 1);
-  w.dxfString(100, "AcDbDimStyleTable");
-  w.dxfInt(71, 0);
-  w.dxfString(0, "DIMSTYLE");
-  w.dxfHex(105, 0x27);
-  w.dxfString(100, "AcDbSymbolTableRecord");
-  w.dxfString(100, "AcDbDimStyleTableRecord");
-  w.dxfString(2, "Standard");
-  w.dxfReal(41, 2.5);
-  w.dxfReal(42, 0.625);
-  w.dxfReal(43, 3.75);
-  w.dxfReal(44, 1.25);
-  w.dxfInt(70, 0);
-  w.dxfInt(73, 0);
-  w.dxfInt(74, 0);
-  w.dxfInt(77, 1);
-  w.dxfInt(78, 8);
-  w.dxfReal(140, 2.5);
-  w.dxfReal(141, 2.5);
-  w.dxfReal(143, 0.03937007874016);
-  w.dxfReal(147, 0.625);
-  w.dxfInt(171, 3);
-  w.dxfInt(172, 1);
-  w.dxfInt(271, 2);
-  w.dxfInt(272, 2);
-  w.dxfInt(274, 3);
-  w.dxfInt(278, 44);
-  w.dxfInt(283, 0);
-  w.dxfInt(284, 8);
-  w.dxfHex(340, static_cast<int>(standardStyle));
-  w.dxfString(0, "ENDTAB");
-}
+  unsigned long long Write(unsigned long long handseed) {
+    Collect();
+    Header(handseed);
+    Classes();
+    Tables();
+    Blocks();
+    EntitiesSection();
+    Objects();
+    for (const auto& [name, records] : src_->otherSections) {
+      o_.Raw(0, "SECTION");
+      o_.Str(2, name);
+      for (const Record& r : records) Verbatim(r, 0);
+      o_.Raw(0, "ENDSEC");
+    }
+    o_.Raw(0, "EOF");
+    return next_;
+  }
 
-DL_Attributes AttributesOf(const Entity& e) {
-  int color = (e.color >= 0 && e.color <= 256) ? e.color : kColorByLayer;
-  return DL_Attributes(LayerNameOf(e.layer), color, kLineweightByLayer, "BYLAYER", 1.0);
-}
+ private:
+  unsigned long long NewHandle() { return next_++; }
 
-void WriteText(DxfOut& w, const TextShape& t, const DL_Attributes& attr) {
-  w.entity("TEXT");
-  w.dxfString(100, "AcDbEntity");
-  w.entityAttributes(attr);
-  w.dxfString(100, "AcDbText");
-  w.coord(10, t.position.x, t.position.y, t.position.z);
-  w.dxfReal(40, t.height);
-  w.dxfString(1, t.text);
-  if (t.rotationDeg != 0) w.dxfReal(50, t.rotationDeg);
-  if (t.widthFactor != 1) w.dxfReal(41, t.widthFactor);
-  w.dxfString(7, StyleNameOf(t.style));
-  if (t.align.h != 0) w.dxfInt(72, t.align.h);
-  if (t.align.h != 0 || t.align.v != 0) w.coord(11, t.alignPoint.x, t.alignPoint.y, t.alignPoint.z);
-  w.dxfString(100, "AcDbText");
-  if (t.align.v != 0) w.dxfInt(73, t.align.v);
-}
+  // Layers and styles that the document or its entities name.
+  void Collect() {
+    auto needLayer = [&](const std::string& name) {
+      std::string n = name.empty() ? "0" : name;
+      if (layerKeys_.insert(UpperAscii(n)).second) {
+        Layer l;
+        l.name = n;
+        layers_.push_back(l);
+      }
+    };
+    auto needStyle = [&](const std::string& name) {
+      std::string n = name.empty() ? "Standard" : name;
+      if (styleKeys_.insert(UpperAscii(n)).second) {
+        TextStyle s;
+        s.name = n;
+        styles_.push_back(s);
+      }
+    };
+    for (const Layer& l : d_.layers)
+      if (!l.name.empty() && layerKeys_.insert(UpperAscii(l.name)).second) layers_.push_back(l);
+    needLayer("0");
+    needLayer(d_.currentLayer);
+    for (const TextStyle& s : d_.textStyles)
+      if (!s.name.empty() && styleKeys_.insert(UpperAscii(s.name)).second) styles_.push_back(s);
+    needStyle("Standard");
+    needStyle(d_.currentTextStyle);
+    auto collect = [&](const EntityList& list) {
+      for (const Entity& e : list) {
+        if (e.As<RawShape>()) continue;
+        needLayer(e.layer);
+        if (const auto* t = e.As<TextShape>()) needStyle(t->style);
+      }
+    };
+    for (const Block& b : d_.blocks) {
+      if (b.name.empty() || !blockKeys_.insert(UpperAscii(b.name)).second) continue;
+      blocks_.push_back(&b);
+      collect(b.entities);
+    }
+    collect(d_.modelSpace);
+  }
 
-void WriteHatch(DxfOut& w, const HatchShape& h, const DL_Attributes& attr) {
-  w.entity("HATCH");
-  w.dxfString(100, "AcDbEntity");
-  w.entityAttributes(attr);
-  w.dxfString(100, "AcDbHatch");
-  w.coord(10, 0, 0, 0);
-  w.coord(210, 0, 0, 1);
-  w.dxfString(2, "SOLID");
-  w.dxfInt(70, 1);  // solid fill
-  w.dxfInt(71, 0);  // not associative
-  w.dxfInt(91, static_cast<int>(h.loops.size()));
-  for (const HatchLoop& loop : h.loops) {
-    w.dxfInt(92, loop.flags & ~2);
-    w.dxfInt(93, static_cast<int>(loop.edges.size()));
-    for (const HatchEdge& e : loop.edges) {
-      if (e.isArc) {
-        w.dxfInt(72, 2);
-        w.dxfReal(10, e.centre.x);
-        w.dxfReal(20, e.centre.y);
-        w.dxfReal(40, e.radius);
-        w.dxfReal(50, e.startDeg);
-        w.dxfReal(51, e.endDeg);
-        w.dxfInt(73, e.ccw ? 1 : 0);
-      } else {
-        w.dxfInt(72, 1);
-        w.dxfReal(10, e.start.x);
-        w.dxfReal(20, e.start.y);
-        w.dxfReal(11, e.end.x);
-        w.dxfReal(21, e.end.y);
+  const dxf::Table* SourceTable(std::string_view name) const {
+    for (const dxf::Table& t : src_->tables)
+      if (t.name == name) return &t;
+    return nullptr;
+  }
+
+  // A record of the file written back: a handle and an owner given where it
+  // has none (files without handles), strings encoded for this file.
+  unsigned long long Verbatim(const Record& r, unsigned long long owner, bool needsHandle = false) {
+    int handleCode = r.type == "DIMSTYLE" ? 105 : 5;
+    unsigned long long handle = 0;
+    bool hasOwner = false;
+    for (const Group& g : r.groups) {
+      if (g.code >= 1000) break;
+      if ((g.code == handleCode || g.code == 5) && handle == 0) handle = dxf::ParseHandle(g.value);
+      if (g.code == 330) hasOwner = true;
+    }
+    bool addHandle = handle == 0 && (needsHandle || owner != 0);
+    if (addHandle) handle = NewHandle();
+    o_.Str(0, r.type);
+    if (addHandle) o_.Hex(handleCode, handle);
+    bool ownerDone = hasOwner || owner == 0;
+    if (!ownerDone && addHandle) {
+      o_.Hex(330, owner);
+      ownerDone = true;
+    }
+    for (const Group& g : r.groups) {
+      o_.Str(g.code, g.value);
+      if (!ownerDone && (g.code == 5 || g.code == 105)) {
+        o_.Hex(330, owner);
+        ownerDone = true;
       }
     }
-    w.dxfInt(97, 0);
+    return handle;
   }
-  w.dxfInt(75, 1);
-  w.dxfInt(76, 1);
-  w.dxfInt(98, 0);
+
+  // ---- HEADER ----
+  void Header(unsigned long long handseed) {
+    auto extents = d_.Extents();
+    Vec3 lo{0, 0, 0}, hi{0, 0, 0};
+    if (extents) {
+      lo = {extents->min.x, extents->min.y, 0};
+      hi = {extents->max.x, extents->max.y, 0};
+    }
+    std::string layer = "0";
+    for (const Layer& l : layers_)
+      if (SameName(l.name, d_.currentLayer)) layer = l.name;
+    std::string style = "Standard";
+    for (const TextStyle& s : styles_)
+      if (SameName(s.name, d_.currentTextStyle)) style = s.name;
+
+    struct Var {
+      const char* name;
+      std::function<void()> write;
+    };
+    const std::string version = VersionOf(d_);
+    const std::vector<Var> ours = {
+        {"$ACADVER", [&] { o_.Raw(1, version); }},
+        {"$DWGCODEPAGE", [&] { o_.Raw(3, "ANSI_936"); }},
+        {"$HANDSEED", [&] { o_.Hex(5, handseed); }},
+        {"$INSUNITS", [&] { o_.Int(70, d_.insunits); }},
+        {"$CLAYER", [&] { o_.Str(8, layer); }},
+        {"$TEXTSTYLE", [&] { o_.Str(7, style); }},
+        {"$PDMODE", [&] { o_.Int(70, d_.pdmode); }},
+        {"$PDSIZE", [&] { o_.Real(40, d_.pdsize); }},
+        {"$LWDISPLAY", [&] { o_.Int(290, d_.lwdisplay ? 1 : 0); }},
+        {"$EXTMIN", [&] { o_.Point(10, lo.x, lo.y, lo.z); }},
+        {"$EXTMAX", [&] { o_.Point(10, hi.x, hi.y, hi.z); }},
+        {"$HANDLING", [&] { o_.Int(70, 1); }},
+    };
+    std::set<std::string> done;
+    o_.Raw(0, "SECTION");
+    o_.Raw(2, "HEADER");
+    for (const auto& [name, groups] : src_->header) {
+      std::string key = UpperAscii(name);
+      if (!done.insert(key).second) continue;  // a variable given twice is written once
+      const Var* mine = nullptr;
+      for (const Var& v : ours)
+        if (key == v.name) mine = &v;
+      o_.Str(9, name);
+      if (mine) {
+        mine->write();
+      } else {
+        for (const Group& g : groups) o_.Str(g.code, g.value);
+      }
+    }
+    for (const Var& v : ours) {
+      if (done.count(v.name) || std::string_view(v.name) == "$HANDLING") continue;
+      o_.Raw(9, v.name);
+      v.write();
+    }
+    o_.Raw(0, "ENDSEC");
+  }
+
+  void Classes() {
+    if (src_->classes.empty()) return;
+    o_.Raw(0, "SECTION");
+    o_.Raw(2, "CLASSES");
+    for (const Record& r : src_->classes) Verbatim(r, 0);
+    o_.Raw(0, "ENDSEC");
+  }
+
+  // ---- TABLES ----
+  void Tables() {
+    o_.Raw(0, "SECTION");
+    o_.Raw(2, "TABLES");
+    static const char* kOrder[] = {"VPORT", "LTYPE", "LAYER", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE", "BLOCK_RECORD"};
+    std::set<std::string> written;
+    for (const dxf::Table& t : src_->tables) {
+      if (!written.insert(t.name).second) continue;
+      Table(t.name, &t);
+    }
+    for (const char* name : kOrder)
+      if (!written.count(name)) Table(name, nullptr);
+    o_.Raw(0, "ENDSEC");
+  }
+
+  // One table: its head, the file's entries (those of the document updated),
+  // then the document's entries the file did not have.
+  void Table(const std::string& name, const dxf::Table* src) {
+    unsigned long long head;
+    size_t count = src ? src->entries.size() : 0;
+    if (src) {
+      Record h = src->head;
+      SetGroup(h, 70, Num(static_cast<long long>(count + Added(name, src))), true, "0");
+      head = Verbatim(h, 0, true);
+    } else {
+      head = NewHandle();
+      o_.Raw(0, "TABLE");
+      o_.Raw(2, name);
+      o_.Hex(5, head);
+      o_.Raw(330, "0");
+      o_.Raw(100, "AcDbSymbolTable");
+      o_.Int(70, static_cast<long long>(Added(name, nullptr)));
+      if (name == "DIMSTYLE") {
+        o_.Raw(100, "AcDbDimStyleTable");
+        o_.Int(71, 0);
+      }
+    }
+    std::set<std::string> have;
+    if (src) {
+      for (const Record& r : src->entries) {
+        std::string key = UpperAscii(dxf::DecodeUnicodeEscapes(r.Str(2)));
+        have.insert(key);
+        if (name == "LAYER") SourceLayer(r, key, head);
+        else if (name == "STYLE") SourceStyle(r, key, head);
+        else if (name == "VPORT") SourceViewport(r, key, head);
+        else if (name == "BLOCK_RECORD") blockRecords_[key] = Verbatim(r, head, true);
+        else Verbatim(r, head, true);
+      }
+    }
+    if (name == "VPORT" && !have.count("*ACTIVE")) NewViewport(head);
+    if (name == "LTYPE") {
+      for (const char* lt : {"BYBLOCK", "BYLAYER", "CONTINUOUS"})
+        if (!have.count(lt)) NewLinetype(head, lt);
+    }
+    if (name == "LAYER") {
+      for (const Layer& l : layers_)
+        if (!have.count(UpperAscii(l.name))) NewLayer(head, l);
+    }
+    if (name == "STYLE") {
+      for (const TextStyle& s : styles_)
+        if (!have.count(UpperAscii(s.name))) NewStyle(head, s);
+    }
+    if (name == "APPID" && !have.count("ACAD")) NewAppid(head, "ACAD");
+    if (name == "DIMSTYLE" && !src) NewDimStyle(head);
+    if (name == "BLOCK_RECORD") {
+      for (const char* b : {"*Model_Space", "*Paper_Space"})
+        if (!have.count(UpperAscii(b))) NewBlockRecord(head, b);
+      for (const Block* b : blocks_)
+        if (!have.count(UpperAscii(b->name))) NewBlockRecord(head, b->name);
+    }
+    o_.Raw(0, "ENDTAB");
+  }
+
+  // How many entries the document adds to a table.
+  size_t Added(const std::string& name, const dxf::Table* src) const {
+    std::set<std::string> have;
+    if (src)
+      for (const Record& r : src->entries) have.insert(UpperAscii(dxf::DecodeUnicodeEscapes(r.Str(2))));
+    size_t n = 0;
+    if (name == "LAYER")
+      for (const Layer& l : layers_) n += !have.count(UpperAscii(l.name));
+    if (name == "STYLE")
+      for (const TextStyle& s : styles_) n += !have.count(UpperAscii(s.name));
+    if (name == "BLOCK_RECORD") {
+      n += !have.count("*MODEL_SPACE") + !have.count("*PAPER_SPACE");
+      for (const Block* b : blocks_) n += !have.count(UpperAscii(b->name));
+    }
+    if (name == "LTYPE") n += !have.count("BYBLOCK") + !have.count("BYLAYER") + !have.count("CONTINUOUS");
+    if (name == "APPID") n += !have.count("ACAD");
+    if (name == "VPORT") n += !have.count("*ACTIVE");
+    if (name == "DIMSTYLE") n += src ? 0 : 1;
+    return n;
+  }
+
+  void SourceLayer(const Record& r, const std::string& key, unsigned long long head) {
+    const Layer* l = nullptr;
+    for (const Layer& x : layers_)
+      if (UpperAscii(x.name) == key) l = &x;
+    if (!l) {
+      Verbatim(r, head, true);
+      return;
+    }
+    Record p = r;
+    int color = Clamp(l->color, 1, 255, 7);
+    SetGroup(p, 62, Num(l->off ? -color : color), true, "7");
+    SetGroup(p, 70, Num(l->flags), true, "0");
+    SetGroup(p, 370, Num(l->lineweight), true, Num(kLineweightDefault));
+    Verbatim(p, head, true);
+  }
+
+  void SourceStyle(const Record& r, const std::string& key, unsigned long long head) {
+    const TextStyle* s = nullptr;
+    for (const TextStyle& x : styles_)
+      if (!key.empty() && UpperAscii(x.name) == key) s = &x;
+    if (!s) {
+      unsigned long long h = Verbatim(r, head, true);
+      if (key == "STANDARD") standardStyle_ = h;
+      return;
+    }
+    Record p = r;
+    SetGroup(p, 70, Num(s->flags), true, "0");
+    SetGroup(p, 40, FormatReal(s->fixedHeight), true, "0");
+    SetGroup(p, 41, FormatReal(s->widthFactor), true, "1");
+    SetGroup(p, 50, FormatReal(s->obliqueDeg), true, "0");
+    SetGroup(p, 71, Num(s->generation), true, "0");
+    SetGroup(p, 42, FormatReal(s->lastHeight), true, "2.5");
+    SetGroup(p, 3, s->font, false, "");
+    SetGroup(p, 4, s->bigFont, false, "");
+    // The TrueType face in the ACAD extended data.
+    std::string face;
+    int faceFlags = 0;
+    size_t from = p.groups.size(), to = p.groups.size();
+    for (size_t k = 0; k < p.groups.size(); ++k) {
+      if (p.groups[k].code != 1001 || p.groups[k].value != "ACAD") continue;
+      from = k;
+      for (to = k + 1; to < p.groups.size() && p.groups[to].code != 1001; ++to) {
+        if (p.groups[to].code == 1000 && face.empty()) face = p.groups[to].value;
+        if (p.groups[to].code == 1071) faceFlags = static_cast<int>(dxf::ParseInt(p.groups[to].value, 0));
+      }
+      break;
+    }
+    if (face != s->typeface || (!face.empty() && faceFlags != s->typefaceFlags)) {
+      p.groups.erase(p.groups.begin() + static_cast<long>(from), p.groups.begin() + static_cast<long>(to));
+      if (!s->typeface.empty()) {
+        p.groups.push_back({1001, "ACAD"});
+        p.groups.push_back({1000, s->typeface});
+        p.groups.push_back({1071, Num(s->typefaceFlags)});
+      }
+    }
+    unsigned long long h = Verbatim(p, head, true);
+    if (key == "STANDARD") standardStyle_ = h;
+  }
+
+  void SourceViewport(const Record& r, const std::string& key, unsigned long long head) {
+    if (key != "*ACTIVE" || viewportDone_) {
+      Verbatim(r, head, true);
+      return;
+    }
+    viewportDone_ = true;
+    View v = d_.ResolvedView(kViewAspect);
+    Record p = r;
+    SetGroup(p, 12, FormatReal(v.centre.x), true, "0");
+    SetGroup(p, 22, FormatReal(v.centre.y), true, "0");
+    SetGroup(p, 40, FormatReal(v.height), true, "0");
+    Verbatim(p, head, true);
+  }
+
+  void TableRecordStart(const char* type, unsigned long long owner, const char* subclass) {
+    o_.Raw(0, type);
+    o_.Hex(std::string_view(type) == "DIMSTYLE" ? 105 : 5, NewHandle());
+    o_.Hex(330, owner);
+    o_.Raw(100, "AcDbSymbolTableRecord");
+    o_.Raw(100, subclass);
+  }
+
+  void NewViewport(unsigned long long head) {
+    View v = d_.ResolvedView(kViewAspect);
+    TableRecordStart("VPORT", head, "AcDbViewportTableRecord");
+    o_.Raw(2, "*Active");
+    o_.Int(70, 0);
+    o_.Real(10, 0);
+    o_.Real(20, 0);
+    o_.Real(11, 1);
+    o_.Real(21, 1);
+    o_.Real(12, v.centre.x);
+    o_.Real(22, v.centre.y);
+    o_.Real(13, 0);
+    o_.Real(23, 0);
+    o_.Real(14, 10);
+    o_.Real(24, 10);
+    o_.Real(15, 10);
+    o_.Real(25, 10);
+    o_.Real(16, 0);
+    o_.Real(26, 0);
+    o_.Real(36, 1);
+    o_.Real(17, 0);
+    o_.Real(27, 0);
+    o_.Real(37, 0);
+    o_.Real(40, v.height);
+    o_.Real(41, kViewAspect);
+    o_.Real(42, 50);
+    o_.Real(43, 0);
+    o_.Real(44, 0);
+    o_.Real(50, 0);
+    o_.Real(51, 0);
+    o_.Int(71, 0);
+    o_.Int(72, 100);
+    o_.Int(73, 1);
+    o_.Int(74, 3);
+    o_.Int(75, 0);
+    o_.Int(76, 0);
+    o_.Int(77, 0);
+    o_.Int(78, 0);
+    o_.Int(281, 0);
+    o_.Int(65, 1);
+    o_.Point(110, 0, 0, 0);
+    o_.Point(111, 1, 0, 0);
+    o_.Point(112, 0, 1, 0);
+    o_.Int(79, 0);
+    o_.Real(146, 0);
+  }
+
+  void NewLinetype(unsigned long long head, const char* name) {
+    TableRecordStart("LTYPE", head, "AcDbLinetypeTableRecord");
+    o_.Raw(2, name);
+    o_.Int(70, 0);
+    o_.Raw(3, std::string_view(name) == "CONTINUOUS" ? "Solid line" : "");
+    o_.Int(72, 65);
+    o_.Int(73, 0);
+    o_.Real(40, 0);
+  }
+
+  void NewLayer(unsigned long long head, const Layer& l) {
+    TableRecordStart("LAYER", head, "AcDbLayerTableRecord");
+    int color = Clamp(l.color, 1, 255, 7);
+    o_.Str(2, l.name);
+    o_.Int(70, l.flags);
+    o_.Int(62, l.off ? -color : color);
+    o_.Raw(6, "CONTINUOUS");
+    o_.Int(370, l.lineweight);
+  }
+
+  // A text style record with its font names; the TrueType face, when there is
+  // one, goes into the record's extended data as CAD programs keep it.
+  void NewStyle(unsigned long long head, const TextStyle& s) {
+    o_.Raw(0, "STYLE");
+    unsigned long long h = NewHandle();
+    o_.Hex(5, h);
+    o_.Hex(330, head);
+    o_.Raw(100, "AcDbSymbolTableRecord");
+    o_.Raw(100, "AcDbTextStyleTableRecord");
+    o_.Str(2, s.name);
+    o_.Int(70, s.flags);
+    o_.Real(40, s.fixedHeight);
+    o_.Real(41, s.widthFactor);
+    o_.Real(50, s.obliqueDeg);
+    o_.Int(71, s.generation);
+    o_.Real(42, s.lastHeight);
+    o_.Str(3, s.font);
+    o_.Str(4, s.bigFont);
+    if (!s.typeface.empty()) {
+      o_.Raw(1001, "ACAD");
+      o_.Str(1000, s.typeface);
+      o_.Int(1071, s.typefaceFlags);
+    }
+    if (SameName(s.name, "Standard")) standardStyle_ = h;
+  }
+
+  void NewAppid(unsigned long long head, const char* name) {
+    TableRecordStart("APPID", head, "AcDbRegAppTableRecord");
+    o_.Raw(2, name);
+    o_.Int(70, 0);
+  }
+
+  void NewDimStyle(unsigned long long head) {
+    TableRecordStart("DIMSTYLE", head, "AcDbDimStyleTableRecord");
+    o_.Raw(2, "Standard");
+    o_.Real(41, 2.5);
+    o_.Real(42, 0.625);
+    o_.Real(43, 3.75);
+    o_.Real(44, 1.25);
+    o_.Int(70, 0);
+    o_.Int(73, 0);
+    o_.Int(74, 0);
+    o_.Int(77, 1);
+    o_.Int(78, 8);
+    o_.Real(140, 2.5);
+    o_.Real(141, 2.5);
+    o_.Real(143, 0.03937007874016);
+    o_.Real(147, 0.625);
+    o_.Int(171, 3);
+    o_.Int(172, 1);
+    o_.Int(271, 2);
+    o_.Int(272, 2);
+    o_.Int(274, 3);
+    o_.Int(278, 44);
+    o_.Int(283, 0);
+    o_.Int(284, 8);
+    o_.Hex(340, standardStyle_);
+  }
+
+  void NewBlockRecord(unsigned long long head, const std::string& name) {
+    o_.Raw(0, "BLOCK_RECORD");
+    unsigned long long h = NewHandle();
+    o_.Hex(5, h);
+    o_.Hex(330, head);
+    o_.Raw(100, "AcDbSymbolTableRecord");
+    o_.Raw(100, "AcDbBlockTableRecord");
+    o_.Str(2, name);
+    blockRecords_[UpperAscii(name)] = h;
+  }
+
+  unsigned long long RecordOf(std::string_view name) const {
+    auto it = blockRecords_.find(UpperAscii(name));
+    return it == blockRecords_.end() ? 0 : it->second;
+  }
+
+  // ---- BLOCKS ----
+  void Blocks() {
+    o_.Raw(0, "SECTION");
+    o_.Raw(2, "BLOCKS");
+    for (const char* name : {"*Model_Space", "*Paper_Space"}) {
+      BlockHead(name, {0, 0, 0}, name[1] == 'P');
+      BlockTail(name, name[1] == 'P');
+    }
+    for (const Block* b : blocks_) {
+      BlockHead(b->name, b->base, false);
+      unsigned long long owner = RecordOf(b->name);
+      for (const Entity& e : b->entities) WriteEntity(e, owner);
+      BlockTail(b->name, false);
+    }
+    o_.Raw(0, "ENDSEC");
+  }
+
+  void BlockHead(const std::string& name, Vec3 base, bool paper) {
+    unsigned long long owner = RecordOf(name);
+    auto it = src_->blockHeads.find(UpperAscii(name));
+    if (it != src_->blockHeads.end()) {
+      Record p = it->second.first;
+      SetGroup(p, 10, FormatReal(base.x), true, "0");
+      SetGroup(p, 20, FormatReal(base.y), true, "0");
+      SetGroup(p, 30, FormatReal(base.z), true, "0");
+      Verbatim(p, owner, true);
+      return;
+    }
+    o_.Raw(0, "BLOCK");
+    o_.Hex(5, NewHandle());
+    o_.Hex(330, owner);
+    o_.Raw(100, "AcDbEntity");
+    if (paper) o_.Int(67, 1);
+    o_.Raw(8, "0");
+    o_.Raw(100, "AcDbBlockBegin");
+    o_.Str(2, name);
+    o_.Int(70, 0);
+    o_.Point(10, base.x, base.y, base.z);
+    o_.Str(3, name);
+    o_.Raw(1, "");
+  }
+
+  void BlockTail(const std::string& name, bool paper) {
+    unsigned long long owner = RecordOf(name);
+    auto it = src_->blockHeads.find(UpperAscii(name));
+    if (it != src_->blockHeads.end()) {
+      Verbatim(it->second.second, owner, true);
+      return;
+    }
+    o_.Raw(0, "ENDBLK");
+    o_.Hex(5, NewHandle());
+    o_.Hex(330, owner);
+    o_.Raw(100, "AcDbEntity");
+    if (paper) o_.Int(67, 1);
+    o_.Raw(8, "0");
+    o_.Raw(100, "AcDbBlockEnd");
+  }
+
+  // ---- ENTITIES ----
+  void EntitiesSection() {
+    o_.Raw(0, "SECTION");
+    o_.Raw(2, "ENTITIES");
+    const unsigned long long model = RecordOf("*Model_Space");
+    const unsigned long long paper = RecordOf("*Paper_Space");
+    for (const Entity& e : d_.modelSpace) {
+      const auto* raw = e.As<RawShape>();
+      WriteEntity(e, raw && raw->raw && raw->raw->paperSpace ? paper : model);
+    }
+    o_.Raw(0, "ENDSEC");
+  }
+
+  void WriteRaw(const dxf::RawEntity& raw, unsigned long long owner) {
+    unsigned long long main = 0;
+    for (size_t k = 0; k < raw.records.size(); ++k) {
+      unsigned long long h = Verbatim(raw.records[k], k == 0 ? owner : main, true);
+      if (k == 0) main = h;
+    }
+  }
+
+  void WriteEntity(const Entity& e, unsigned long long owner) {
+    if (const auto* raw = e.As<RawShape>()) {
+      if (raw->raw) WriteRaw(*raw->raw, owner);
+      return;
+    }
+    if (e.origin && e.origin->layer == e.layer && e.origin->color == e.color && e.origin->shape == e.shape) {
+      WriteRaw(e.origin->raw, owner);
+      return;
+    }
+    const Shape& s = e.shape;
+    if (const auto* p = std::get_if<PointShape>(&s)) {
+      Start(e, "POINT", owner, "AcDbPoint");
+      o_.Point(10, p->p.x, p->p.y, p->p.z);
+    } else if (const auto* l = std::get_if<LineShape>(&s)) {
+      Start(e, "LINE", owner, "AcDbLine");
+      o_.Point(10, l->a.x, l->a.y, l->a.z);
+      o_.Point(11, l->b.x, l->b.y, l->b.z);
+    } else if (const auto* c = std::get_if<CircleShape>(&s)) {
+      Start(e, "CIRCLE", owner, "AcDbCircle");
+      o_.Point(10, c->centre.x, c->centre.y, c->centre.z);
+      o_.Real(40, c->radius);
+    } else if (const auto* a = std::get_if<ArcShape>(&s)) {
+      Start(e, "ARC", owner, "AcDbCircle");
+      o_.Point(10, a->centre.x, a->centre.y, a->centre.z);
+      o_.Real(40, a->radius);
+      o_.Raw(100, "AcDbArc");
+      o_.Real(50, a->startDeg);
+      o_.Real(51, a->endDeg);
+    } else if (const auto* pl = std::get_if<PolylineShape>(&s)) {
+      if (pl->vertices.empty()) return;
+      Start(e, "LWPOLYLINE", owner, "AcDbPolyline");
+      o_.Int(90, static_cast<long long>(pl->vertices.size()));
+      o_.Int(70, pl->closed ? 1 : 0);
+      if (pl->elevation != 0) o_.Real(38, pl->elevation);
+      for (const PolyVertex& v : pl->vertices) {
+        o_.Real(10, v.x);
+        o_.Real(20, v.y);
+        if (std::fabs(v.bulge) > 1e-10) o_.Real(42, v.bulge);
+      }
+    } else if (const auto* t = std::get_if<TextShape>(&s)) {
+      Start(e, "TEXT", owner, "AcDbText");
+      o_.Point(10, t->position.x, t->position.y, t->position.z);
+      o_.Real(40, t->height);
+      o_.Str(1, t->text);
+      if (t->rotationDeg != 0) o_.Real(50, t->rotationDeg);
+      if (t->widthFactor != 1) o_.Real(41, t->widthFactor);
+      o_.Str(7, t->style.empty() ? std::string("Standard") : t->style);
+      if (t->align.h != 0) o_.Int(72, t->align.h);
+      if (t->align.h != 0 || t->align.v != 0) o_.Point(11, t->alignPoint.x, t->alignPoint.y, t->alignPoint.z);
+      o_.Raw(100, "AcDbText");
+      if (t->align.v != 0) o_.Int(73, t->align.v);
+    } else if (const auto* ins = std::get_if<InsertShape>(&s)) {
+      // A reference to a block the file does not define would make it unreadable.
+      if (!blockKeys_.count(UpperAscii(ins->block))) return;
+      Start(e, "INSERT", owner, "AcDbBlockReference");
+      o_.Str(2, ins->block);
+      o_.Point(10, ins->position.x, ins->position.y, ins->position.z);
+      if (ins->scaleX != 1) o_.Real(41, ins->scaleX);
+      if (ins->scaleY != 1) o_.Real(42, ins->scaleY);
+      if (ins->scaleZ != 1) o_.Real(43, ins->scaleZ);
+      if (ins->rotationDeg != 0) o_.Real(50, ins->rotationDeg);
+    } else if (const auto* h = std::get_if<HatchShape>(&s)) {
+      if (h->loops.empty()) return;
+      Start(e, "HATCH", owner, "AcDbHatch");
+      Hatch(*h);
+    }
+  }
+
+  void Start(const Entity& e, const char* type, unsigned long long owner, const char* subclass) {
+    o_.Raw(0, type);
+    o_.Hex(5, NewHandle());
+    o_.Hex(330, owner);
+    o_.Raw(100, "AcDbEntity");
+    o_.Str(8, e.layer.empty() ? std::string("0") : e.layer);
+    int color = Clamp(e.color, 0, 256, kColorByLayer);
+    if (color != kColorByLayer) o_.Int(62, color);
+    o_.Raw(100, subclass);
+  }
+
+  void Hatch(const HatchShape& h) {
+    o_.Point(10, 0, 0, 0);
+    o_.Point(210, 0, 0, 1);
+    o_.Raw(2, "SOLID");
+    o_.Int(70, 1);  // solid fill
+    o_.Int(71, 0);  // not associative
+    o_.Int(91, static_cast<long long>(h.loops.size()));
+    for (const HatchLoop& loop : h.loops) {
+      o_.Int(92, loop.flags & ~2);
+      o_.Int(93, static_cast<long long>(loop.edges.size()));
+      for (const HatchEdge& e : loop.edges) {
+        if (e.isArc) {
+          o_.Int(72, 2);
+          o_.Real(10, e.centre.x);
+          o_.Real(20, e.centre.y);
+          o_.Real(40, e.radius);
+          o_.Real(50, e.startDeg);
+          o_.Real(51, e.endDeg);
+          o_.Int(73, e.ccw ? 1 : 0);
+        } else {
+          o_.Int(72, 1);
+          o_.Real(10, e.start.x);
+          o_.Real(20, e.start.y);
+          o_.Real(11, e.end.x);
+          o_.Real(21, e.end.y);
+        }
+      }
+      o_.Int(97, 0);
+    }
+    o_.Int(75, 1);
+    o_.Int(76, 1);
+    o_.Int(98, 0);
+  }
+
+  // ---- OBJECTS ----
+  void Objects() {
+    o_.Raw(0, "SECTION");
+    o_.Raw(2, "OBJECTS");
+    if (src_->hasObjects) {
+      for (const Record& r : src_->objects) Verbatim(r, 0, true);
+    } else {
+      // The root dictionary with the (empty) group dictionary.
+      unsigned long long root = NewHandle(), groups = NewHandle();
+      o_.Raw(0, "DICTIONARY");
+      o_.Hex(5, root);
+      o_.Raw(330, "0");
+      o_.Raw(100, "AcDbDictionary");
+      o_.Int(281, 1);
+      o_.Raw(3, "ACAD_GROUP");
+      o_.Hex(350, groups);
+      o_.Raw(0, "DICTIONARY");
+      o_.Hex(5, groups);
+      o_.Hex(330, root);
+      o_.Raw(100, "AcDbDictionary");
+      o_.Int(281, 1);
+    }
+    o_.Raw(0, "ENDSEC");
+  }
+
+  const Drawing& d_;
+  Out& o_;
+  const dxf::Source* src_;
+  unsigned long long next_;
+  std::vector<Layer> layers_;
+  std::vector<TextStyle> styles_;
+  std::vector<const Block*> blocks_;
+  std::set<std::string> layerKeys_, styleKeys_, blockKeys_;
+  std::unordered_map<std::string, unsigned long long> blockRecords_;
+  unsigned long long standardStyle_ = 0;
+  bool viewportDone_ = false;
+};
+
+// Writes the drawing to `sink` in pieces; false when the sink failed.
+bool WriteTo(const Drawing& d, const Out::Sink& sink, std::string* whole) {
+  const unsigned long long first = d.source ? std::max<unsigned long long>(d.source->nextHandle, 0x20) : 0x20;
+  const bool utf8 = Writer::VersionOf(d) >= "AC1021";
+  // Pass one: how many handles the file needs.
+  Out count(utf8, true, nullptr);
+  unsigned long long seed = Writer(d, count, first).Write(0);
+  Out out(utf8, false, sink);
+  Writer(d, out, first).Write(seed);
+  if (whole) *whole = std::move(out.text());
+  return out.Finish();
 }
 
-void WriteEntity(DL_Dxf& dxf, DxfOut& w, const Tables& tables, const Entity& e) {
-  DL_Attributes attr = AttributesOf(e);
-  const Shape& s = e.shape;
-  if (const auto* p = std::get_if<PointShape>(&s)) {
-    dxf.writePoint(w, DL_PointData(p->p.x, p->p.y, p->p.z), attr);
-  } else if (const auto* l = std::get_if<LineShape>(&s)) {
-    dxf.writeLine(w, DL_LineData(l->a.x, l->a.y, l->a.z, l->b.x, l->b.y, l->b.z), attr);
-  } else if (const auto* c = std::get_if<CircleShape>(&s)) {
-    dxf.writeCircle(w, DL_CircleData(c->centre.x, c->centre.y, c->centre.z, c->radius), attr);
-  } else if (const auto* a = std::get_if<ArcShape>(&s)) {
-    dxf.writeArc(w, DL_ArcData(a->centre.x, a->centre.y, a->centre.z, a->radius, a->startDeg, a->endDeg),
-                 attr);
-  } else if (const auto* pl = std::get_if<PolylineShape>(&s)) {
-    if (pl->vertices.empty()) return;
-    dxf.writePolyline(w, DL_PolylineData(static_cast<int>(pl->vertices.size()), 0, 0, pl->closed ? 1 : 0),
-                      attr);
-    if (pl->elevation != 0) w.dxfReal(38, pl->elevation);
-    for (const PolyVertex& v : pl->vertices) dxf.writeVertex(w, DL_VertexData(v.x, v.y, 0, v.bulge));
-    dxf.writePolylineEnd(w);
-  } else if (const auto* t = std::get_if<TextShape>(&s)) {
-    WriteText(w, *t, attr);
-  } else if (const auto* ins = std::get_if<InsertShape>(&s)) {
-    // A reference to a block the file does not define would make it unreadable.
-    if (!tables.blockKeys.count(Upper(ins->block))) return;
-    dxf.writeInsert(w,
-                    DL_InsertData(ins->block, ins->position.x, ins->position.y, ins->position.z,
-                                  ins->scaleX, ins->scaleY, ins->scaleZ, ins->rotationDeg, 1, 1, 0, 0),
-                    attr);
-  } else if (const auto* h = std::get_if<HatchShape>(&s)) {
-    if (!h->loops.empty()) WriteHatch(w, *h, attr);
+// A file written in pieces to a temporary name in its folder, renamed over
+// the target only when every piece was written and flushed to disk.
+class AtomicFile {
+ public:
+  explicit AtomicFile(const std::filesystem::path& path) : path_(path) {
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    std::random_device rd;
+    for (int attempt = 0; attempt < 20 && fd_ < 0; ++attempt) {
+      tmp_ = folder / (".~" + path.filename().string() + "." + std::to_string(rd() % 1000000) + ".tmp");
+      fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) errno_ = errno;
   }
-}
+  ~AtomicFile() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+      ::unlink(tmp_.c_str());
+    }
+  }
 
-std::string Header(TextEncoder& encoder, const Drawing& d, const Tables& t, unsigned long handseed) {
-  DxfOut w(encoder);
-  w.sectionHeader();
-  w.dxfString(9, "$ACADVER");
-  w.dxfString(1, "AC1015");
-  w.dxfString(9, "$DWGCODEPAGE");
-  w.dxfString(3, "ANSI_936");
-  w.dxfString(9, "$HANDSEED");
-  w.dxfHex(5, static_cast<int>(handseed));
-  w.dxfString(9, "$INSUNITS");
-  w.dxfInt(70, d.insunits);
-  std::string layer = "0";
-  for (const Layer& l : t.layers)
-    if (SameName(l.name, d.currentLayer)) layer = l.name;
-  w.dxfString(9, "$CLAYER");
-  w.dxfString(8, layer);
-  std::string style = "Standard";
-  for (const TextStyle& s : t.styles)
-    if (SameName(s.name, d.currentTextStyle)) style = s.name;
-  w.dxfString(9, "$TEXTSTYLE");
-  w.dxfString(7, style);
-  w.dxfString(9, "$PDMODE");
-  w.dxfInt(70, d.pdmode);
-  w.dxfString(9, "$PDSIZE");
-  w.dxfReal(40, d.pdsize);
-  w.dxfString(9, "$LWDISPLAY");
-  w.dxfInt(290, d.lwdisplay ? 1 : 0);
-  w.sectionEnd();
-  return std::move(w.text());
-}
+  bool Write(std::string_view bytes) {
+    if (fd_ < 0) return false;
+    while (!bytes.empty()) {
+      ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        errno_ = errno;
+        return false;
+      }
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+  }
+
+  bool Commit(bool ok) {
+    if (fd_ < 0) return false;
+    if (ok && ::fsync(fd_) != 0) {
+      errno_ = errno;
+      ok = false;
+    }
+    if (::close(fd_) != 0 && ok) {
+      errno_ = errno;
+      ok = false;
+    }
+    fd_ = -1;
+    if (ok) {
+      // Keep the permissions of the file being replaced.
+      struct stat st;
+      if (::stat(path_.c_str(), &st) == 0) ::chmod(tmp_.c_str(), st.st_mode & 07777);
+      if (::rename(tmp_.c_str(), path_.c_str()) != 0) {
+        errno_ = errno;
+        ok = false;
+      }
+    }
+    if (!ok) ::unlink(tmp_.c_str());
+    return ok;
+  }
+
+  std::string Error() const {
+    return "无法写入文件：" + PathToUtf8(path_) + "（" + std::strerror(errno_ ? errno_ : EIO) + "）";
+  }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path tmp_;
+  int fd_ = -1;
+  int errno_ = 0;
+};
 
 }  // namespace
 
 std::string WriteDxf(const Drawing& d) {
-  TextEncoder encoder;
-  Tables tables = CollectTables(d);
-  DL_Dxf dxf;
-  DxfOut w(encoder);
-
-  w.sectionTables();
-  WriteViewport(w, d);
-
-  w.tableLinetypes(3);
-  dxf.writeLinetype(w, DL_LinetypeData("BYBLOCK", "", 0, 0, 0.0));
-  dxf.writeLinetype(w, DL_LinetypeData("BYLAYER", "", 0, 0, 0.0));
-  dxf.writeLinetype(w, DL_LinetypeData("CONTINUOUS", "Solid line", 0, 0, 0.0));
-  w.tableEnd();
-
-  w.tableLayers(static_cast<int>(tables.layers.size()));
-  for (const Layer& l : tables.layers) {
-    int color = (l.color >= 1 && l.color <= 255) ? l.color : 7;
-    dxf.writeLayer(w, DL_LayerData(l.name, l.flags, l.off),
-                   DL_Attributes("", color, l.lineweight, "CONTINUOUS", 1.0));
-  }
-  w.tableEnd();
-
-  w.tableStyle(static_cast<int>(tables.styles.size()));
-  unsigned long standardStyle = 0;
-  for (const TextStyle& s : tables.styles) {
-    unsigned long h = WriteStyle(w, s);
-    if (SameName(s.name, "Standard")) standardStyle = h;
-  }
-  w.tableEnd();
-
-  dxf.writeView(w);
-  dxf.writeUcs(w);
-  w.tableAppid(1);
-  dxf.writeAppid(w, "ACAD");
-  w.tableEnd();
-  WriteDimStyle(w, standardStyle);
-
-  dxf.writeBlockRecord(w);
-  for (const Block* b : tables.blocks) dxf.writeBlockRecord(w, b->name);
-  w.tableEnd();
-  w.sectionEnd();
-
-  w.sectionBlocks();
-  for (const char* name : {"*Model_Space", "*Paper_Space", "*Paper_Space0"}) {
-    dxf.writeBlock(w, DL_BlockData(name, 0, 0.0, 0.0, 0.0));
-    dxf.writeEndBlock(w, name);
-  }
-  for (const Block* b : tables.blocks) {
-    dxf.writeBlock(w, DL_BlockData(b->name, 0, b->base.x, b->base.y, b->base.z));
-    for (const Entity& e : b->entities) WriteEntity(dxf, w, tables, e);
-    dxf.writeEndBlock(w, b->name);
-  }
-  w.sectionEnd();
-
-  w.sectionEntities();
-  for (const Entity& e : d.modelSpace) WriteEntity(dxf, w, tables, e);
-  w.sectionEnd();
-
-  dxf.writeObjects(w);
-  dxf.writeObjectsEnd(w);
-  w.dxfEOF();
-
-  return Header(encoder, d, tables, w.getNextHandle()) + w.text();
+  std::string text;
+  WriteTo(d, nullptr, &text);
+  return text;
 }
 
 bool SaveDxf(const Drawing& drawing, const std::filesystem::path& path, std::string* error) {
-  return WriteFileAtomic(path, WriteDxf(drawing), error);
+  AtomicFile file(path);
+  bool ok = WriteTo(drawing, [&](std::string_view piece) { return file.Write(piece); }, nullptr);
+  if (file.Commit(ok)) return true;
+  if (error) *error = file.Error();
+  return false;
 }
 
 }  // namespace rs

@@ -64,8 +64,23 @@ std::vector<LineElement> AlignmentRowsToSave(const TextTable& t) {
 }
 
 bool SaveAlignmentTable(const TextTable& t, const std::filesystem::path& file, Messages& msgs) {
+  // Each element is checked as the geometry core checks a row of the file:
+  // one that ends before it starts is not saved (the edits stay in the grid).
+  // Gaps between rows are left to the core's check of the whole table, so
+  // that a table being built can still be saved.
+  const std::vector<LineElement> rows = AlignmentRowsToSave(t);
+  std::string problems;
+  for (int r = 1, k = 0; r < t.Rows(); ++r) {
+    if (!RowComplete(t, r)) continue;
+    const TableReport report = CheckAlignmentRows({rows[static_cast<size_t>(k++)]}, "平曲线参数表", {r});
+    if (!report.ok()) problems += (problems.empty() ? "" : "\r\n") + report.Text();
+  }
+  if (!problems.empty()) {
+    msgs.Error("不能保存，请修改后再保存：\r\n" + problems);
+    return false;
+  }
   std::string error;
-  if (!WriteAlignment(file, AlignmentRowsToSave(t), &error)) {
+  if (!WriteAlignment(file, rows, &error)) {
     msgs.Error("保存失败：" + error);
     return false;
   }
@@ -76,7 +91,7 @@ bool SaveAlignmentTable(const TextTable& t, const std::filesystem::path& file, M
 AlignmentClickResult AlignmentDoubleClick(TextTable& t, int r, bool autoFill, Mxk& mxk, Messages& msgs) {
   AlignmentClickResult res;
   if (r < 1 || r != t.Rows() - 1 || !RowComplete(t, r - 1)) return res;
-  if (r != 1 && t.Number(r - 1, kStart) == t.Number(r - 1, kEnd)) {
+  if (r != 1 && !(t.Number(r - 1, kEnd) > t.Number(r - 1, kStart))) {
     ShowDefault(msgs, "终点桩号必须大于起点桩号！");
     return res;
   }
@@ -103,7 +118,7 @@ void CompleteAlignmentTable(TextTable& t, bool autoFill, bool chained, Mxk& mxk,
   // it at an older point, which must not become the next start point.
   bool aboveComputed = false;
   for (int i = 1; i < t.Rows() && !t.Empty(i, kEnd); ++i) {
-    if (!RowComplete(t, i) || t.Number(i, kStart) == t.Number(i, kEnd)) {
+    if (!RowComplete(t, i) || !(t.Number(i, kEnd) > t.Number(i, kStart))) {
       msgs.Error("第" + std::to_string(i) + "条线元缺少数据，请检查七要素的数据完整性，起终点桩号不能相同！");
       aboveComputed = false;
       continue;

@@ -5,10 +5,14 @@
 //
 //  - the backup writes the project's tables into "参数文件/线路参数.xlsx";
 //  - the text conversion reads "参数文件/线路参数录入.xlsx" (or the legacy
-//    ".xls" of that name), checks every row, and replaces the six parameter
-//    files with its tables. The files are written only after every sheet has
-//    passed its checks, so a conversion stopped by a message changes nothing.
-//    When the project has no input workbook, it offers to write the template.
+//    ".xls" of that name), checks every cell and row and the tables as the
+//    geometry core checks its files, and replaces the parameter files with its
+//    tables. A blank sheet (or block) leaves its files as they are; the
+//    unedited template is refused. Before replacing, it asks once and copies
+//    the six current files into "参数文件/备份/<date-time>/"; the new files
+//    are staged and swapped as one set. A conversion stopped by a message
+//    changes nothing. When the project has no input workbook, it offers to
+//    write the template.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,6 +35,8 @@ inline constexpr const char* kRouteInputWorkbook = "线路参数录入.xlsx";
 inline constexpr const char* kAlignmentSheet = "平曲线 ";
 inline constexpr const char* kProfileSheet = "竖曲线 ";
 inline constexpr const char* kSectionSheet = "超高加宽";
+// The folder under "参数文件" that keeps the files a conversion replaced.
+inline constexpr const char* kParamBackupFolder = "备份";
 
 // The parameter tables of a project.
 struct RouteTables {
@@ -41,7 +47,8 @@ struct RouteTables {
 };
 
 // The six tables of the current project (missing files read as empty tables).
-RouteTables ReadRouteTables(const Workspace& ws);
+// A file refused by its check reads as empty; *problems then names it.
+RouteTables ReadRouteTables(const Workspace& ws, std::string* problems = nullptr);
 
 // The workbook of the backup: the three sheets with their formats, titles,
 // headings and the tables' rows (stations as texts with `prefix`).
@@ -61,8 +68,8 @@ RouteBackupResult BackupRouteWorkbook(const Workspace& ws, Messages& msgs);
 enum class RouteImportOutcome {
   Converted,        // parameter files written from the workbook
   TemplateCreated,  // no input workbook: the template was written for editing
-  Declined,         // no input workbook and the offer was declined
-  Stopped,          // a row or sheet failed its check; nothing was written
+  Declined,         // the template offer or the replacement question was declined
+  Stopped,          // a cell, row or sheet failed its check, or the workbook is the unedited template; nothing was written
   Failed,           // a file could not be read or written
 };
 
@@ -71,6 +78,8 @@ struct RouteImportResult {
   fs::path workbook;            // the input workbook read, or the template written
   fs::path savedWorkbook;       // the updated input workbook (.xlsx) after a conversion
   std::vector<fs::path> files;  // parameter files written, in the order written
+  std::vector<fs::path> kept;   // parameter files left as they were (their sheet is blank)
+  fs::path backup;              // where the files that were there went before the swap
   std::string error;            // the message of a stop or failure
 };
 
@@ -85,6 +94,10 @@ RouteImportResult ImportRouteWorkbook(Mxk& mxk, Messages& msgs);
 // On a failed check: nullopt, with the message shown and in *error.
 struct RouteLines {
   std::vector<std::string> alignment, profile, leftSlopes, rightSlopes, leftWidths, rightWidths;
+  // Per file in the order above: its sheet or block holds no row, so the
+  // file is left as it is.
+  bool blank[6] = {false, false, false, false, false, false};
+  bool operator==(const RouteLines&) const = default;
 };
 std::optional<RouteLines> ConvertRouteWorkbook(Workbook& book, Mxk& mxk, Messages& msgs,
                                                std::string* error = nullptr);

@@ -126,14 +126,20 @@ const SectionBlock kSectionBlocks[4] = {
     {19, false, kRightWidthFile, "右线加宽", {"序号", "桩号", "右宽1", "右宽2", "右宽3"}, "超高加宽-右线宽度"},
 };
 
-RouteTables ReadRouteTables(const Workspace& ws) {
+RouteTables ReadRouteTables(const Workspace& ws, std::string* problems) {
   RouteTables t;
-  t.alignment = ReadAlignment(ws.ParamFile(kAlignmentFile));
-  t.profile = ReadProfile(ws.ParamFile(kProfileFile));
-  t.leftSlopes = ReadWidthRows(ws.ParamFile(kLeftSlopeFile));
-  t.rightSlopes = ReadWidthRows(ws.ParamFile(kRightSlopeFile));
-  t.leftWidths = ReadWidthRows(ws.ParamFile(kLeftWidthFile));
-  t.rightWidths = ReadWidthRows(ws.ParamFile(kRightWidthFile));
+  TableReport r[6];
+  t.alignment = ReadAlignment(ws.ParamFile(kAlignmentFile), &r[0]);
+  t.profile = ReadProfile(ws.ParamFile(kProfileFile), &r[1]);
+  t.leftSlopes = ReadWidthRows(ws.ParamFile(kLeftSlopeFile), &r[2]);
+  t.rightSlopes = ReadWidthRows(ws.ParamFile(kRightSlopeFile), &r[3]);
+  t.leftWidths = ReadWidthRows(ws.ParamFile(kLeftWidthFile), &r[4]);
+  t.rightWidths = ReadWidthRows(ws.ParamFile(kRightWidthFile), &r[5]);
+  if (problems) {
+    problems->clear();
+    for (const auto& report : r)
+      if (!report.ok()) *problems += (problems->empty() ? "" : "\r\n") + report.Text();
+  }
   return t;
 }
 
@@ -169,7 +175,15 @@ Workbook RouteWorkbookTemplate(std::string_view prefix) {
 RouteBackupResult BackupRouteWorkbook(const Workspace& ws, Messages& msgs) {
   RouteBackupResult res;
   res.file = ws.ParamFile(kRouteBackupWorkbook);
-  Workbook book = BuildRouteWorkbook(ReadRouteTables(ws), ws.StationPrefix);
+  // A file with errors would be backed up as an empty sheet: refused instead.
+  std::string problems;
+  RouteTables tables = ReadRouteTables(ws, &problems);
+  if (!problems.empty()) {
+    res.error = "参数文件有误，不能备份：\r\n" + problems;
+    msgs.Error(res.error);
+    return res;
+  }
+  Workbook book = BuildRouteWorkbook(tables, ws.StationPrefix);
   if (!WriteWorkbook(book, res.file, &res.error)) {
     msgs.Error(res.error);
     return res;

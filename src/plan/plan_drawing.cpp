@@ -9,6 +9,7 @@
 #include "core/formats.h"
 #include "core/mxk.h"
 #include "drawing/cad.h"
+#include "drawing/dxf.h"
 #include "plan/result_drawing.h"
 #include "platform/messages.h"
 #include "project/workspace.h"
@@ -314,8 +315,50 @@ PlanDrawingResult DrawPlan(Mxk& m, Cad& cad, Messages& msgs, const PlanDrawingIn
   res.timeLabel = "平面绘图用时:" + std::to_string(ElapsedSeconds(started)) + "秒";
 
   res.file = PlanDrawingPath(m.workspace());
+  std::error_code ec;
+  if (std::filesystem::exists(res.file, ec)) {
+    // The previous plan may hold bridges, structures and points plotted into
+    // it and what was added in a CAD program: only its plan is replaced.
+    if (std::optional<Drawing> previous = LoadDxf(res.file)) {
+      ReplacePlan(*previous, *cad.CadDocument);
+      previous->path = res.file;
+      cad.CadApplication->SetActiveDocument(std::make_shared<Drawing>(std::move(*previous)));
+      cad.CadOpen();
+    }
+  }
   res.saved = SaveResultDrawing(cad, msgs, res.file, kPlanSaveTexts);
   return res;
+}
+
+void ReplacePlan(Drawing& previous, const Drawing& plan) {
+  const std::string centre = kCadLayers[0].name, stations = kCadLayers[2].name;
+  auto planBlock = [](std::string_view name) { return name == kKmPostBlock || name == kElementTableBlock; };
+  std::erase_if(previous.modelSpace, [&](const Entity& e) {
+    if (const auto* ins = e.As<InsertShape>()) return planBlock(ins->block);
+    const bool drawnByPlan = e.As<LineShape>() || e.As<ArcShape>() || e.As<CircleShape>() ||
+                             e.As<PolylineShape>() || e.As<TextShape>();
+    return drawnByPlan && (e.layer == centre || e.layer == stations);
+  });
+  for (const Layer& l : plan.layers) {
+    Layer& to = previous.EnsureLayer(l.name);
+    to.color = l.color;
+    to.lineweight = l.lineweight;
+  }
+  for (const TextStyle& s : plan.textStyles) {
+    TextStyle& to = previous.EnsureTextStyle(s.name);
+    std::string name = to.name;
+    to = s;
+    to.name = name;
+  }
+  for (const Block& b : plan.blocks) {
+    Block& to = previous.DefineBlock(b.name, b.base);
+    to.entities = b.entities;
+  }
+  for (const Entity& e : plan.modelSpace) previous.modelSpace.push_back(e);
+  previous.currentLayer = plan.currentLayer;
+  previous.currentTextStyle = plan.currentTextStyle;
+  previous.lwdisplay = plan.lwdisplay;
+  previous.view = plan.view;
 }
 
 bool OpenPlanDrawing(Cad& cad, Messages& msgs, const Workspace& ws) {

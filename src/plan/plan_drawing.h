@@ -10,6 +10,7 @@
 namespace rs {
 
 class Cad;
+class Drawing;
 class Messages;
 class Mxk;
 class Workspace;
@@ -45,10 +46,20 @@ using PlanProgressFn = std::function<void(int pass, int done, int total, const s
 std::string PlanRangeLabel(Mxk& mxk, Messages& msgs);
 
 // Draws the plan into a fresh document of the drawing session and saves it
-// (asking before it overwrites) as PlanDrawingPath(workspace). An alignment without elements is refused with
+// (asking before it overwrites) as PlanDrawingPath(workspace). When that file
+// exists and can be read, the new plan replaces only the previous plan in it
+// (see ReplacePlan): what was plotted into it or added elsewhere stays. An alignment without elements is refused with
 // "请检查项目的平曲线参数！"; an unreachable session ends it after its message.
 PlanDrawingResult DrawPlan(Mxk& mxk, Cad& cad, Messages& msgs, const PlanDrawingInput& in,
                            const PlanProgressFn& progress = {});
+
+// `previous` (a plan drawing read from its file) with its plan replaced by the
+// one in `plan`: model-space lines, arcs, circles, polylines and texts on the
+// plan's own layers ("道路中心线", "桩号标注") and references to the plan's
+// blocks ("公里标", "线元要素表") are removed, the plan's blocks redefined, its
+// layers and styles set, its entities appended. Everything else — bridges,
+// structures, points, entities of other layers or kinds — stays as it was.
+void ReplacePlan(Drawing& previous, const Drawing& plan);
 
 // "查看平面图": opens the plan drawing file as the session's active document;
 // when there is none, asks "平面图不存在，请点击<平面图绘制>！". True when opened.

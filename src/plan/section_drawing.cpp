@@ -25,9 +25,63 @@ constexpr int kRowsPerColumn = 10;
 
 double R3(double v) { return RoundHalfEven(v, 3); }
 
+// Width of a label in units of its height, generous for the narrow CAD fonts,
+// so that labels kept apart here stay apart in every reader.
+constexpr double kLabelWidthPerChar = 0.75;
+// A label is moved at most this many text heights before it is left where it is.
+constexpr int kMaxLabelSteps = 40;
+
+// Keeps the labels of one section apart: a label whose place would cover one
+// placed before it moves along its leader (up the marker's stem, or down away
+// from the section line for labels without one) by the text height until it
+// is clear. Labels that are clear stay exactly where the drawing puts them.
+class LabelPlacer {
+ public:
+  void Clear() { placed_.clear(); }
+
+  // The offset in y (a multiple of the text height, with the sign of `dir`) to add to the label at (x, y).
+  double Place(const std::string& text, double x, double y, int dir) {
+    const double w = CharCount(text) * kLabelWidthPerChar * kTextHeight;
+    double lift = 0;
+    for (int step = 0; step < kMaxLabelSteps && Collides(x, y + lift, w); ++step) lift += dir * kTextHeight;
+    if (Collides(x, y + lift, w)) lift = 0;
+    placed_.push_back({x, y + lift, x + w, y + lift + kTextHeight});
+    return lift;
+  }
+
+ private:
+  struct Rect {
+    double x0, y0, x1, y1;
+  };
+  bool Collides(double x, double y, double w) const {
+    constexpr double eps = 1e-9;
+    for (const Rect& r : placed_)
+      if (x < r.x1 - eps && x + w > r.x0 + eps && y < r.y1 - eps && y + kTextHeight > r.y0 + eps) return true;
+    return false;
+  }
+  std::vector<Rect> placed_;
+};
+
 class SectionPainter {
  public:
   explicit SectionPainter(Cad& cad) : cad_(cad) {}
+
+  // A new section: its labels are kept apart from each other.
+  void NewSection() { labels_.Clear(); }
+
+  // An elevation label on a marker's leader: the marker at (px, py) with its
+  // leader to the side d, and the text at (tx, py + 1.8), both raised together
+  // when the text would cover an earlier label.
+  void MarkedLabel(const std::string& text, double px, double py, double d, double tx) {
+    const double lift = labels_.Place(text, tx, py + 1.8, +1);
+    Marker(px, py, d, lift);
+    Text(text, tx, py + 1.8 + lift);
+  }
+
+  // A label without a marker, below the section line; moved further down when it would cover another.
+  void Label(const std::string& text, double x, double y) {
+    Text(text, x, y + labels_.Place(text, x, y, -1));
+  }
 
   // A text of the section, in drawing coordinates, height 0.5 and colour 3.
   void Text(const std::string& text, double x, double y, double rotation = 0) {
@@ -36,15 +90,16 @@ class SectionPainter {
 
   // The elevation marker: a small downward triangle on the point, a stem and a
   // leader of length |d| to the side d.
-  void Marker(double px, double py, double d) {
-    cad_.CadPolyline({px, py + 0.7, px - 0.4, py + 0.7, px, py, px + 0.4, py + 0.7, px, py + 0.7, px, py + 1.7,
-                      px + d, py + 1.7});
+  // `lift` raises the leader (and lengthens the stem) under a label that was moved up.
+  void Marker(double px, double py, double d, double lift = 0) {
+    cad_.CadPolyline({px, py + 0.7, px - 0.4, py + 0.7, px, py, px + 0.4, py + 0.7, px, py + 0.7, px,
+                      py + 1.7 + lift, px + d, py + 1.7 + lift});
   }
 
   void Arrow(const SlopeArrow& a) {
     if (!a.drawn) return;
     cad_.CadPolyline({a.ax, a.ay, a.bx, a.by, a.cx, a.cy});
-    Text(a.text, a.tx, a.ty);
+    Text(a.text, a.tx, a.ty + labels_.Place(a.text, a.tx, a.ty, +1));
   }
 
   void Frame(int g) {
@@ -55,6 +110,7 @@ class SectionPainter {
 
  private:
   Cad& cad_;
+  LabelPlacer labels_;
 };
 
 // Queries one side's section; false when the tables cannot give it (status 3,
@@ -135,6 +191,11 @@ SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const S
     res.error = kBadRange;
     return res;
   }
+  if (std::string problem = RunProblem(run); !problem.empty()) {
+    msgs.Error(problem);
+    res.error = problem;
+    return res;
+  }
   cad.CadOpen();
   if (cad.CadFailed) return res;
   // The section file holds the sections alone: they start in a new document.
@@ -169,12 +230,11 @@ SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const S
     SetLeftHalf(p, left, g, f);
     cad.CadUseLayer(3);
     cad.CadUseTextStyle(1);
+    paint.NewSection();
     paint.Text(FormatStationSigned(s, prefix), 100.0 * g - 2.3, 10.0 * f - 6.5);
-    paint.Marker(p.x[1], p.y[1], 3);
-    paint.Text(FormatFixed(left[9], 3), p.x[1], p.y[1] + 1.8);
-    paint.Text(FormatFixed(left[8], 3), p.x[2], p.y[2] - 0.6);
-    paint.Marker(p.x[3], p.y[3], -3);
-    paint.Text(FormatFixed(left[7], 3), p.x[3] - 3, p.y[3] + 1.8);
+    paint.MarkedLabel(FormatFixed(left[9], 3), p.x[1], p.y[1], 3, p.x[1]);
+    paint.Label(FormatFixed(left[8], 3), p.x[2], p.y[2] - 0.6);
+    paint.MarkedLabel(FormatFixed(left[7], 3), p.x[3], p.y[3], -3, p.x[3] - 3);
     paint.Arrow(BandTwoArrow(true, left[5], (p.x[2] + p.x[3]) / 2, (p.y[2] + p.y[3]) / 2));
     paint.Text("1:1.5", p.x[1] - 3.95, p.y[1] - 2.37, kSlopeTextRotation);
 
@@ -184,11 +244,9 @@ SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const S
     }
     const std::array<double, 11> right = m.SectionRecord;
     SetRightHalf(p, right, g, f);
-    paint.Marker(p.x[5], p.y[5], 3);
-    paint.Text(FormatFixed(right[7], 3), p.x[5], p.y[5] + 1.8);
-    paint.Text(FormatFixed(right[8], 3), p.x[6] - 3, p.y[6] - 0.6);
-    paint.Marker(p.x[7], p.y[7], -3);
-    paint.Text(FormatFixed(right[9], 3), p.x[7] - 3, p.y[7] + 1.8);
+    paint.MarkedLabel(FormatFixed(right[7], 3), p.x[5], p.y[5], 3, p.x[5]);
+    paint.Label(FormatFixed(right[8], 3), p.x[6] - 3, p.y[6] - 0.6);
+    paint.MarkedLabel(FormatFixed(right[9], 3), p.x[7], p.y[7], -3, p.x[7] - 3);
     paint.Arrow(BandTwoArrow(false, right[5], (p.x[5] + p.x[6]) / 2, (p.y[5] + p.y[6]) / 2));
     paint.Text("1:1.5", p.x[7] + 2.7, p.y[7] - 1.57, -kSlopeTextRotation);
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/file_set.h"
 #include "platform/messages.h"
 #include "platform/text_file.h"
 
@@ -61,6 +62,9 @@ bool Workspace::SelectProject(const std::string& name, Messages& msgs) {
     return fail("您选择的【" + name + "】项目文件夹不存在，请检查！");
   if (!fs::is_directory(ParamFolder(), ec)) return fail("您选择的【" + name + "】项目下的【参数文件】文件夹不存在，请检查！");
   if (!fs::is_directory(ResultFolder(), ec)) return fail("您选择的【" + name + "】项目下的【计算结果】文件夹不存在，请检查！");
+  // A replacement of the parameter files that was interrupted is finished
+  // first, so that no computation reads a mixed set.
+  CompleteFileReplacement(ParamFolder());
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "stakeout/inverse_batch.h"
 
 #include <cmath>
+#include <optional>
 
 #include "core/formats.h"
 #include "core/mxk.h"
@@ -22,9 +23,16 @@ MeasuredPoint ParsePointLine(const std::string& line) {
     start = comma + 1;
   }
   p.name = f[0];
-  if (f.size() > 2) p.y = TextToNumber(f[2]);
-  if (f.size() > 3) p.x = TextToNumber(f[3]);
-  if (f.size() > 4) p.z = TextToNumber(f[4]);
+  std::optional<double> y, x, z;
+  if (f.size() > 2) y = ParseNumberStrict(f[2]);
+  if (f.size() > 3) x = ParseNumberStrict(f[3]);
+  if (f.size() > 4) z = ParseNumberStrict(f[4]);
+  p.readable = y && x && z;
+  if (p.readable) {
+    p.y = *y;
+    p.x = *x;
+    p.z = *z;
+  }
   return p;
 }
 
@@ -57,6 +65,8 @@ int InverseDecimals(const std::string& fieldText) {
 InverseResult InvertPoint(Mxk& m, double x, double y, int d) {
   m.InverseStation(x, y);
   InverseResult r;
+  // The core leaves three zeros when no foot point verifies.
+  r.found = !(m.StationRecord[0] == "0" && m.StationRecord[1] == "0" && m.StationRecord[2] == "0");
   Messages& msgs = m.messages();
   r.station = FormatStation(RoundHalfEven(TextToNumber(m.StationRecord[0]), d), m.workspace().StationPrefix);
   r.offset = FormatFixed(TextToNumber(m.StationRecord[1]), d, &msgs);
@@ -81,19 +91,36 @@ InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<Mea
   const int n = static_cast<int>(points.size());
   for (int i = 0; i < n; ++i) {
     const auto& p = points[static_cast<size_t>(i)];
-    InverseResult r = InvertPoint(m, p.x, p.y, d);
-    const double design = TextToNumber(r.elevation);
-    const bool outsideProfile = r.elevation == kProfileOutOfRange;
     out += PrintNumber(i + 1);
     out += ',';
     out += p.name;
     out += ',';
+    ++res.rows;
+    // A line that could not be read is marked, never computed as a point at 0.
+    if (!p.readable) {
+      ++res.unreadable;
+      out += ",,,";
+      out += kUnreadablePoint;
+      out += ",,,,,\r\n";
+      if (progress) progress(i + 1, n, 0);
+      continue;
+    }
     out += FormatFixed(p.x, 4) + ',' + FormatFixed(p.y, 4) + ',' + FormatFixed(p.z, 4) + ',';
+    InverseResult r = InvertPoint(m, p.x, p.y, d);
+    if (!r.found) {
+      // No foot point: no station, offset, design elevation or difference.
+      ++res.outside;
+      out += kAlignmentOutOfRange;
+      out += ",,,,,\r\n";
+      if (progress) progress(i + 1, n, 0);
+      continue;
+    }
+    const double design = TextToNumber(r.elevation);
+    const bool outsideProfile = r.elevation == kProfileOutOfRange;
     out += r.station + ',' + r.offset + ',' + r.elevation + ',' + r.offset + ',';
     // Without a design elevation there is no height difference to give.
     if (!outsideProfile) out += FormatFixed(p.z - design, d);
     out += ",\r\n";
-    ++res.rows;
     if (progress) progress(i + 1, n, TextToNumber(m.StationRecord[0]));
   }
   std::string error;
@@ -104,6 +131,16 @@ InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<Mea
   }
   res.written = true;
   return res;
+}
+
+std::string InverseBatchSummary(const InverseBatchResult& r) {
+  std::string text = "批量反算计算完毕，请自行查看表格！";
+  if (r.outside > 0)
+    text += "\r\n其中" + std::to_string(r.outside) + "个点找不到平曲线上的垂足，桩号栏写为“" + kAlignmentOutOfRange + "”。";
+  if (r.unreadable > 0)
+    text += "\r\n其中" + std::to_string(r.unreadable) + "行数据无法读取（应为：点号,编码,Y,X,Z），桩号栏写为“" +
+            kUnreadablePoint + "”。";
+  return text;
 }
 
 }  // namespace rs

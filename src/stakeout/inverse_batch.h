@@ -12,10 +12,12 @@ namespace rs {
 struct MeasuredPoint {
   std::string name;
   double x = 0, y = 0, z = 0;
+  bool readable = true;  // false: the line does not hold Y, X and Z as numbers
 };
 
-// One line of a point file: name, code, Y (east), X (north), Z; missing
-// fields read 0.
+// One line of a point file: name, code, Y (east), X (north), Z. A line whose
+// Y, X or Z is missing or not a number (another separator, a cut line) is
+// not readable: its coordinates stay 0 and must not be used.
 MeasuredPoint ParsePointLine(const std::string& line);
 // Every non-blank line of a point file, in order (the file is read as UTF-8 or GB18030).
 struct PointFile {
@@ -32,6 +34,7 @@ int InverseDecimals(const std::string& fieldText);
 
 // Station and offset texts of one point, as the single inverse shows them.
 struct InverseResult {
+  bool found = true;    // false: no foot point on the alignment (texts then as the core left them)
   std::string station;  // FormatStation of the station rounded to d decimals
   std::string offset;   // FormatFixed(offset, d)
   std::string elevation;
@@ -42,8 +45,13 @@ struct InverseBatchResult {
   bool written = false;
   std::filesystem::path file;
   int rows = 0;
+  int outside = 0;     // points without a foot point ("平曲线超限！" in the station field)
+  int unreadable = 0;  // lines that could not be read ("数据格式有误！" in the station field)
   std::string error;
 };
+inline constexpr const char* kUnreadablePoint = "数据格式有误！";
+// The closing message of a batch: done, and how many points were marked.
+std::string InverseBatchSummary(const InverseBatchResult& r);
 InverseBatchResult RunInverseBatch(Mxk& mxk, Messages& msgs, const std::vector<MeasuredPoint>& points, int decimals,
                                    const ProgressFn& progress = {});
 

@@ -23,12 +23,17 @@ PointPlotResult PlotPoints(const Workspace& ws, Cad& cad, Messages& msgs, const 
   }
   cad.CadUseLayer(4);
   const int n = static_cast<int>(points.size());
+  int plotted = 0;
   for (int i = 0; i < n; ++i) {
     const MeasuredPoint& p = points[static_cast<size_t>(i)];
-    cad.CadPointV({p.y, p.x, p.z});
+    // A line that could not be read has no point; it is not drawn at 0, 0.
+    if (p.readable) {
+      cad.CadPointV({p.y, p.x, p.z});
+      ++plotted;
+    }
     if (hooks.progress) hooks.progress(i + 1, n, 0);
   }
-  res.points = n;
+  res.points = plotted;
   cad.SetVariable("PDMODE", 2);
   cad.SetVariable("PDSIZE", 2);
   cad.ZoomExtents();

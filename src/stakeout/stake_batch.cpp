@@ -10,7 +10,14 @@ namespace rs {
 
 StakePointResult ComputeStakePoint(Mxk& m, StakeMode mode, double k, double d, double rho, bool edge) {
   StakePointResult r;
-  auto elevation = [&] { return edge ? m.EdgeElevation(k, d) : m.DesignElevation(k); };
+  // An offset stake without a section at its station is marked, never given
+  // the centre elevation.
+  auto elevation = [&] {
+    if (!edge) return m.DesignElevation(k);
+    std::string z = m.EdgeElevation(k, d);
+    if (d != 0 && m.SectionStatus != 0 && m.ProfileStatus != 2) return std::string(kSectionOutOfRange);
+    return z;
+  };
   switch (mode) {
     case StakeMode::Coordinates:
       m.StakeCoordinates(k, d, rho);
@@ -61,15 +68,20 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
   }
   const std::string& prefix = ws.StationPrefix;
   const std::string offsetText = FormatFixed(in.offset, 3);
-  // The elevation field: a number, or the out-of-range text where the profile
-  // has no elevation (never a silent 0). An offset beyond the section's edge
-  // gives the edge elevation that the "边高…" text carries.
+  // The elevation field: a number, the out-of-range text where the profile
+  // has no elevation (never a silent 0), or the "边高…" text of an offset
+  // beyond the section's edge, as the single stake-out shows it. A station
+  // without a section for the offset ends the run (empty: stop).
+  const bool edge = in.edgeElevation && in.offset != 0;
   auto elevationField = [&](double k) {
     std::string text = in.edgeElevation ? m.EdgeElevation(k, in.offset) : m.DesignElevation(k);
     if (m.ProfileStatus == 2) return std::string(kProfileOutOfRange);
+    if (edge && m.SectionStatus != 0) return std::string();
+    if (text.compare(0, std::string_view(kEdgeMark).size(), kEdgeMark) == 0) return text;
     return PrintNumber(ElevationNumber(text));
   };
   res.completed = true;
+  std::string z;
   for (int i = 0; i < n; ++i) {
     if (in.cancelled && i % 1024 == 0 && in.cancelled()) {
       res.cancelled = true;
@@ -84,6 +96,15 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
         break;
       }
     }
+    if (in.mode != StakeMode::Coordinates) {
+      z = elevationField(k);
+      if (z.empty()) {
+        res.completed = false;
+        res.error = m.SectionProblem(k, in.offset);
+        msgs.Error(res.error);
+        break;
+      }
+    }
     res.lastStation = k;
     out += PrintNumber(i + 1);
     out += ',';
@@ -92,7 +113,7 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
     out += offsetText;
     out += ',';
     if (in.mode == StakeMode::Elevation) {
-      out += elevationField(k);
+      out += z;
       out += ",\r\n";
     } else {
       out += m.StakeText[1];
@@ -100,7 +121,7 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
       out += m.StakeText[2];
       out += ',';
       if (in.mode == StakeMode::ThreeD) {
-        out += elevationField(k);
+        out += z;
         out += ',';
       }
       out += m.StakeText[3];

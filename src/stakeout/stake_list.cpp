@@ -77,11 +77,13 @@ StakeListResult RunStakeList(Mxk& m, Messages& msgs, const std::filesystem::path
       sheet->Cells(r, 4).SetValue(FormatFixed(m.StakeRecord.x, 4));
       sheet->Cells(r, 5).SetValue(FormatFixed(m.StakeRecord.y, 4));
     }
-    // The elevation: a number, the out-of-range text of the profile, or the
-    // "边高…" text of an offset beyond the section's edge, as computed.
+    // The elevation: a number, the out-of-range text of the profile or of the
+    // section, or the "边高…" text of an offset beyond the section's edge.
     const std::string z = m.EdgeElevation(k, d);
     if (m.ProfileStatus == 2)
       sheet->Cells(r, 6).SetText(kProfileOutOfRange);
+    else if (d != 0 && m.SectionStatus != 0)
+      sheet->Cells(r, 6).SetText(kSectionOutOfRange);  // no section here: not the centre elevation
     else if (z.compare(0, std::string(kEdgeMark).size(), kEdgeMark) == 0)
       sheet->Cells(r, 6).SetText(z);
     else

@@ -20,6 +20,11 @@ bool ReadRun(Messages& msgs, const SubgradeBatchInput& in, StationRun& run, std:
     msgs.Error(error);
     return false;
   }
+  error = RunProblem(run);
+  if (!error.empty()) {
+    msgs.Error(error);
+    return false;
+  }
   return true;
 }
 
@@ -105,14 +110,30 @@ SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatch
     }
     // The centre point and tangent, kept before EdgeElevation runs.
     const double x0 = m.StakeRecord.x, y0 = m.StakeRecord.y, th = m.StakeRecord.azimuthRad + kHalfPi;
-    out += PrintNumber(i + 1) + "," + FormatStation(s, ws.StationPrefix) + ",";
+    std::string row = PrintNumber(i + 1) + "," + FormatStation(s, ws.StationPrefix) + ",";
+    bool sectionMissing = false;
     for (const auto& d : in.offsets) {
       if (!d) continue;
       x = FormatFixed(PolarCoordinate(x0, y0, *d, th, 1), 4);
       y = FormatFixed(PolarCoordinate(x0, y0, *d, th, 2), 4);
-      const double z = ElevationNumber(m.EdgeElevation(s, *d)) - in.thickness;
-      out += "," + x + "," + y + ", " + FormatFixed(z, 4) + ", ";
+      const std::string text = m.EdgeElevation(s, *d);
+      // An offset off the centre needs the side's section at this station.
+      if (*d != 0 && m.SectionStatus != 0) {
+        res.error = m.SectionProblem(s, *d);
+        sectionMissing = true;
+        break;
+      }
+      const std::string z = FormatFixed(ElevationNumber(text) - in.thickness, 4);
+      // Beyond the road edge the stake gets the edge elevation, marked as such.
+      const bool beyondEdge = text.compare(0, std::string_view(kEdgeMark).size(), kEdgeMark) == 0;
+      row += "," + x + "," + y + ", " + (beyondEdge ? kEdgeMark + z : z) + ", ";
     }
+    if (sectionMissing) {
+      res.completed = false;
+      msgs.Error(res.error);
+      break;
+    }
+    out += row;
     out += "\r\n";
     Spill(file, out);
     ++res.rows;
@@ -141,18 +162,21 @@ SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const Subgrade
   for (int i = 0; i < n; ++i) {
     const double s = RunStation(run, i);
     const auto& r = m.SectionRecord;
-    m.EdgeElevation(s, -SideQueryOffset);
-    if (m.SectionStatus == 3) {
+    // Both sides need their section at this station; otherwise the record
+    // would still hold another station's or the other side's values.
+    auto sectionMissing = [&](double side) {
+      if (m.SectionStatus == 0) return false;
       res.completed = false;
-      break;
-    }
+      res.error = m.SectionProblem(s, side);
+      msgs.Error(res.error);
+      return true;
+    };
+    m.EdgeElevation(s, -SideQueryOffset);
+    if (sectionMissing(-SideQueryOffset)) break;
     const double h = r[0];
     const double left[3][2] = {{-r[10], r[9]}, {-(r[1] + r[2]), r[8]}, {-r[1], r[7]}};
     m.EdgeElevation(s, SideQueryOffset);
-    if (m.SectionStatus == 3) {
-      res.completed = false;
-      break;
-    }
+    if (sectionMissing(SideQueryOffset)) break;
     const double right[3][2] = {{r[1], r[7]}, {r[1] + r[2], r[8]}, {r[10], r[9]}};
     // A station outside the alignment has no coordinates: the batch ends there.
     m.StakeCoordinates(s, 0, 90);

@@ -291,9 +291,10 @@ TEST_F(IntersectionTest, MissingDataAndSaving) {
   EXPECT_EQ(lines[2], FormatGeneral(Num(zh[0])) + "," + FormatGeneral(Num(zh[1])) + "," + zh[2] + "," + zh[3] +
                           ",45.3,0,500");
   EXPECT_EQ(lines[5].substr(lines[5].size() - 4), ",0,0");
-  const auto table = ReadAlignment(file);  // the lines are rows of the alignment table
+  // Seven numbers a line, as in the alignment table (its zero rows are no elements).
+  const auto table = ReadNumberRows(file, 7);
   ASSERT_EQ(table.size(), 6u);
-  EXPECT_NEAR(table[2].k0, c.ipK - c.T(), 1e-3);
+  EXPECT_NEAR(table[2][0], c.ipK - c.T(), 1e-3);
 
   msgs.Clear();
   EXPECT_FALSE(SaveIntersectionElements(dir.path() / "无" / "x.txt", res.columns, msgs));

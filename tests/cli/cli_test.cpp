@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "cli_runner.h"
 #include "platform/text_file.h"
 #include "test_util.h"
@@ -61,7 +63,29 @@ TEST_F(Cli, ProjectsSampleAndComputations) {
   r = Run({"-p", "示例项目", "inverse", field("x"), field("y")});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out.substr(0, r.out.find('\t', 9)), "2400.000\t-12.500");
-  EXPECT_EQ(Run({"-p", "示例项目", "inverse", "0", "0"}).status, 3);
+  r = Run({"-p", "示例项目", "inverse", "0", "0"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "0\t0\t0\n");  // the output stays; the reason goes to standard error
+  EXPECT_NE(r.err.find("找不到垂足"), std::string::npos) << r.err;
+
+  // Past the end of a width table an offset stake has no elevation: status 3
+  // with the side's files named; the stations before it stay written.
+  const auto params = std::filesystem::path(root) / PathFromUtf8("示例项目") / PathFromUtf8("参数文件");
+  ASSERT_TRUE(WriteTextLines(params / PathFromUtf8("右宽.txt"), {"0,3.75,0.75,1.5", "1000,3.75,0.75,1.5"}));
+  r = Run({"-p", "示例项目", "elevation", "1200", "--offset", "5"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("K1+200.000超出右侧（右宽.txt、右横.txt）"), std::string::npos) << r.err;
+  EXPECT_EQ(Run({"-p", "示例项目", "elevation", "1200", "--offset", "-5"}).status, 0);
+  for (const char* cmd : {"section-points", "subgrade-batch", "stake-batch"}) {
+    std::vector<std::string> args = {"-p", "示例项目", cmd, "--from", "980", "--to", "1020", "--step", "10"};
+    if (std::string(cmd) == "stake-batch") args.insert(args.end(), {"--offset", "5", "--mode", "3d"});
+    r = Run(args);
+    EXPECT_EQ(r.status, 3) << cmd << r.err;
+    EXPECT_NE(r.err.find("K1+010.000超出右侧"), std::string::npos) << cmd << r.err;
+    const auto lines = ReadTextLines(PathFromUtf8(r.out.substr(0, r.out.find('\n'))));
+    EXPECT_EQ(lines.size(), 4u) << cmd;  // header, 980, 990, 1000
+  }
 
   // An empty alignment: the message on standard error, status 3.
   r = Run({"-p", "空", "point", "10"});
@@ -71,6 +95,28 @@ TEST_F(Cli, ProjectsSampleAndComputations) {
   EXPECT_EQ(Run({"delete", "空"}).status, 1);  // not confirmed
   EXPECT_EQ(Run({"delete", "空", "--yes"}).status, 0);
   EXPECT_EQ(Run({"projects"}).out, "示例项目\n");
+}
+
+// A hairpin of R 30 between straights 60 m apart: --all lists the foot on
+// each leg and the arc's far side, nearest first; a point just past the end
+// has no nearest foot, but its foot on the other leg is still listed.
+TEST_F(Cli, InverseListsEveryFootPoint) {
+  ASSERT_EQ(Run({"new", "弯"}).status, 0);
+  auto file = std::filesystem::path(root) / PathFromUtf8("弯") / PathFromUtf8("参数文件") / PathFromUtf8("平曲线参数.txt");
+  ASSERT_TRUE(WriteTextLines(file, {"0,300,-200,0,0,0,0", "300,394.24777960769379,100,0,0,-30,-30",
+                                    "394.24777960769379,494.24777960769379,100,-60,180,0,0"}));
+  auto r = Run({"-p", "弯", "inverse", "50", "-40", "--all"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "444.248\t-20.000\t竖曲线超限！\n250.000\t-40.000\t竖曲线超限！\n"
+                   "341.202\t-80.990\t竖曲线超限！\n");
+  r = Run({"-p", "弯", "--json", "inverse", "50", "-40", "--all"});
+  EXPECT_EQ(r.out.substr(0, 60), "[{\"station\":\"444.248\",\"offset\":\"-20.000\",\"elevation\":\"竖曲");
+  r = Run({"-p", "弯", "inverse", "-5", "-50"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "0\t0\t0\n");
+  r = Run({"-p", "弯", "inverse", "-5", "-50", "--all"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "195.000\t-50.000\t竖曲线超限！");
 }
 
 TEST_F(Cli, BadInputIsAClearErrorNeverACrash) {
@@ -85,6 +131,13 @@ TEST_F(Cli, BadInputIsAClearErrorNeverACrash) {
       {{"-p", "P", "inverse", "1"}, "缺少参数：Y"},
       {{"new", "../x"}, "项目名称不能"},
       {{"-p", "P", "point", "1", "2"}, "多余的参数"},
+      // Numbers whose results would overflow, and ranges no file should hold.
+      {{"-p", "P", "point", "100", "--offset", "1", "--angle", "1e308"}, "夹角超出合理范围：1e308"},
+      {{"-p", "P", "elevation", "100", "--offset", "1e308"}, "偏距超出合理范围"},
+      {{"-p", "P", "stake-batch", "--from", "0", "--to", "1e9", "--step", "0.001"}, "超过上限10000000个"},
+      {{"-p", "P", "subgrade-batch", "--from", "0", "--to", "1e9", "--step", "0.001"}, "超过上限10000000个"},
+      {{"-p", "P", "section-points", "--from", "0", "--to", "1e9", "--step", "0.001"}, "超过上限10000000个"},
+      {{"-p", "P", "sections", "--from", "0", "--to", "1e9", "--step", "0.001"}, "超过上限10000000个"},
   };
   for (const auto& c : cases) {
     auto r = Run(c.args);
@@ -98,6 +151,79 @@ TEST_F(Cli, BadInputIsAClearErrorNeverACrash) {
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("平曲线参数.txt 第2行"), std::string::npos) << r.err;
   EXPECT_EQ(Run({}).status, 1);
+  // The refused ranges wrote nothing.
+  EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(root) / "P" / PathFromUtf8("计算结果")));
+}
+
+// Every command that reads the route refuses a malformed parameter file with
+// exit status 1 and the file and line on standard error: never 0, never a crash.
+TEST_F(Cli, MalformedTablesStopEveryCommandThatReadsThem) {
+  ASSERT_EQ(Run({"new", "P", "--sample"}).status, 0);
+  const auto params = std::filesystem::path(root) / "P" / PathFromUtf8("参数文件");
+  const std::vector<std::string> run = {"--from", "100", "--to", "200", "--step", "10"};
+  auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::map<std::string, std::vector<std::string>> commands = {
+      {"range", {"range"}},
+      {"point", {"point", "100"}},
+      {"elevation", {"elevation", "100"}},
+      {"elevation-offset", {"elevation", "100", "--offset", "-5"}},
+      {"inverse", {"inverse", "2856493.266", "438294.7784"}},
+      {"stake-batch", with({"stake-batch", "--mode", "3d", "--offset", "5"}, run)},
+      {"inverse-batch", {"inverse-batch", "/nonexistent/points.dat"}},
+      {"subgrade-batch", with({"subgrade-batch"}, run)},
+      {"section-points", with({"section-points"}, run)},
+      {"stake-list", {"stake-list", "/nonexistent/list.xlsx"}},
+      {"plan", {"plan"}},
+      {"sections", with({"sections"}, run)},
+      {"workbook-backup", {"workbook-backup"}},
+      {"structure", {"structure", "--record", "1"}},
+      {"bridge", {"bridge", "--record", "1"}},
+  };
+  const std::vector<std::string> alignmentReaders = {"range", "point", "inverse", "stake-batch", "inverse-batch",
+                                                     "subgrade-batch", "section-points", "stake-list", "plan",
+                                                     "workbook-backup", "structure", "bridge"};
+  const std::vector<std::string> profileReaders = {"range", "elevation", "elevation-offset", "inverse",
+                                                   "stake-batch", "inverse-batch", "subgrade-batch",
+                                                   "section-points", "stake-list", "sections", "workbook-backup",
+                                                   "structure", "bridge"};
+  const std::vector<std::string> sideReaders = {"elevation-offset", "stake-batch", "subgrade-batch", "section-points",
+                                                "stake-list", "sections", "workbook-backup"};
+  struct Case {
+    const char* file;
+    std::string bytes;  // as stored
+    const char* says;
+    const std::vector<std::string>* readers;
+  };
+  const std::string cp1252Dash = "0.000,420.000,2856432.1250,438215.6470,52.183045,0,0\r\n"
+                                 "420.000,560.000,2856688.9173,438547.9988,52.183045,0,\x96" "800\r\n";
+  const Case cases[] = {
+      {"平曲线参数.txt", cp1252Dash, "平曲线参数.txt 第2行含有无法识别的字符", &alignmentReaders},
+      {"平曲线参数.txt", "0,420,2856432.125,438215.647,1e308,0,0\r\n", "平曲线参数.txt 第1行第5个数据", &alignmentReaders},
+      {"平曲线参数.txt", "0,420,1,2,3,0,0\r\n420,390420,1,2,3,0,0\r\n", "平曲线参数.txt 第2行线元长度", &alignmentReaders},
+      {"竖曲线参数.txt", "0,125,0\r\n650,131.5\r\n", "竖曲线参数.txt 第2行应有3个数据", &profileReaders},
+      {"右宽.txt", "0,3.75,0.75,1.5\r\n4900,3.75,x,1.5\r\n", "右宽.txt 第2行第3个数据“x”不是数字", &sideReaders},
+      {"左横.txt", "0,-2,-2,-4\r\n4900,-2,-2,-4\r\n100,-2,-2,-4\r\n", "左横.txt 第3行桩号100.000小于第2行",
+       &sideReaders},
+  };
+  for (const auto& c : cases) {
+    const auto path = params / PathFromUtf8(c.file);
+    const auto good = ReadFileBytes(path);
+    ASSERT_TRUE(good);
+    ASSERT_TRUE(WriteFileAtomic(path, c.bytes));
+    for (const auto& name : *c.readers) {
+      auto args = commands.at(name);
+      args.insert(args.begin(), {"-p", "P"});
+      auto r = Run(args);
+      EXPECT_EQ(r.status, 1) << c.file << " " << name << "\n" << r.err;
+      EXPECT_NE(r.err.find(c.says), std::string::npos) << c.file << " " << name << "\n" << r.err;
+    }
+    ASSERT_TRUE(WriteFileAtomic(path, *good));
+  }
+  // Nothing was written by any of them.
+  EXPECT_TRUE(std::filesystem::is_empty(std::filesystem::path(root) / "P" / PathFromUtf8("计算结果")));
 }
 
 // Every command and calculator is listed in --help and in the README.

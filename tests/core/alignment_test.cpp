@@ -23,12 +23,17 @@ TEST_F(Alignment, StationRangeEndsAndBoundaries) {
   EXPECT_EQ(mxk.AlignmentStatus, 1);
   EXPECT_EQ(mxk.AlignmentStartStation, 1000);
   EXPECT_EQ(mxk.AlignmentEndStation, 2000);
-  EXPECT_TRUE(msgs.shown.empty());
+  // The third row does not start where the arc ends: a warning naming both
+  // rows, shown once for this version of the file; each row keeps its own start.
+  ASSERT_EQ(msgs.shown.size(), 1u);
+  EXPECT_NE(msgs.shown[0].text.find("第2行线元的终点与第3行的起点坐标相差"), std::string::npos);
+  EXPECT_NE(msgs.shown[0].text.find("第2行线元的终点方位角与第3行的起点方位角相差"), std::string::npos);
 
   mxk.StakeCoordinates(2000, 0, 90);  // end station: last element
   EXPECT_EQ(mxk.AlignmentStatus, 0);
   EXPECT_EQ(mxk.StakeText[1], "3000.0000");
   EXPECT_EQ(mxk.StakeText[2], "5200.0000");
+  EXPECT_EQ(msgs.shown.size(), 1u);
   const double keepX = mxk.StakeRecord.x, keepCentre = mxk.CentreRecord.y;
   mxk.StakeCoordinates(2000.001, 0, 90);
   EXPECT_EQ(mxk.AlignmentStatus, 1);
@@ -57,56 +62,57 @@ TEST_F(Alignment, EmptyAndMissingTables) {
   EXPECT_EQ(mxk.StakeText[3], "平曲线超限！");
 }
 
-TEST_F(Alignment, GapInTableIsOutOfRangeAndSavedEditsAreSeenAtOnce) {
+TEST_F(Alignment, RefusedTableStopsEveryStationAndSavedEditsAreSeenAtOnce) {
+  // A gap between elements: the table is refused as a whole, with its line.
   WriteParam(kAlignmentFile, {"0,100,0,0,0,0,0", "200,300,0,200,0,0,0"});
-  mxk.StakeCoordinates(150, 0, 90);
-  EXPECT_EQ(mxk.AlignmentStatus, 1);
-  EXPECT_EQ(mxk.StakeText[1], "平曲线超限！");
+  for (double k : {50.0, 150.0}) {
+    mxk.StakeCoordinates(k, 0, 90);
+    EXPECT_EQ(mxk.AlignmentStatus, 1);
+    EXPECT_EQ(mxk.StakeText[1], "平曲线超限！");
+  }
+  ASSERT_EQ(msgs.shown.size(), 1u);  // once per version of the file, no empty-table message
+  EXPECT_EQ(msgs.shown[0].title, "错误提示");
+  EXPECT_NE(msgs.shown[0].text.find("平曲线参数.txt 第2行与第1行的线元之间断开100.000米"), std::string::npos);
+  mxk.InverseStation(50, 0);  // a computation of its own: told once more
+  EXPECT_EQ(mxk.StationRecord[0], "0");
+  EXPECT_EQ(msgs.shown.size(), 2u);
+  // Mended and written right away: the next computation sees the new table.
+  WriteParam(kAlignmentFile, {"0,100,0,0,0,0,0", "100,300,100,0,0,0,0"});
   mxk.StakeCoordinates(50, 0, 90);
   EXPECT_EQ(mxk.StakeText[1], "50.0000");
-  // Same size, written right away: the next computation sees the new table.
-  WriteParam(kAlignmentFile, {"0,100,9,0,0,0,0", "200,300,0,200,0,0,0"});
+  // Same size again: seen at once.
+  WriteParam(kAlignmentFile, {"0,100,9,0,0,0,0", "100,300,109,0,0,0,0"});
   mxk.StakeCoordinates(50, 0, 90);
   EXPECT_EQ(mxk.StakeText[1], "59.0000");
+  EXPECT_EQ(msgs.shown.size(), 2u);
 }
 
-// Whatever the order of the rows, a station takes the first element in file
-// order that holds it: ordered tables are searched by bisection, others row by
-// row, and both must agree with that rule at boundaries, overlaps and gaps.
+// A station on a shared boundary takes the first element in file order that
+// holds it, as a scan of the table would.
 TEST_F(Alignment, StationTakesTheFirstElementInFileOrder) {
-  const std::vector<std::string> ordered = {
-      "0,100,0,0,0,0,0",          "100,100,500,500,30,0,0",    // zero length at a shared boundary
-      "100,250,100,0,0,0,400",    "180,300,900,900,45,400,400",  // overlapping the spiral
-      "300,300,0,0,0,0,0",        "400,520,2000,0,90,-300,0",  // after a gap
-      "520,600,2100,100,120,0,0",
+  const std::vector<std::string> table = {
+      "0,100,0,0,0,0,0",        "100,250,100,0,0,0,400", "250,300,200,20,10,400,400",
+      "300,420,240,50,20,-300,0", "420,600,300,80,30,0,0",
   };
-  auto swapped = ordered;  // middle rows out of order; the range still runs from the first K0 to the last K1
-  std::swap(swapped[2], swapped[3]);
-  std::swap(swapped[1], swapped[5]);
-  auto nested = ordered;
-  nested.insert(nested.begin() + 2, "50,400,7000,7000,10,0,0");  // K1 goes back down after it
-  for (const auto& table : {ordered, swapped, nested}) {
-    WriteParam(kAlignmentFile, table);
-    std::vector<LineElement> rows;
-    for (const auto& line : table) {
-      auto f = SplitFields(line);
-      rows.push_back({TextToNumber(f[0]), TextToNumber(f[1]), TextToNumber(f[2]), TextToNumber(f[3]),
-                      TextToNumber(f[4]), TextToNumber(f[5]), TextToNumber(f[6])});
+  WriteParam(kAlignmentFile, table);
+  std::vector<LineElement> rows;
+  for (const auto& line : table) {
+    auto f = SplitFields(line);
+    rows.push_back({TextToNumber(f[0]), TextToNumber(f[1]), TextToNumber(f[2]), TextToNumber(f[3]),
+                    TextToNumber(f[4]), TextToNumber(f[5]), TextToNumber(f[6])});
+  }
+  for (double k = -1; k <= 601; k += 0.5) {
+    mxk.StakeCoordinates(k, 2.5, 90);
+    const LineElement* first = nullptr;
+    for (const auto& e : rows)
+      if (e.k0 <= k && k <= e.k1 && !first) first = &e;
+    if (!first) {
+      EXPECT_EQ(mxk.AlignmentStatus, 1) << k;
+      continue;
     }
-    for (double k = -1; k <= 601; k += 0.5) {
-      mxk.StakeCoordinates(k, 2.5, 90);
-      const LineElement* first = nullptr;
-      for (const auto& e : rows)
-        if (e.k0 <= k && k <= e.k1 && !first) first = &e;
-      if (k < rows.front().k0 || k > rows.back().k1) first = nullptr;
-      if (!first) {
-        EXPECT_EQ(mxk.AlignmentStatus, 1) << k;
-        continue;
-      }
-      const ElementResult r = ComputeElementPoint(*first, k, 2.5, 90);
-      EXPECT_EQ(mxk.StakeText[1], FormatFixed(r.stakeX, 4)) << k << " " << table[0];
-      EXPECT_EQ(mxk.StakeText[2], FormatFixed(r.stakeY, 4)) << k << " " << table[0];
-    }
+    const ElementResult r = ComputeElementPoint(*first, k, 2.5, 90);
+    EXPECT_EQ(mxk.StakeText[1], FormatFixed(r.stakeX, 4)) << k;
+    EXPECT_EQ(mxk.StakeText[2], FormatFixed(r.stakeY, 4)) << k;
   }
 }
 
@@ -119,11 +125,11 @@ TEST_F(Alignment, InverseOnStraightsAndBeyondTheEnds) {
   mxk.InverseStation(3100, 5000);  // on the centre line
   EXPECT_EQ(mxk.StationRecord[0], "1100.000");
   EXPECT_EQ(mxk.StationRecord[1], "0.000");
-  EXPECT_LE(mxk.InversePasses, 2);
-  // Half a tenth of a millimetre past a stake: the centre's 4-decimal text
-  // decides the last step, as the stake texts round it.
-  mxk.InverseStation(3100.12345, 5000);
-  EXPECT_EQ(mxk.StationRecord[0], "1100.123");
+  // The station is the exact foot, not one seen through 4-decimal texts.
+  mxk.InverseStation(3100.12351, 5000.00002);
+  EXPECT_EQ(mxk.StationRecord[0], "1100.124");
+  EXPECT_NEAR(mxk.InverseFoot.station, 1100.12351, 1e-9);
+  EXPECT_NEAR(mxk.InverseFoot.offset, 0.00002, 1e-9);
   mxk.InverseStation(2950, 5000);  // 50 m before the start on the first straight's extension
   EXPECT_EQ(mxk.StationRecord, (std::array<std::string, 3>{"0", "0", "0"}));
   mxk.InverseStation(2990, 5230);  // beyond the end
@@ -140,9 +146,8 @@ TEST(InverseStation, LocalGridWithNegativeCoordinates) {
   EXPECT_EQ(f.mxk.StationRecord[1], "3.000");
 }
 
-// A winding alignment: a hairpin whose two legs run 40 m apart. Starting from
-// the alignment's start the plain iteration falls onto the wrong leg or off
-// the end; the nearest start finds the right foot point.
+// A winding alignment: a hairpin whose two legs run 40 m apart. Each point has
+// a foot on both legs; the nearest one is given.
 TEST(InverseStation, HairpinFindsTheNearestFootPoint) {
   test::ProjectFixture f;
   f.WriteParam(kAlignmentFile, {"0,500,0,0,0,0,0", "500,562.832,500,0,0,20,20", "562.832,1062.832,500,40,180,0,0"});
@@ -172,10 +177,15 @@ TEST(InverseStation, FindsPointsBesideEveryElementOfTheSampleRoute) {
       for (double offset : {-30.0, -12.5, 0.0, 7.25, 30.0}) {
         f.mxk.StakeCoordinates(station, offset, 90);
         const double x = TextToNumber(f.mxk.StakeText[1]), y = TextToNumber(f.mxk.StakeText[2]);
+        const double exactX = f.mxk.StakeRecord.x, exactY = f.mxk.StakeRecord.y;
         f.mxk.InverseStation(x, y);
         EXPECT_NEAR(TextToNumber(f.mxk.StationRecord[0]), station, 0.0015) << station << " " << offset;
         EXPECT_NEAR(TextToNumber(f.mxk.StationRecord[1]), offset, 0.0015) << station << " " << offset;
         EXPECT_NE(f.mxk.StationRecord[2], "竖曲线超限！");
+        // The unrounded stake comes back to a hundredth of a millimetre.
+        f.mxk.InverseStation(exactX, exactY);
+        EXPECT_NEAR(f.mxk.InverseFoot.station, station, 1e-5) << station << " " << offset;
+        EXPECT_NEAR(f.mxk.InverseFoot.offset, offset, 1e-5) << station << " " << offset;
       }
     }
   }

@@ -48,6 +48,35 @@ TEST(ConvertAngle, DmsDigitsAreReadAsTyped) {
   }
 }
 
+// A negative angle is the negative of its size in every notation: -45.30 is
+// -(45°30′), never -46° + 70′.
+TEST(ConvertAngle, NegativeAnglesAreTheNegativeOfTheirSize) {
+  struct Case {
+    double dms;
+    const char* text;
+    double degrees;  // by hand
+  };
+  const Case cases[] = {
+      {-45.30, "-045°30′00.00″", -45.5},
+      {-10.30, "-010°30′00.00″", -10.5},
+      {-0.30, "-000°30′00.00″", -0.5},
+      {-12.345678, "-012°34′56.78″", -(12 + 34 / 60.0 + 56.78 / 3600.0)},
+      {-359.5959, "-359°59′59.00″", -(359 + 59 / 60.0 + 59 / 3600.0)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ConvertAngle(c.dms, 0).text, c.text) << c.dms;
+    EXPECT_NEAR(ConvertAngle(c.dms, 1).number, kPi * c.degrees / 180.0, 1e-14) << c.dms;
+    EXPECT_NEAR(ConvertAngle(c.degrees, 2).number, c.dms, 1e-12) << c.dms;
+    EXPECT_EQ(ConvertAngle(c.degrees, 3).text, c.text) << c.dms;
+    EXPECT_NEAR(ConvertAngle(ConvertAngle(c.dms, 1).number, 4).number, c.dms, 1e-12) << c.dms;
+    EXPECT_EQ(ConvertAngle(kPi * c.degrees / 180.0, 6).text, c.text) << c.dms;
+    EXPECT_EQ(ConvertAngle(c.text, 5).Number(), c.dms) << c.dms;
+  }
+  // A size that shows as zero carries no sign.
+  EXPECT_EQ(ConvertAngle(-1e-12, 0).text, "000°00′00.00″");
+  EXPECT_EQ(ConvertAngle(-1e-12, 3).text, "000°00′00.00″");
+}
+
 TEST(ConvertAngle, ModesAndRoundTrips) {
   EXPECT_DOUBLE_EQ(ConvertAngle(12.5, 2).number, 12.3);
   EXPECT_EQ(ConvertAngle(12.5, 3).text, "012°30′00.00″");
@@ -144,10 +173,6 @@ TEST(Formats, AgreeWithPrintfAndStrtodOnRandomValues) {
       text += static_cast<char>('0' + gen() % 10);
     }
     ASSERT_EQ(TextToNumber(text), std::strtod(text.c_str(), nullptr)) << text;
-    double plain = 0;
-    ASSERT_EQ(ParsePlainDecimal(text, plain), n <= 15 && text.find_first_of("0123456789") != std::string::npos)
-        << text;
-    if (n <= 15) ASSERT_EQ(plain, std::strtod(text.c_str(), nullptr)) << text;
     if (text.find_first_of("0123456789") != std::string::npos && text.back() != '.') {
       auto strict = ParseNumberStrict(text);
       ASSERT_TRUE(strict) << text;

@@ -48,21 +48,6 @@ TEST(DesignElevation, TwoRowsOneRowBreaksAndOverlaps) {
   for (const auto& c : cases) EXPECT_EQ(m.DesignElevation(c.station), c.text) << c.station;
 }
 
-// Overlapping curves leave the curve starts out of order; the governing point
-// is then still the first whose range reaches the station.
-TEST(DesignElevation, OverlappingCurvesKeepTheFirstGoverningPoint) {
-  test::ProjectFixture f;
-  auto& m = f.mxk;
-  // The curve of 210 starts far before the curves of 100 and 200.
-  f.WriteParam(kProfileFile, {"0,100,0", "100,102,2000", "200,100,2000", "210,101,200000", "400,100,0"});
-  std::vector<std::string> overlapping;
-  for (double k : {10.0, 50.0, 80.0}) overlapping.push_back(m.DesignElevation(k));
-  f.WriteParam(kProfileFile, {"0,100,0", "100,102,2000", "200,100,2000", "210,101,0", "400,100,0"});
-  for (size_t i = 0; i < overlapping.size(); ++i)
-    EXPECT_EQ(overlapping[i], m.DesignElevation(std::vector<double>{10, 50, 80}[i])) << i;
-  EXPECT_EQ(overlapping[2], "101.5000");  // on the curve of 100: 102 - 0.02*20 - (40-20)^2/4000
-}
-
 TEST(VerticalCurves, ParabolaAndCircle) {
   test::ProjectFixture f;
   auto& m = f.mxk;
@@ -112,9 +97,10 @@ TEST_F(Section, AbruptChangesMissingTablesAndOutOfRange) {
   EXPECT_DOUBLE_EQ(mxk.SectionRecord[1], 3);
   mxk.EdgeElevation(100.5, 100.001);
   EXPECT_DOUBLE_EQ(mxk.SectionRecord[1], 5);
-  // Outside the width table: centre elevation, record unchanged, status 0.
+  // Outside the width table: centre elevation, record unchanged, status 4
+  // so that callers can tell it from a computed elevation.
   EXPECT_EQ(mxk.EdgeElevation(150, -2), "100");
-  EXPECT_EQ(mxk.SectionStatus, 0);
+  EXPECT_EQ(mxk.SectionStatus, 4);
   EXPECT_DOUBLE_EQ(mxk.SectionRecord[1], 5);
   // One row is as good as none.
   WriteParam(kLeftSlopeFile, {"0,-2,-2,-4"});
@@ -123,13 +109,6 @@ TEST_F(Section, AbruptChangesMissingTablesAndOutOfRange) {
   std::filesystem::remove(ws.ParamFile(kLeftWidthFile));
   EXPECT_EQ(mxk.EdgeElevation(50, -2), "100");
   EXPECT_EQ(mxk.SectionStatus, 3);
-  // Rows out of order: the first interval in file order that holds the station.
-  WriteParam(kRightWidthFile, {"0,3,0,0", "100,3,0,0", "50,5,0,0", "200,5,0,0"});
-  mxk.EdgeElevation(75, 100.001);
-  EXPECT_DOUBLE_EQ(mxk.SectionRecord[1], 3);
-  mxk.EdgeElevation(150, 100.001);
-  EXPECT_DOUBLE_EQ(mxk.SectionRecord[1], 5);
-  EXPECT_EQ(mxk.SectionStatus, 0);
   // Outside the profile: elevations relative to 0.
   WriteParam(kProfileFile, {"0,100,0", "40,100,0"});
   EXPECT_EQ(mxk.EdgeElevation(50, 3), "-0.0600");

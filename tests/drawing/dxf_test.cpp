@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 #include <regex>
+#include <set>
 
 #include "drawing/dxf.h"
 #include "drawing_fixtures.h"
@@ -26,7 +27,7 @@ TEST(DxfFile, WriteReadWriteIsStableByteForByte) {
     DxfReadReport report;
     std::optional<Drawing> back = ReadDxf(first, &report);
     ASSERT_TRUE(back) << report.error;
-    EXPECT_EQ(report.skippedEntities, 0);
+    EXPECT_EQ(report.foreignEntities, 0);
     std::string second = WriteDxf(*back);
     EXPECT_EQ(first, second);
   }
@@ -236,7 +237,7 @@ TEST(DxfRead, FilesOfOtherProgramsKeepWhatTheModelHolds) {
   DxfReadReport report;
   std::optional<Drawing> d = ReadDxf(file, &report);
   ASSERT_TRUE(d) << report.error;
-  ASSERT_EQ(d->modelSpace.size(), 4u);
+  ASSERT_EQ(d->modelSpace.size(), 8u);
   const Entity& line = d->modelSpace[0];
   EXPECT_EQ(line.layer, "道路");
   EXPECT_EQ(line.color, 1);
@@ -263,14 +264,117 @@ TEST(DxfRead, FilesOfOtherProgramsKeepWhatTheModelHolds) {
   EXPECT_EQ(t->align, (TextAlign{2, 3}));
   EXPECT_EQ(t->alignPoint, (Vec3{9, 9, 0}));
 
-  EXPECT_EQ(report.skippedEntities, 4);
-  EXPECT_EQ(report.skippedKinds["MTEXT"], 1);
-  EXPECT_EQ(report.skippedKinds["SPLINE"], 1);
-  EXPECT_EQ(report.skippedKinds["INSERT"], 1);
-  EXPECT_EQ(report.skippedKinds["CIRCLE"], 1);
+  // Kinds the document does not hold, the reference to a missing block and the
+  // paper-space circle stay in place as records.
+  EXPECT_EQ(report.foreignEntities, 4);
+  EXPECT_EQ(report.foreignKinds["MTEXT"], 1);
+  EXPECT_EQ(report.foreignKinds["SPLINE"], 1);
+  EXPECT_EQ(report.foreignKinds["INSERT"], 1);
+  EXPECT_EQ(report.foreignKinds["CIRCLE"], 1);
+  ASSERT_EQ(d->modelSpace.size(), 8u);
+  for (size_t i = 4; i < 8; ++i) EXPECT_TRUE(d->modelSpace[i].As<RawShape>()) << i;
 
-  // Whatever was read can be written and read again.
-  EXPECT_TRUE(ReadDxf(WriteDxf(*d)));
+  // Written and read again, everything comes back, the kept records unchanged.
+  std::string again = WriteDxf(*d);
+  std::optional<Drawing> back = ReadDxf(again);
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->modelSpace.size(), 8u);
+  EXPECT_EQ(back->modelSpace[3].As<TextShape>()->text, "中한");
+  EXPECT_NE(again.find("\r\nMTEXT\r\n"), std::string::npos);
+  EXPECT_NE(again.find(" 73\r\n2000000000\r\n"), std::string::npos);
+  EXPECT_NE(again.find("NOSUCHBLOCK"), std::string::npos);
+  EXPECT_EQ(WriteDxf(*back), again);
+}
+
+// The groups of a DXF file image, codes and values.
+std::vector<std::pair<int, std::string>> GroupsOf(const std::string& file) {
+  std::vector<std::pair<int, std::string>> out;
+  std::vector<std::string> lines = SplitLines(file);
+  for (size_t i = 0; i + 1 < lines.size(); i += 2) out.emplace_back(std::stoi(lines[i]), lines[i + 1]);
+  return out;
+}
+
+TEST(DxfFile, SavingKeepsWhatTheDocumentDoesNotHold) {
+  const std::string file = Groups(
+      {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"}, {9, "$HANDSEED"}, {5, "30"},
+       {9, "$USERI1"}, {70, "4711"}, {0, "ENDSEC"},
+       {0, "SECTION"}, {2, "CLASSES"}, {0, "CLASS"}, {1, "RASTERVARIABLES"}, {2, "AcDbRasterVariables"},
+       {3, "ISM"}, {90, "0"}, {280, "0"}, {281, "0"}, {0, "ENDSEC"},
+       {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {5, "2"}, {330, "0"}, {100, "AcDbSymbolTable"},
+       {70, "1"}, {0, "LAYER"}, {5, "10"}, {330, "2"}, {100, "AcDbSymbolTableRecord"},
+       {100, "AcDbLayerTableRecord"}, {2, "测量"}, {70, "0"}, {62, "4"}, {6, "DASHED"}, {1001, "USERAPP"},
+       {1000, "层备注"}, {0, "ENDTAB"}, {0, "ENDSEC"},
+       {0, "SECTION"}, {2, "ENTITIES"},
+       {0, "LINE"}, {5, "2A"}, {100, "AcDbEntity"}, {8, "测量"}, {100, "AcDbLine"}, {10, "1"}, {20, "2"},
+       {30, "0"}, {11, "3"}, {21, "4"}, {31, "0"}, {1001, "USERAPP"}, {1000, "测点"}, {1040, "12.5"},
+       {0, "MTEXT"}, {5, "2B"}, {100, "AcDbEntity"}, {8, "测量"}, {100, "AcDbMText"}, {10, "5"}, {20, "6"},
+       {40, "2.5"}, {1, "第一行\\P第二行"}, {0, "ENDSEC"},
+       {0, "SECTION"}, {2, "OBJECTS"}, {0, "DICTIONARY"}, {5, "C"}, {330, "0"}, {100, "AcDbDictionary"},
+       {3, "USER_DICT"}, {350, "2C"}, {0, "DICTIONARY"}, {5, "2C"}, {330, "C"}, {100, "AcDbDictionary"},
+       {0, "ENDSEC"}, {0, "EOF"}});
+  DxfReadReport report;
+  std::optional<Drawing> d = ReadDxf(file, &report);
+  ASSERT_TRUE(d) << report.error;
+  ASSERT_EQ(d->modelSpace.size(), 2u);
+  EXPECT_TRUE(d->modelSpace[0].As<LineShape>());
+  EXPECT_EQ(d->FindLayer("测量")->color, 4);
+  d->currentLayer = "测量";
+  d->AddCircle(d->modelSpace, {10, 10, 0}, 2);
+  d->EnsureLayer("新层").color = 2;
+  const std::string out = WriteDxf(*d);
+
+  // Every record of the file is there, in its place, as it was.
+  for (const char* kept : {"  9\r\n$USERI1\r\n 70\r\n4711\r\n", "  0\r\nCLASS\r\n  1\r\nRASTERVARIABLES\r\n",
+                           "1001\r\nUSERAPP\r\n1000\r\n\xB2\xE3\xB1\xB8\xD7\xA2\r\n",
+                           " 31\r\n0\r\n1001\r\nUSERAPP\r\n1000\r\n\xB2\xE2\xB5\xE3\r\n1040\r\n12.5\r\n",
+                           "  1\r\n\xB5\xDA\xD2\xBB\xD0\xD0\\P\xB5\xDA\xB6\xFE\xD0\xD0\r\n",
+                           "  3\r\nUSER_DICT\r\n350\r\n2C\r\n", "  9\r\n$EXTMIN\r\n 10\r\n1.0\r\n 20\r\n2.0\r\n",
+                           "  9\r\n$EXTMAX\r\n 10\r\n12.0\r\n 20\r\n12.0\r\n"}) {
+    EXPECT_NE(out.find(kept), std::string::npos) << kept;
+  }
+  EXPECT_LT(out.find("$USERI1"), out.find("CLASS"));
+  EXPECT_LT(out.find("\r\nLINE\r\n"), out.find("\r\nMTEXT\r\n"));
+  EXPECT_LT(out.find("\r\nMTEXT\r\n"), out.find("\r\nCIRCLE\r\n"));
+
+  // Handles are unique, the file's own kept, new ones above the file's seed;
+  // every owner is a record of the file; the seed is above them all.
+  std::set<std::string> handles;
+  std::vector<std::string> owners;
+  std::string seed;
+  auto groups = GroupsOf(out);
+  for (size_t i = 0; i < groups.size(); ++i) {
+    const auto& [code, value] = groups[i];
+    if ((code == 5 || code == 105) && !(i > 0 && groups[i - 1].second == "$HANDSEED"))
+      EXPECT_TRUE(handles.insert(value).second) << "handle " << value << " twice";
+    if (code == 5 && i > 0 && groups[i - 1].second == "$HANDSEED") seed = value;
+    if (code == 330) owners.push_back(value);
+  }
+  for (const char* own : {"2", "10", "2A", "2B", "C", "2C"}) EXPECT_TRUE(handles.count(own)) << own;
+  for (const std::string& o : owners) EXPECT_TRUE(o == "0" || handles.count(o)) << "owner " << o;
+  unsigned long long top = 0;
+  for (const std::string& h : handles) top = std::max(top, std::stoull(h, nullptr, 16));
+  EXPECT_GT(std::stoull(seed, nullptr, 16), top);
+  EXPECT_GE(top, 0x30u);
+
+  // Read and written again, the file stays as it is.
+  std::optional<Drawing> back = ReadDxf(out);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(WriteDxf(*back), out);
+}
+
+TEST(DxfFile, SaveStreamsLargeDrawingsIntoTheSameBytes) {
+  Drawing d;
+  for (int i = 0; i < 30000; ++i) d.AddLine(d.modelSpace, {i * 1.5, 0, 0}, {i * 1.5, 2.25, 0});
+  test::TempDir dir;
+  const auto path = dir.path() / "大图.dxf";
+  ASSERT_TRUE(SaveDxf(d, path));
+  const std::string written = *ReadFileBytes(path);
+  EXPECT_GT(written.size(), 3u << 20);  // several pieces
+  EXPECT_EQ(written, WriteDxf(d));
+  // A folder that does not exist: refused, nothing left behind.
+  std::string error;
+  EXPECT_FALSE(SaveDxf(d, dir.path() / "无此文件夹" / "x.dxf", &error));
+  EXPECT_NE(error.find("无法写入文件"), std::string::npos);
 }
 
 TEST(DxfRead, BlankOrBrokenNumbersTakeTheirDefaults) {

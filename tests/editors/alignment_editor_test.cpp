@@ -70,6 +70,25 @@ TEST_F(AlignmentEditorTest, LoadFormatsTheFieldsAndSaveSkipsIncompleteRows) {
   EXPECT_EQ(msgs.shown[0].title, "提示");
 }
 
+TEST_F(AlignmentEditorTest, ElementsThatEndBeforeTheyStartAreNotSaved) {
+  const auto file = p.ws.ParamFile(kAlignmentFile);
+  ASSERT_TRUE(WriteFileAtomic(file, "0.000,100.000,1.0000,2.0000,3.000000,0,0\r\n"));
+  for (const char* end : {"50", "100"}) {
+    RecordingMessages msgs;
+    TextTable t = Grid({{"0", "100", "1", "2", "3", "0", "0"}, {"100", end, "1", "102", "3", "0", "0"}});
+    EXPECT_FALSE(SaveAlignmentTable(t, file, msgs)) << end;
+    ASSERT_EQ(msgs.shown.size(), 1u);
+    EXPECT_EQ(msgs.shown[0].title, "错误提示");
+    EXPECT_NE(msgs.shown[0].text.find("平曲线参数表 第2行终点桩号" + FormatFixed(TextToNumber(end), 3) +
+                                      "不大于起点桩号100.000"),
+              std::string::npos)
+        << msgs.shown[0].text;
+    EXPECT_EQ(*ReadFileBytes(file), "0.000,100.000,1.0000,2.0000,3.000000,0,0\r\n");
+    // Neither is it completed or followed by a new row.
+    EXPECT_FALSE(AlignmentDoubleClick(t, 3, true, p.mxk, msgs).appended);
+  }
+}
+
 TEST_F(AlignmentEditorTest, FailedSaveIsReportedAndKeepsTheOldFile) {
   RecordingMessages msgs;
   TextTable t = Grid({{"0", "100", "1", "2", "3", "0", "0"}});

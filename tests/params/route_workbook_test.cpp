@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "core/chain.h"
 #include "core/formats.h"
@@ -56,21 +57,40 @@ TEST_F(RouteWorkbook, SampleBackupConvertsBackToTheSameRoute) {
 
   fs::copy_file(backup.file, Param("线路参数录入.xlsx"));
   // Twice: the files are replaced, never appended to.
+  std::set<fs::path> backups;
   for (int run = 0; run < 2; ++run) {
     p.msgs.Clear();
+    // Asked once before the project's files are replaced.
+    p.msgs.Script(MsgAnswer::Ok);
     RouteImportResult r = ImportRouteWorkbook(p.mxk, p.msgs);
     ASSERT_EQ(r.outcome, RouteImportOutcome::Converted) << r.error;
     EXPECT_EQ(r.files.size(), 6u);
     EXPECT_EQ(r.savedWorkbook, Param("线路参数录入.xlsx"));
-    ASSERT_EQ(p.msgs.shown.size(), 1u);
-    EXPECT_EQ(p.msgs.shown[0].text, "Excek表格【线路参数录入】数据转换成txt文本数据完毕，请自行查看！");
-    EXPECT_EQ(p.msgs.shown[0].title, "线路放样提示");
+    ASSERT_EQ(p.msgs.shown.size(), 2u);
+    EXPECT_EQ(p.msgs.shown[0].buttons, MsgButtons::OkCancel);
+    EXPECT_NE(p.msgs.shown[0].text.find("替换前原参数文件将备份到"), std::string::npos);
+    // The six files as they were went into a backup folder of their own, named in the closing message.
+    EXPECT_EQ(r.backup.parent_path(), Param("备份"));
+    for (const char* f : kSixFiles) EXPECT_TRUE(fs::exists(r.backup / PathFromUtf8(f))) << f;
+    backups.insert(r.backup);
+    EXPECT_EQ(p.msgs.shown[1].text, "Excek表格【线路参数录入】数据转换成txt文本数据完毕，请自行查看！\r\n原参数文件已备份到：" +
+                                        PathToUtf8(r.backup));
+    EXPECT_EQ(p.msgs.shown[1].title, "线路放样提示");
     ExpectSameRows(before[kAlignmentFile], ReadNumberRows(Param(kAlignmentFile), 7), {3, 3, 4, 4, 6, 6, 6},
                    "alignment");
     ExpectSameRows(before[kProfileFile], ReadNumberRows(Param(kProfileFile), 3), {3, 4, 4}, "profile");
     for (const char* f : {kLeftSlopeFile, kRightSlopeFile, kLeftWidthFile, kRightWidthFile})
       ExpectSameRows(before[f], ReadNumberRows(Param(f), 4), {3, 3, 3, 3}, f);
   }
+  EXPECT_EQ(backups.size(), 2u);
+  // Declined: nothing replaced, no new backup.
+  p.WriteParam(kProfileFile, {"0,100,0", "500,101,0"});
+  p.msgs.Clear();
+  EXPECT_EQ(ImportRouteWorkbook(p.mxk, p.msgs).outcome, RouteImportOutcome::Declined);
+  EXPECT_EQ(Lines(kProfileFile), std::vector<std::string>({"0,100,0", "500,101,0"}));
+  EXPECT_EQ(std::distance(fs::directory_iterator(Param("备份")), {}), 2);
+  p.msgs.Script(MsgAnswer::Ok);
+  ASSERT_EQ(ImportRouteWorkbook(p.mxk, p.msgs).outcome, RouteImportOutcome::Converted);
   // The lines in the conversion's own formats.
   auto alignment = Lines(kAlignmentFile);
   EXPECT_EQ(alignment[1], "420.000,560.000,2856688.9173,438547.9988,052.183045,0,800");
@@ -169,6 +189,7 @@ TEST_F(RouteWorkbook, ChainFlagFillsLaterRowsFromTheElementEnd) {
     in.Save(Param("线路参数录入.xlsx"));
 
     p.msgs.Clear();
+    p.msgs.Script(MsgAnswer::Ok);  // the second run replaces the first one's files
     RouteImportResult r = ImportRouteWorkbook(p.mxk, p.msgs);
     ASSERT_EQ(r.outcome, RouteImportOutcome::Converted) << r.error;
     const LineElement first{0, 300, 1000, 2000, 45.3, 0, -600};
@@ -197,15 +218,15 @@ TEST_F(RouteWorkbook, CellTextsConvert) {
   in.v.Cells(3, 2).SetText("K1+020.5");
   in.v.Cells(4, 2).SetText("K2+000");
   in.v.Cells(4, 3).SetValue(101.25);
-  in.v.Cells(4, 4).SetText("-3000");  // a typed sign passes through
+  in.v.Cells(4, 4).SetText(" 3000");  // a number text keeps its digits
   in.s.Cells(4, 2).SetText("K1+020.5");
   in.s.Cells(4, 3).SetValue("-2%");        // the sheet holds -0.02
   in.s.Cells(4, 4).SetText("1.5%");        // a per-cent text means the same
   in.s.Cells(4, 5).SetValue(0.0375);       // 3.75 %
   in.s.Cells(4, 15).SetText("3.750");      // widths keep their text
   in.Save(Param("线路参数录入.xlsx"));
-  ASSERT_EQ(ImportRouteWorkbook(p.mxk, p.msgs).outcome, RouteImportOutcome::Converted);
-  EXPECT_EQ(Lines(kProfileFile), std::vector<std::string>({"1020.500,125.0000,0", "2000.000,101.2500,-3000"}));
+  ASSERT_EQ(ImportRouteWorkbook(p.mxk, p.msgs).outcome, RouteImportOutcome::Converted) << p.msgs.Texts().back();
+  EXPECT_EQ(Lines(kProfileFile), std::vector<std::string>({"1020.500,125.0000,0", "2000.000,101.2500,3000"}));
   EXPECT_EQ(Lines(kLeftSlopeFile), std::vector<std::string>({"1020.500,-2,1.5,3.75"}));
   EXPECT_EQ(Lines(kRightSlopeFile), std::vector<std::string>({"0.000,-2,-2,-4"}));
   EXPECT_EQ(Lines(kLeftWidthFile), std::vector<std::string>({"0.000,3.750,0.75,1.5"}));
@@ -241,6 +262,44 @@ TEST_F(RouteWorkbook, IncompleteRowsStopWithTheRowAndChangeNothing) {
        "缺少数据，请检查线路参数【超高加宽-左线宽度】第5行数据的完整性！"},
       {"right widths", [](Input& in) { in.s.Cells(4, 23).ClearContents(); },
        "缺少数据，请检查线路参数【超高加宽-右线宽度】第4行数据的完整性！"},
+      // Texts where numbers belong: refused with sheet, row and column, never read as 0 or 1400.
+      {"text radius", [](Input& in) { in.h.Cells(3, 7).SetText("abc"); },
+       "线路参数录入表格【平曲线 】第3行G列的“abc”不是数字，请检查！"},
+      {"overflowing elevation", [](Input& in) { in.v.Cells(3, 3).SetText("1e400"); },
+       "线路参数录入表格【竖曲线 】第3行C列的“1e400”不是数字，请检查！"},
+      {"text station", [](Input& in) { in.s.Cells(4, 14).SetText("K0+0x0"); },
+       "线路参数录入表格【超高加宽】第4行N列的“K0+0x0”不是数字，请检查！"},
+      {"text slope", [](Input& in) { in.s.Cells(4, 9).SetText("-2%%"); },
+       "线路参数录入表格【超高加宽】第4行I列的“-2%%”不是数字，请检查！"},
+      {"text azimuth", [](Input& in) { in.h.Cells(3, 6).SetText("北偏东52度"); },
+       "线路参数录入表格【平曲线 】第3行F列的“北偏东52度”不是数字，请检查！"},
+      // The tables as the geometry core checks them.
+      {"end before start", [](Input& in) {
+         in.h.Cells(4, 2).SetValue(420.0);
+         in.h.Cells(4, 3).SetValue(400.0);
+         for (int c = 4; c <= 8; ++c) in.h.Cells(4, c).SetValue(1.0);
+       },
+       "线路参数录入表格【平曲线 】 第4行终点桩号400.000不大于起点桩号420.000，线元长度必须大于0"},
+      {"gap", [](Input& in) {
+         in.h.Cells(4, 2).SetValue(500.0);
+         in.h.Cells(4, 3).SetValue(600.0);
+         for (int c = 4; c <= 8; ++c) in.h.Cells(4, c).SetValue(1.0);
+       },
+       "线路参数录入表格【平曲线 】 第4行与第3行的线元之间断开80.000米（第3行终点桩号420.000，本行起点桩号500.000）"},
+      {"negative profile radius", [](Input& in) {
+         in.v.Cells(4, 2).SetValue(500.0);
+         in.v.Cells(4, 3).SetValue(130.0);
+         in.v.Cells(4, 4).SetValue(-3000.0);
+         in.v.Cells(5, 2).SetValue(900.0);
+         in.v.Cells(5, 3).SetValue(120.0);
+         in.v.Cells(5, 4).SetValue(0.0);
+       },
+       "线路参数录入表格【竖曲线 】 第4行竖曲线半径-3000不能为负数"},
+      {"widths out of order", [](Input& in) {
+         in.s.Cells(5, 20).SetValue(-10.0);
+         for (int c = 21; c <= 23; ++c) in.s.Cells(5, c).SetValue(1.0);
+       },
+       "线路参数录入表格【超高加宽-右线宽度】 第5行桩号-10.000小于第4行的桩号0.000，须按桩号从小到大排列"},
   };
   ASSERT_TRUE(CopySampleInto(p.ws, nullptr));
   std::map<std::string, std::string> old;
@@ -291,12 +350,58 @@ TEST_F(RouteWorkbook, MissingInputOffersTheTemplate) {
   EXPECT_EQ(p.msgs.Texts(), std::vector<std::string>({question}));
   EXPECT_FALSE(fs::exists(Param(kAlignmentFile)));  // nothing converted yet
 
-  // The template passes its own checks: one row per table.
+  // The template as written is refused: its sample row is no project's route.
+  p.msgs.Clear();
+  r = ImportRouteWorkbook(p.mxk, p.msgs);
+  EXPECT_EQ(r.outcome, RouteImportOutcome::Stopped);
+  EXPECT_EQ(p.msgs.Texts(),
+            std::vector<std::string>({"线路参数录入表格仍是未修改的样本数据，请先修改成本项目的参数并保存，再生成文本参数！"}));
+  for (const char* f : kSixFiles) EXPECT_FALSE(fs::exists(Param(f))) << f;
+  // Edited in one cell, it converts: one row per table, and nothing to back up.
+  Workbook book = ReadBack("线路参数录入.xlsx");
+  book.Worksheets(kProfileSheet)->Cells(3, 3).SetValue(130.0);
+  ASSERT_TRUE(WriteWorkbook(book, Param("线路参数录入.xlsx")));
   p.msgs.Clear();
   r = ImportRouteWorkbook(p.mxk, p.msgs);
   ASSERT_EQ(r.outcome, RouteImportOutcome::Converted) << r.error;
+  EXPECT_EQ(p.msgs.shown.size(), 1u);
+  EXPECT_TRUE(r.backup.empty());
   for (const char* f : kSixFiles) EXPECT_EQ(Lines(f).size(), 1u) << f;
   EXPECT_EQ(Lines(kLeftSlopeFile)[0], "0.000,-2,-2,-4");
+}
+
+// A blank sheet or block never empties its files; they stay and the user is told.
+TEST_F(RouteWorkbook, BlankSheetsKeepTheirFiles) {
+  ASSERT_TRUE(CopySampleInto(p.ws, nullptr));
+  std::map<std::string, std::string> old;
+  for (const char* f : kSixFiles) old[f] = Bytes(f);
+  Input in;
+  for (int c = 1; c <= 9; ++c) in.h.Cells(3, c).ClearContents();  // no alignment rows
+  for (int c = 13; c <= 17; ++c) in.s.Cells(4, c).ClearContents();  // no left widths
+  in.v.Cells(3, 3).SetValue(126.0);
+  in.v.Cells(4, 2).SetValue(3000.0);
+  in.v.Cells(4, 3).SetValue(130.0);
+  in.v.Cells(4, 4).SetValue(0.0);
+  in.Save(Param("线路参数录入.xlsx"));
+  p.msgs.Script(MsgAnswer::Ok);
+  RouteImportResult r = ImportRouteWorkbook(p.mxk, p.msgs);
+  ASSERT_EQ(r.outcome, RouteImportOutcome::Converted) << r.error;
+  EXPECT_EQ(Bytes(kAlignmentFile), old[kAlignmentFile]);
+  EXPECT_EQ(Bytes(kLeftWidthFile), old[kLeftWidthFile]);
+  EXPECT_EQ(Lines(kProfileFile), std::vector<std::string>({"0.000,126.0000,0", "3000.000,130.0000,0"}));
+  EXPECT_EQ(r.kept, std::vector<fs::path>({Param(kAlignmentFile), Param(kLeftWidthFile)}));
+  EXPECT_EQ(r.files.size(), 4u);
+  EXPECT_NE(p.msgs.shown.back().text.find("表格中为空的部分未转换，保留原文件：平曲线参数.txt、左宽.txt。"),
+            std::string::npos);
+  // Every sheet blank: nothing to convert, nothing touched.
+  Input empty;
+  for (int c = 1; c <= 9; ++c) empty.h.Cells(3, c).ClearContents();
+  for (int c = 1; c <= 5; ++c) empty.v.Cells(3, c).ClearContents();
+  for (int c = 1; c <= 23; ++c) empty.s.Cells(4, c).ClearContents();
+  empty.Save(Param("线路参数录入.xlsx"));
+  p.msgs.Clear();
+  EXPECT_EQ(ImportRouteWorkbook(p.mxk, p.msgs).outcome, RouteImportOutcome::Stopped);
+  EXPECT_EQ(p.msgs.Texts(), std::vector<std::string>({"线路参数录入表格中没有任何参数数据，参数文件未改动！"}));
 }
 
 TEST_F(RouteWorkbook, UnreadableInputIsReported) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "drawing/dxf.h"
+#include "drawing/dxf_records.h"
 #include "plan_fixture.h"
 #include "platform/text_file.h"
 #include "project/workspace.h"
@@ -379,6 +380,55 @@ TEST_F(Plan, SavesAsksBeforeOverwritingAndOpensTheFile) {
   EXPECT_EQ(p.Doc().path, file);
   EXPECT_EQ(p.Doc().modelSpace.size(), entities + 10);
   EXPECT_NE(p.Doc().FindBlock(kKmPostBlock), nullptr);
+}
+
+TEST_F(Plan, DrawnAgainReplacesOnlyThePreviousPlan) {
+  p.SetAlignment(RightCurveRoute());
+  p.msgs.Script(MsgAnswer::Ok);
+  PlanDrawingInput in;
+  ASSERT_TRUE(Draw(in).saved);
+  const size_t planEntities = p.Doc().modelSpace.size();
+
+  // Plotted into the plan since: a bridge axis, a measured point, a note of
+  // another kind on the station layer, and a text on a layer of the user's.
+  std::optional<Drawing> doc = LoadDxf(PlanDrawingPath(p.ws));
+  ASSERT_TRUE(doc);
+  doc->currentLayer = "桥轴线";
+  doc->AddLine(doc->modelSpace, {438300, 2856500, 0}, {438310, 2856510, 0});
+  doc->currentLayer = "点";
+  doc->AddPoint(doc->modelSpace, {438320, 2856520, 101.5});
+  auto note = std::make_shared<dxf::RawEntity>();
+  note->records.push_back({"MTEXT", {{8, kStationLayer}, {10, "438330"}, {20, "2856530"}, {1, "用户注释"}}});
+  Entity mtext;
+  mtext.layer = kStationLayer;
+  mtext.shape = RawShape{note};
+  doc->modelSpace.push_back(mtext);
+  doc->currentLayer = "用户层";
+  doc->AddText(doc->modelSpace, "K1", {438340, 2856540, 0}, 5, 0);
+  ASSERT_TRUE(SaveDxf(*doc, PlanDrawingPath(p.ws)));
+
+  // Drawn again without the table: the new plan once, everything else kept.
+  in.table = false;
+  p.msgs.Clear();
+  p.msgs.Script(MsgAnswer::Ok);
+  ASSERT_TRUE(Draw(in).saved);
+  ASSERT_EQ(p.msgs.shown.size(), 1u);
+  EXPECT_EQ(p.msgs.shown[0].text, "平面图已经存在，是否覆盖保存？");
+  std::optional<Drawing> again = LoadDxf(PlanDrawingPath(p.ws));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->modelSpace.size(), planEntities - 1 + 4);  // the table reference gone, four kept
+  EXPECT_EQ(ShapesOn<LineShape>(again->modelSpace, "桥轴线").size(), 1u);
+  EXPECT_EQ(ShapesOn<PointShape>(again->modelSpace, "点").size(), 1u);
+  EXPECT_EQ(ShapesOn<TextShape>(again->modelSpace, "用户层").size(), 1u);
+  auto raws = ShapesOn<RawShape>(again->modelSpace, kStationLayer);
+  ASSERT_EQ(raws.size(), 1u);
+  EXPECT_EQ(raws[0]->raw->records[0].type, "MTEXT");
+  EXPECT_EQ(raws[0]->raw->records[0].Str(1), "用户注释");
+  int posts = 0, tables = 0;
+  for (const Entity& e : again->modelSpace)
+    if (const auto* ins = e.As<InsertShape>()) (ins->block == kKmPostBlock ? posts : tables)++;
+  EXPECT_EQ(posts, 2);
+  EXPECT_EQ(tables, 0);
 }
 
 TEST_F(Plan, RefusesAnEmptyAlignmentAndAnUnreachableSession) {

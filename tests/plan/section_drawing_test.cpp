@@ -72,10 +72,23 @@ TEST_F(Sections, OneSectionAtTrueScaleAroundItsCentre) {
   EXPECT_TRUE(at("K0+100", 97.7, 3.5));
   EXPECT_TRUE(at("100.865", 94, 11.665));
   EXPECT_TRUE(at("100.925", 95.5, 9.325));
-  EXPECT_TRUE(at("100.925", 93.25, 11.725));
   EXPECT_TRUE(at("100.925", 103.75, 11.725));
   EXPECT_TRUE(at("100.910", 101.5, 9.31));
-  EXPECT_TRUE(at("100.850", 103, 11.65));
+  // The band-1 and outer-edge labels of each side would lie 0.75 apart on one
+  // line: the later one goes up its leader by text heights (0.5) until clear.
+  EXPECT_TRUE(at("100.925", 93.25, 11.725 + 0.5));
+  EXPECT_TRUE(at("100.850", 103, 11.65 + 1.0));
+  // No two texts of the section cover each other (digits at most 0.75 of the height wide).
+  std::vector<std::pair<Vec3, double>> boxes;
+  for (const auto& [text, pos] : texts)
+    if (text != "1:1.5") boxes.push_back({pos, 0.75 * 0.5 * static_cast<double>(text.size())});
+  for (size_t i = 0; i < boxes.size(); ++i)
+    for (size_t j = i + 1; j < boxes.size(); ++j) {
+      const auto& [a, wa] = boxes[i];
+      const auto& [b, wb] = boxes[j];
+      bool overlap = a.x < b.x + wb - 1e-9 && b.x < a.x + wa - 1e-9 && a.y < b.y + 0.5 - 1e-9 && b.y < a.y + 0.5 - 1e-9;
+      EXPECT_FALSE(overlap) << "texts at " << a.x << "," << a.y << " and " << b.x << "," << b.y;
+    }
   EXPECT_TRUE(at("1:1.5", 90.05, 7.495));
   EXPECT_TRUE(at("1:1.5", 108.7, 8.28));
   // Band 2 is level on the left: the only slope text and arrow are on the right.
@@ -89,6 +102,10 @@ TEST_F(Sections, OneSectionAtTrueScaleAroundItsCentre) {
       EXPECT_NEAR(pl->vertices[1].y, 10.0575, 1e-9);
     } else if (pl->vertices.size() == 7) {
       ++markers;
+      // The leader stays under its label: raised with it at the outer edge on the right.
+      const double stem = pl->vertices[6].y - pl->vertices[2].y;
+      EXPECT_NEAR(stem, pl->vertices[0].x == 106 ? 2.7 : pl->vertices[0].x == 96.25 ? 2.2 : 1.7, 1e-9)
+          << pl->vertices[0].x;
     }
   }
   EXPECT_EQ(arrows, 1);

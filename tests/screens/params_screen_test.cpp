@@ -97,6 +97,19 @@ class ParamsScreenTest : public QObject {
     QCOMPARE(Location(), "线路参数录入表格：" + Path(input));
     QVERIFY(!fs::exists(Param("平曲线参数.txt")));
 
+    // The template as written is refused; edited, it converts.
+    f->msgs().Clear();
+    Click("生成文本");
+    QCOMPARE(f->msgs().Texts(), std::vector<std::string>{
+                                    "线路参数录入表格仍是未修改的样本数据，请先修改成本项目的参数并保存，再生成文本参数！"});
+    QVERIFY(!fs::exists(Param("平曲线参数.txt")));
+    {
+      std::string error;
+      auto book = ReadWorkbook(input, &error);
+      QVERIFY(book);
+      book->Worksheets(kProfileSheet)->Cells(3, 3).SetValue(126.0);
+      QVERIFY(WriteWorkbook(*book, input));
+    }
     f->msgs().Clear();
     Click("生成文本");
     QCOMPARE(f->msgs().Texts(),

@@ -153,7 +153,7 @@ class StakeoutScreenTest : public QObject {
     Child<QRadioButton>(w, "Option3")->setChecked(true);
     Set(w, "Text1", "0");
     Set(w, "Text2", "1000");
-    Set(w, "Text4", "0.0001");  // ten million rows: far longer than the test waits
+    Set(w, "Text4", "0.001");  // a million rows: far longer than the test waits
     for (bool escape : {true, false}) {
       QTimer::singleShot(0, w, [w, escape] {
         if (escape) QTest::keyClick(w, Qt::Key_Escape);

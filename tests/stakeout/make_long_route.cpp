@@ -1,7 +1,10 @@
 // Writes the parameter files of a generated route of N km (20 unless --km is
 // given; and optionally a file of measured points near it) for measuring the
-// batch commands and drawings at network scale.
-// Usage: stakeout-make-route [--km N] PARAM_FOLDER [POINT_FILE COUNT]
+// batch commands and drawings at network scale. The pattern turns a little
+// left per kilometre, so long routes wind round in circles of about 8 km
+// radius; --meander mirrors every other kilometre, and the route runs on
+// without passing the same place twice.
+// Usage: stakeout-make-route [--km N] [--meander] PARAM_FOLDER [POINT_FILE COUNT]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,14 +21,24 @@ using namespace rs;
 
 int main(int argc, char** argv) {
   int km = 20;
-  if (argc >= 3 && std::string(argv[1]) == "--km") {
-    km = std::atoi(argv[2]);
-    argv[2] = argv[0];
-    argv += 2;
-    argc -= 2;
+  bool meander = false;
+  for (;;) {
+    if (argc >= 3 && std::string(argv[1]) == "--km") {
+      km = std::atoi(argv[2]);
+      argv[2] = argv[0];
+      argv += 2;
+      argc -= 2;
+    } else if (argc >= 2 && std::string(argv[1]) == "--meander") {
+      meander = true;
+      argv[1] = argv[0];
+      argv += 1;
+      argc -= 1;
+    } else {
+      break;
+    }
   }
   if ((argc != 2 && argc != 4) || km < 1 || km > 100000) {
-    std::fprintf(stderr, "usage: %s [--km N] PARAM_FOLDER [POINT_FILE COUNT]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--km N] [--meander] PARAM_FOLDER [POINT_FILE COUNT]\n", argv[0]);
     return 1;
   }
   const int length = km * 1000;
@@ -36,7 +49,11 @@ int main(int argc, char** argv) {
                                       {100, 0, 0},      {70, 0, -700},   {150, -700, -700},  {70, -700, -1800},
                                       {60, -1800, -1800}, {40, -1800, 0}};
   std::vector<ElementSpec> specs;
-  for (int i = 0; i < km; ++i) specs.insert(specs.end(), pattern.begin(), pattern.end());
+  for (int i = 0; i < km; ++i)
+    for (ElementSpec e : pattern) {
+      if (meander && i % 2 == 1) e.r1 = -e.r1, e.r2 = -e.r2;
+      specs.push_back(e);
+    }
   const auto rows = ChainElements(0, 3200000.0, 500000.0, 45.0, specs);
   std::vector<ProfilePoint> profile;
   for (int k = 0; k <= length; k += 800)

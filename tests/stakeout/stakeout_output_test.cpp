@@ -106,11 +106,12 @@ TEST_F(Output, StakeDrawingStopsAndRefuses) {
 }
 
 TEST_F(Output, StakeBatchGivesEdgeElevationBeyondTheSection) {
-  // 7.5 m lies beyond the 6 m section: the edge elevation, not 0.
+  // 7.5 m lies beyond the 6 m section: the edge elevation, marked as the
+  // single stake-out marks it.
   auto r = RunStakeBatch(mxk, msgs, {{100, 100, 10}, 7.5, StakeMode::ThreeD, true});
   auto lines = ReadTextLines(r.file);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1], " 1 ,K0+100.000,7.500,992.5000,2100.0000, 99.85 ,090°00′00.00″,");
+  EXPECT_EQ(lines[1], " 1 ,K0+100.000,7.500,992.5000,2100.0000,边高99.8500,090°00′00.00″,");
 }
 
 const std::vector<MeasuredPoint> kPoints = {{"1", 1003, 2100, 100.5}, {"2", 994.5, 2040.25, 99.8}};
@@ -196,11 +197,13 @@ TEST_F(Output, StakeListComputesIntoANewWorkbook) {
                                {"150.5", "2", "45"},
                                {"2000", "0", "90"},
                                {"K0+120", "10", "90"},
-                               {"20", "0", "90"}});
+                               {"20", "0", "90"},
+                               {"K0+600", "5", "90"}});
+  WriteParam(kRightWidthFile, {"0,3.75,0.75,1.5", "500,3.75,0.75,1.5"});
   const auto before = *ReadFileBytes(path);
   auto r = RunStakeList(mxk, msgs, path);
   EXPECT_TRUE(r.completed);
-  EXPECT_EQ(r.rows, 5);
+  EXPECT_EQ(r.rows, 6);
   ASSERT_TRUE(r.saved);
   EXPECT_EQ(*r.saved, ws.ResultFolder() / PathFromUtf8("桩号表.xlsx"));
   EXPECT_EQ(*ReadFileBytes(path), before);
@@ -228,6 +231,9 @@ TEST_F(Output, StakeListComputesIntoANewWorkbook) {
   EXPECT_EQ(cell(4, 6), "边高99.8500");
   // Before the profile start: the out-of-range text, not 0.
   EXPECT_EQ(cell(5, 6), "竖曲线超限！");
+  // Past the end of the right width table: marked, never the centre elevation.
+  EXPECT_EQ(cell(6, 6), "横断面超限！");
+  EXPECT_EQ(cell(6, 4), "995");  // coordinates as ever (5 m right of an eastward line)
 
   // A second run never replaces the first result.
   msgs.Clear();

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
   }
 
   std::string root;
-  QString project, screenshot;
+  QString project, screenshot, drawing;
   QStringList openForms;
   const QStringList args = app.arguments();
   for (int i = 1; i < args.size(); ++i) {
@@ -48,10 +48,13 @@ int main(int argc, char** argv) {
       screenshot = args[++i];
     } else if (args[i] == "--open" && i + 1 < args.size()) {
       openForms << args[++i];
+    } else if (args[i] == "--drawing" && i + 1 < args.size()) {
+      drawing = args[++i];
     } else if (args[i] == "--help" || args[i] == "-h") {
       std::printf(
-          "用法: routestake [--root DIR] [--project NAME] [--open FORM]... [--screenshot FILE.png]\n"
+          "用法: routestake [--root DIR] [--project NAME] [--drawing FILE.dxf] [--open FORM]... [--screenshot FILE.png]\n"
           "  --project NAME       启动后选择项目\n"
+          "  --drawing FILE       启动后在图形窗口中打开DXF图形文件\n"
           "  --open FORM          启动后打开窗体（如 平曲线、三维）\n"
           "  --screenshot FILE    把打开的窗口截图保存为 FILE-窗体名.png 后退出\n");
       return 0;
@@ -71,6 +74,11 @@ int main(int argc, char** argv) {
   }
   if (!project.isEmpty()) {
     if (auto* mw = qobject_cast<rs::MainWindow*>(main)) mw->SelectProject(project);
+  }
+  if (!drawing.isEmpty()) {
+    rs::Cad cad(&ctx.drawing, ctx.messages());
+    cad.CadOpen();
+    if (!cad.CadFailed) cad.OpenDrawing(rs::PathFromUtf8(drawing.toStdString()));
   }
   for (const QString& form : openForms)
     if (!rs::ShowScreen(ctx, form)) std::fprintf(stderr, "没有窗体：%s\n", form.toUtf8().constData());

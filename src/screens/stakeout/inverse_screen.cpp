@@ -181,7 +181,7 @@ void InverseScreen::Batch() {
   progress.Flush();
   if (!r.written) return;
   label8_->setText(ElapsedText(timer));
-  app_.messages().Info("批量反算计算完毕，请自行查看表格！", "提示");
+  app_.messages().Info(InverseBatchSummary(r), "提示");
 }
 
 void InverseScreen::Plot() {
