@@ -40,7 +40,8 @@ while read -r f; do
     echo "identical: $f"
   else
     echo "differ:    $f"
-    python3 "$HERE/numeric_diff.py" "$W/before/$f" "$W/after/$f" 1e-9 | sed 's/^/           /' || status=1
+    report=$(python3 "$HERE/numeric_diff.py" "$W/before/$f" "$W/after/$f" 1e-9) || status=1
+    echo "           $report"
   fi
 done <"$W/before.list"
 exit $status
