@@ -206,9 +206,17 @@ int main(int argc, char** argv) {
     const double mm = std::floor(f60 + 1e-9);
     double sec = Round(60.0 * (f60 - mm), 2);
     if (sec < 0) sec = 0;
-    out.Padded(whole, 3, 0);
+    double wholeShown = whole, mmShown = mm;
+    if (sec >= 60) {  // seconds that round to 60 carry into the minute (and degree)
+      sec = 0;
+      if (++mmShown == 60) {
+        mmShown = 0;
+        if (++wholeShown == 360) wholeShown = 0;
+      }
+    }
+    out.Padded(wholeShown, 3, 0);
     out.buf += deg;
-    out.Padded(mm, 2, 0);
+    out.Padded(mmShown, 2, 0);
     out.buf += minute;
     out.Padded(sec, 2, 2);
     out.buf += second;

@@ -331,6 +331,11 @@ std::string DegreesToText(double degrees) {
 }
 
 void DegreesToDmsAndText(double degrees, double& dms, std::string& text) {
+  if (degrees < 0) {
+    dms = DegreesToDms(degrees);
+    text = DegreesToText(degrees);
+    return;
+  }
   double whole, seconds;
   int minutes;
   SplitDegrees(degrees, whole, minutes, seconds);
