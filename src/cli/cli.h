@@ -67,6 +67,28 @@ struct Context {
   std::string StationText(double continuous) const { return stations.Format(continuous, ws.StationPrefix); }
 };
 
+// A progress line on standard error while a long job runs: shown only when
+// standard error is a terminal (pipes and log files get nothing), redrawn at
+// most ten times a second, ended with a line break when the job is done.
+class TerminalProgress {
+ public:
+  explicit TerminalProgress(std::string label);
+  ~TerminalProgress() { Done(); }
+  TerminalProgress(const TerminalProgress&) = delete;
+  TerminalProgress& operator=(const TerminalProgress&) = delete;
+  void Report(int done, int total, const std::string& detail = {});
+  void Done();
+  bool active() const { return active_; }
+  // As a batch's progress callback (the station shown as its text).
+  std::function<void(int, int, double)> Fn();
+
+ private:
+  std::string label_;
+  bool active_ = false;
+  bool shown_ = false;
+  long long lastMs_ = -1000;
+};
+
 using Command = std::function<int(Context&)>;
 // Every command by name; later features register theirs here.
 std::map<std::string, Command>& Commands();

@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -112,6 +115,37 @@ StationRun Context::DesignRun(const RunTexts& t) {
   end(t.from, "起点桩号", run.from, run.fromSecond);
   end(t.to, "终点桩号", run.to, run.toSecond);
   return run;
+}
+
+TerminalProgress::TerminalProgress(std::string label) : label_(std::move(label)), active_(::isatty(STDERR_FILENO) == 1) {}
+
+void TerminalProgress::Report(int done, int total, const std::string& detail) {
+  if (!active_) return;
+  const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+  if (done < total && now - lastMs_ < 100) return;
+  lastMs_ = now;
+  const double percent = total > 0 ? 100.0 * done / total : 100.0;
+  std::string line = "\r" + label_ + " " + std::to_string(done) + "/" + std::to_string(total) + " (" +
+                     FormatFixed(percent, 1) + "%)";
+  if (!detail.empty()) line += " " + detail;
+  line += "\x1b[K";  // clear what a longer earlier line left
+  std::fputs(line.c_str(), stderr);
+  shown_ = true;
+  // A finished pass ends its line, so messages that follow start on their own.
+  if (done >= total) Done();
+  std::fflush(stderr);
+}
+
+void TerminalProgress::Done() {
+  if (shown_) std::fputs("\n", stderr);
+  shown_ = false;
+}
+
+std::function<void(int, int, double)> TerminalProgress::Fn() {
+  if (!active_) return {};
+  return [this](int done, int total, double station) { Report(done, total, FormatStation(station, "K")); };
 }
 
 std::string JsonString(const std::string& s) {

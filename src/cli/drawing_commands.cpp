@@ -33,7 +33,12 @@ int Plan(Context& c) {
   c.RequireProject({kAlignmentFile}, true);
   DrawingSession session;
   Cad cad(&session, c.msgs);
-  PlanDrawingResult r = DrawPlan(c.mxk, cad, c.msgs, in);
+  TerminalProgress progress("平面图");
+  PlanProgressFn show;
+  if (progress.active())
+    show = [&](int, int done, int total, const std::string& detail) { progress.Report(done, total, detail); };
+  PlanDrawingResult r = DrawPlan(c.mxk, cad, c.msgs, in, show);
+  progress.Done();
   if (!r.saved) return kExitError;
   std::printf("%s\n", PathToUtf8(r.file).c_str());
   return kExitOk;
@@ -55,7 +60,9 @@ int Sections(Context& c) {
   }
   DrawingSession session;
   const int shown = c.msgs.count;
-  SectionDrawingResult r = DrawCrossSections(c.mxk, session, c.msgs, in);
+  TerminalProgress progress("横断面图");
+  SectionDrawingResult r = DrawCrossSections(c.mxk, session, c.msgs, in, progress.Fn());
+  progress.Done();
   // A drawing that stopped without a message still says why.
   if (r.drawn && !r.completed && c.msgs.count == shown) std::fprintf(stderr, "%s\n", r.error.c_str());
   if (!r.saved) return r.drawn && !r.completed ? kExitOutOfRange : kExitError;

@@ -35,7 +35,9 @@ int StakeBatch(Context& c) {
   c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile},
                    true);
   in.run = c.DesignRun(runTexts);
-  auto r = RunStakeBatch(c.mxk, c.msgs, in);
+  TerminalProgress progress("批量坐标");
+  auto r = RunStakeBatch(c.mxk, c.msgs, in, progress.Fn());
+  progress.Done();
   if (!r.written) return kExitError;
   PrintPath(r.file);
   if (format) WriteBatchPoints(c, r.file, points, *format);
@@ -50,7 +52,9 @@ int InverseBatch(Context& c) {
   c.RequireProject({kAlignmentFile, kProfileFile}, true);
   auto pf = ReadPointFile(PathFromUtf8(file));
   if (!pf.ok) throw CliError{pf.error.empty() ? "无法读取文件：" + file : pf.error};
-  auto r = RunInverseBatch(c.mxk, c.msgs, pf.points, decimals);
+  TerminalProgress progress("批量反算");
+  auto r = RunInverseBatch(c.mxk, c.msgs, pf.points, decimals, progress.Fn());
+  progress.Done();
   if (!r.written) return kExitError;
   PrintPath(r.file);
   // Marked rows are results too; say how many, as the screen does.
@@ -102,7 +106,10 @@ int SubgradeBatch(Context& c, bool sectionPoints) {
     in.from = DesignNumberText({run.from, run.fromSecond}, 6);
     in.to = DesignNumberText({run.to, run.toSecond}, 6);
   }
-  auto r = sectionPoints ? RunSectionPointsBatch(c.mxk, c.msgs, in) : RunSubgradeBatch(c.mxk, c.msgs, in);
+  TerminalProgress progress(sectionPoints ? "断面点" : "路基批量");
+  auto r = sectionPoints ? RunSectionPointsBatch(c.mxk, c.msgs, in, progress.Fn())
+                         : RunSubgradeBatch(c.mxk, c.msgs, in, progress.Fn());
+  progress.Done();
   if (!r.written) return kExitError;
   PrintPath(r.file);
   if (format) WriteBatchPoints(c, r.file, points, *format);

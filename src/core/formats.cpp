@@ -1,5 +1,6 @@
 #include "core/formats.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,37 @@
 namespace rs {
 
 double Int(double x) { return std::floor(x); }
+
+namespace {
+
+// Unsigned digits with at most one point, at most 15 digits, no exponent:
+// digits / 10^decimals is one correctly rounded division of two exact
+// doubles, the same value from_chars gives, at a fraction of the cost.
+bool ShortDecimal(std::string_view s, double& value) {
+  if (s.empty() || s.size() > 16) return false;
+  std::uint64_t mantissa = 0;
+  int digitCount = 0, decimals = -1;
+  for (char c : s) {
+    if (c == '.') {
+      if (decimals >= 0) return false;
+      decimals = 0;
+    } else if (c >= '0' && c <= '9') {
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      ++digitCount;
+      if (decimals >= 0) ++decimals;
+    } else {
+      return false;
+    }
+  }
+  if (digitCount == 0 || digitCount > 15) return false;
+  static constexpr double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  value = static_cast<double>(mantissa);
+  if (decimals > 0) value /= kTens[decimals];
+  return true;
+}
+
+}  // namespace
 
 double TextToNumber(std::string_view text) {
   // Collect the leading number without blanks, then convert it once.
@@ -82,6 +114,7 @@ double TextToNumber(std::string_view text) {
     }
   }
   double value = 0;
+  if (ShortDecimal(std::string_view(buf, n), value)) return negative ? -value : value;
   auto r = std::from_chars(buf, buf + n, value, std::chars_format::general);
   if (r.ec != std::errc()) return 0;
   return negative ? -value : value;
@@ -108,6 +141,9 @@ std::optional<double> ParseNumberStrict(std::string_view s) {
     if (!expDigits) return std::nullopt;
   }
   if (i != s.size()) return std::nullopt;
+  double fast;
+  const bool signed_ = s[0] == '+' || s[0] == '-';
+  if (ShortDecimal(signed_ ? s.substr(1) : s, fast)) return s[0] == '-' ? -fast : fast;
   double v = TextToNumber(s);
   if (!std::isfinite(v) || (v == 0 && s.find_first_of("123456789") != std::string_view::npos &&
                             s.find_first_of("eE") != std::string_view::npos))
@@ -115,74 +151,60 @@ std::optional<double> ParseNumberStrict(std::string_view s) {
   return v;
 }
 
-namespace {
-
-// Drops the sign of a text that shows only zeros ("-0.000" -> "0.000").
-std::string DropNegativeZero(std::string s) {
-  if (!s.empty() && s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos) s.erase(0, 1);
-  return s;
-}
-
-// Pads the integer part of an unsigned decimal text to `intDigits` digits.
-std::string PadInteger(std::string s, int intDigits) {
-  size_t dot = s.find('.');
-  size_t intLen = dot == std::string::npos ? s.size() : dot;
-  if (static_cast<int>(intLen) < intDigits) s.insert(0, static_cast<size_t>(intDigits) - intLen, '0');
-  return s;
-}
-
-// Rounds an unsigned decimal text to `decimals` decimals, half away from zero.
-std::string RoundDecimalText(std::string_view s, int decimals) {
-  size_t dot = s.find('.');
-  std::string ip(dot == std::string_view::npos ? s : s.substr(0, dot));
-  std::string fp(dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1));
-  bool up = static_cast<int>(fp.size()) > decimals && fp[static_cast<size_t>(decimals)] >= '5';
-  fp.resize(static_cast<size_t>(decimals), '0');
-  std::string digits = ip + fp;
-  if (up) {
-    int k = static_cast<int>(digits.size()) - 1;
-    while (k >= 0 && digits[static_cast<size_t>(k)] == '9') digits[static_cast<size_t>(k--)] = '0';
-    if (k < 0) digits.insert(0, "1");
-    else ++digits[static_cast<size_t>(k)];
-  }
-  size_t intLen = digits.size() - static_cast<size_t>(decimals);
-  std::string out = digits.substr(0, intLen);
-  if (out.empty()) out = "0";
-  if (decimals > 0) out += "." + digits.substr(intLen);
-  return out;
-}
-
-}  // namespace
-
 double RoundHalfEven(double v, int decimals) {
   if (!std::isfinite(v)) return v;
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  auto w = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
   double r = 0;
-  std::from_chars(buf, buf + std::strlen(buf), r);
+  std::from_chars(buf, w.ptr, r);
   return r == 0 ? 0.0 : r;
 }
 
 std::string FormatPattern(double v, int intDigits, int decimals) {
   if (!std::isfinite(v)) return "0";
+  if (decimals < 0) decimals = 0;
   const double a = std::fabs(v);
   char shortest[400];
   auto r = std::to_chars(shortest, shortest + sizeof shortest, a, std::chars_format::fixed);
   std::string_view s(shortest, static_cast<size_t>(r.ptr - shortest));
   size_t dot = s.find('.');
   size_t fracLen = dot == std::string_view::npos ? 0 : s.size() - dot - 1;
+  // The unsigned body, built in place: digits, then "." and the decimals.
   std::string body;
   if (static_cast<int>(fracLen) <= decimals + 1) {
-    // The shortest text holds the value exactly as typed: round it decimally.
-    body = RoundDecimalText(s, decimals);
+    // The shortest text holds the value exactly as typed: round it decimally,
+    // half away from zero.
+    std::string_view ip = dot == std::string_view::npos ? s : s.substr(0, dot);
+    std::string_view fp = dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
+    const size_t dec = static_cast<size_t>(decimals);
+    body.reserve(ip.size() + dec + 2);
+    body.push_back('0');  // room for a carry out of the first digit
+    body.append(ip);
+    body.append(fp.substr(0, std::min(fp.size(), dec)));
+    if (fp.size() < dec) body.append(dec - fp.size(), '0');
+    if (fp.size() > dec && fp[dec] >= '5') {
+      size_t k = body.size() - 1;
+      while (body[k] == '9') body[k--] = '0';
+      ++body[k];
+    }
+    if (body[0] == '0' && body.size() - dec > 1) body.erase(0, 1);
+    if (decimals > 0) body.insert(body.size() - dec, 1, '.');
   } else {
     // No tie is possible at this position: correct rounding of the exact value.
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, a);
-    body = buf;
+    auto w = std::to_chars(buf, buf + sizeof buf, a, std::chars_format::fixed, decimals);
+    body.assign(buf, w.ptr);
   }
-  body = PadInteger(body, intDigits);
-  return DropNegativeZero((v < 0 ? "-" : "") + body);
+  const size_t intLen = decimals > 0 ? body.find('.') : body.size();
+  const size_t pad = static_cast<int>(intLen) < intDigits ? static_cast<size_t>(intDigits) - intLen : 0;
+  // A value that rounds to zero is written without its sign.
+  const bool negative = v < 0 && body.find_first_not_of("0.") != std::string::npos;
+  std::string out;
+  out.reserve(body.size() + pad + 1);
+  if (negative) out.push_back('-');
+  out.append(pad, '0');
+  out.append(body);
+  return out;
 }
 
 std::string FormatFixed(double v, int decimals, Messages* msgs) {
@@ -192,15 +214,22 @@ std::string FormatFixed(double v, int decimals, Messages* msgs) {
   }
   if (!std::isfinite(v)) v = 0;
   char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return DropNegativeZero(buf);
+  char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr;
+  // "-0.000": a value that rounds to zero is written without its sign.
+  if (buf[0] == '-' && std::all_of(buf + 1, end, [](char c) { return c == '0' || c == '.'; }))
+    return std::string(buf + 1, end);
+  return std::string(buf, end);
 }
 
 std::string FormatGeneral(double v) {
   if (!std::isfinite(v) || v == 0) return "0";
+  // 15 significant digits, trailing zeros dropped, exponent form outside
+  // 1E-5 .. 1E+15 (as printf's %.15G writes it).
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15G", v);
-  return buf;
+  char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15).ptr;
+  for (char* p = buf; p != end; ++p)
+    if (*p == 'e') *p = 'E';
+  return std::string(buf, end);
 }
 
 DmsParts SplitDms(double v) {
@@ -301,6 +330,19 @@ std::string DegreesToText(double degrees) {
   return AngleText(whole, minutes, seconds);
 }
 
+void DegreesToDmsAndText(double degrees, double& dms, std::string& text) {
+  if (degrees < 0) {
+    dms = DegreesToDms(degrees);
+    text = DegreesToText(degrees);
+    return;
+  }
+  double whole, seconds;
+  int minutes;
+  SplitDegrees(degrees, whole, minutes, seconds);
+  dms = whole + minutes / 100.0 + seconds / 10000.0;
+  text = AngleText(whole, minutes, seconds);
+}
+
 double RadiansToDms(double radians) { return DegreesToDms(180.0 * radians / kPi); }
 std::string RadiansToText(double radians) { return DegreesToText(180.0 * radians / kPi); }
 
@@ -347,9 +389,8 @@ std::string StationText(double s, std::string_view prefix, bool wholeWithoutDeci
   out += prefix;
   double km = Int(a / 1000.0);
   double m = a - 1000.0 * km;
-  char kmText[64];
-  std::snprintf(kmText, sizeof kmText, "%.0f", km);
-  out += kmText;
+  char kmText[400];
+  out.append(kmText, std::to_chars(kmText, kmText + sizeof kmText, km, std::chars_format::fixed, 0).ptr);
   out += "+";
   out += (wholeWithoutDecimals && a == Int(a)) ? FormatPattern(m, 3, 0) : FormatPattern(m, 3, 3);
   return out;

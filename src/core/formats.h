@@ -60,6 +60,8 @@ std::string DmsToText(double dms);          // mode 0
 double DmsToRadians(double dms);            // mode 1
 double DegreesToDms(double degrees);        // mode 2
 std::string DegreesToText(double degrees);  // mode 3
+// Modes 2 and 3 of the same angle at once (the degrees are split only once).
+void DegreesToDmsAndText(double degrees, double& dms, std::string& text);
 double RadiansToDms(double radians);        // mode 4
 std::string TextToDms(std::string_view text);  // mode 5: "012°34′56.78″" -> "12.345678"
 std::string RadiansToText(double radians);  // mode 6

@@ -98,6 +98,11 @@ const std::vector<LineElement>& Mxk::AlignmentTable() {
     c.rows = AlignmentRows(t);
     c.notice.report = std::move(t.report);
     c.solver.reset();
+    c.ordered = true;
+    for (size_t i = 1; i < c.rows.size(); ++i)
+      if (!(c.rows[i - 1].k0 <= c.rows[i].k0 && c.rows[i - 1].k1 <= c.rows[i].k1)) c.ordered = false;
+    c.geometry.assign(c.rows.size(), ElementGeometry{});
+    c.geometryReady.assign(c.rows.size(), 0);
   }
   Notify(c.notice, c.file.version);
   return c.rows;
@@ -124,16 +129,63 @@ void Mxk::Notify(TableNotice& n, std::uint64_t version) {
 // ---------------------------------------------------------------------------
 // Line-element geometry
 
+ElementGeometry ElementGeometry::Of(const LineElement& e) {
+  ElementGeometry g;
+  g.theta0 = DmsToRadians(e.azimuth);
+  g.k1 = e.r1 == 0 ? 0.0 : 1.0 / e.r1;
+  g.k2 = e.r2 == 0 ? 0.0 : 1.0 / e.r2;
+  g.length = std::fabs(e.k1 - e.k0);
+  g.c = g.length == 0 ? 0.0 : (g.k2 - g.k1) / g.length / 2.0;
+  return g;
+}
+
+namespace {
+
+// 8-point Gauss-Legendre rule on [-1, 1]: nodes +-kGaussX[i], weights kGaussW[i].
+constexpr double kGaussX[4] = {0.1834346424956498049, 0.5255324099163289858, 0.7966664774136267396,
+                               0.9602898564975362317};
+constexpr double kGaussW[4] = {0.3626837833783619830, 0.3137066458778872873, 0.2223810344533744706,
+                               0.1012285362903762591};
+
+// The chord of a spiral from its start to arc length s: the integral of
+// (cos, sin) of theta0 + k1 t + c t^2 over [0, s]. The rule runs on pieces
+// short enough that the tangent turns by at most half a radian and no piece
+// is longer than 100 m; on such pieces its error is far below 1e-9 m.
+void SpiralChord(const ElementGeometry& g, double s, double& dx, double& dy) {
+  const double kMax = std::max(std::fabs(g.k1), std::fabs(g.k1 + 2.0 * g.c * s));
+  const double wanted = std::max(s / 100.0, s * kMax / 0.5);
+  const long pieces = static_cast<long>(std::clamp(std::ceil(wanted), 1.0, 1000000.0));
+  const double h = s / static_cast<double>(pieces);
+  double sumC = 0, sumS = 0;
+  for (long p = 0; p < pieces; ++p) {
+    const double mid = (static_cast<double>(p) + 0.5) * h;
+    for (int i = 0; i < 4; ++i) {
+      for (double t : {mid - 0.5 * h * kGaussX[i], mid + 0.5 * h * kGaussX[i]}) {
+        const double th = g.theta0 + g.k1 * t + g.c * t * t;
+        sumC += kGaussW[i] * std::cos(th);
+        sumS += kGaussW[i] * std::sin(th);
+      }
+    }
+  }
+  dx = 0.5 * h * sumC;
+  dy = 0.5 * h * sumS;
+}
+
+}  // namespace
+
 ElementResult ComputeElementPoint(const LineElement& e, double station, double offset, double rightAngleDms) {
+  return ComputeElementPoint(e, ElementGeometry::Of(e), station, offset, rightAngleDms);
+}
+
+ElementResult ComputeElementPoint(const LineElement& e, const ElementGeometry& g, double station, double offset,
+                                  double rightAngleDms) {
   ElementResult r;
   const double rho = DmsToRadians(rightAngleDms);
-  const double theta0 = DmsToRadians(e.azimuth);
-  const double k1 = e.r1 == 0 ? 0.0 : 1.0 / e.r1;
-  const double k2 = e.r2 == 0 ? 0.0 : 1.0 / e.r2;
-  const double length = std::fabs(e.k1 - e.k0);
+  const double theta0 = g.theta0;
+  const double k1 = g.k1;
   // A zero-length element gives its start point and start azimuth.
-  const double s = length == 0 ? 0.0 : std::fabs(station - e.k0);
-  const double c = length == 0 ? 0.0 : (k2 - k1) / length / 2.0;
+  const double s = g.length == 0 ? 0.0 : std::fabs(station - e.k0);
+  const double c = g.c;
   const double thetaS = theta0 + k1 * s + c * s * s;
   double x, y;
   if (e.r1 == 0 && e.r2 == 0) {
@@ -144,26 +196,10 @@ ElementResult ComputeElementPoint(const LineElement& e, double station, double o
     x = e.x0 + R * std::cos(theta0 + kHalfPi) + R * std::cos(theta0 - kHalfPi + s / R);
     y = e.y0 + R * std::sin(theta0 + kHalfPi) + R * std::sin(theta0 - kHalfPi + s / R);
   } else {
-    // Composite Simpson rule over 2n parts of [0, s].
-    double nd = 10.0 * Int(s / 10.0) + 10.0;
-    nd = std::clamp(nd, 20.0, 1000000.0);
-    const long n = static_cast<long>(nd);
-    const double h = s / (2.0 * nd);
-    double oddC = 0, oddS = 0, evenC = 0, evenS = 0;
-    for (long i = 1; i < 2 * n; ++i) {
-      const double t = static_cast<double>(i) * h;
-      const double th = theta0 + k1 * t + c * t * t;
-      if (i & 1) {
-        oddC += std::cos(th);
-        oddS += std::sin(th);
-      } else {
-        evenC += std::cos(th);
-        evenS += std::sin(th);
-      }
-    }
-    const double w = s / (6.0 * nd);
-    x = e.x0 + w * (std::cos(theta0) + 4.0 * oddC + 2.0 * evenC + std::cos(thetaS));
-    y = e.y0 + w * (std::sin(theta0) + 4.0 * oddS + 2.0 * evenS + std::sin(thetaS));
+    double dx, dy;
+    SpiralChord(g, s, dx, dy);
+    x = e.x0 + dx;
+    y = e.y0 + dy;
   }
   r.centreX = x;
   r.centreY = y;
@@ -177,16 +213,20 @@ ElementResult ComputeElementPoint(const LineElement& e, double station, double o
   return r;
 }
 
+namespace {
+void FillRecords(Mxk& m, const ElementResult& r) {
+  m.CentreRecord.x = r.centreX;
+  m.CentreRecord.y = r.centreY;
+  m.StakeRecord.x = r.stakeX;
+  m.StakeRecord.y = r.stakeY;
+  m.StakeRecord.azimuthRad = r.tangentRad;
+  m.StakeRecord.azimuthDeg = r.tangentDeg;
+  DegreesToDmsAndText(r.tangentDeg, m.StakeRecord.azimuthDms, m.StakeRecord.azimuthText);
+}
+}  // namespace
+
 void Mxk::ElementPoint(double station, double offset, double rightAngleDms, const LineElement& e) {
-  ElementResult r = ComputeElementPoint(e, station, offset, rightAngleDms);
-  CentreRecord.x = r.centreX;
-  CentreRecord.y = r.centreY;
-  StakeRecord.x = r.stakeX;
-  StakeRecord.y = r.stakeY;
-  StakeRecord.azimuthRad = r.tangentRad;
-  StakeRecord.azimuthDeg = r.tangentDeg;
-  StakeRecord.azimuthDms = DegreesToDms(r.tangentDeg);
-  StakeRecord.azimuthText = DegreesToText(r.tangentDeg);
+  FillRecords(*this, ComputeElementPoint(e, station, offset, rightAngleDms));
 }
 
 void Mxk::ElementPoint(double station, double offset, double rightAngleDms, double k0, double k1, double x0,
@@ -272,10 +312,26 @@ void Mxk::StakeCoordinates(double station, double offset, double rightAngleDms) 
   AlignmentEndStation = rows.back().k1;
   AlignmentStatus = 0;
   if (station < AlignmentStartStation || station > AlignmentEndStation) return outOfRange();
-  const LineElement* found = FindElement(rows, station);
-  // A station in a gap of a badly ordered table has no element.
+  auto& c = caches_->alignment;
+  const LineElement* found;
+  if (c.ordered) {
+    // The first element ending at or after the station; it holds the station
+    // unless the station lies in a gap (K0 and K1 never decrease, so no later
+    // element can hold it either). The same element the scan finds.
+    auto it = std::lower_bound(rows.begin(), rows.end(), station,
+                               [](const LineElement& e, double k) { return e.k1 < k; });
+    found = it != rows.end() && it->k0 <= station ? &*it : nullptr;
+  } else {
+    found = FindElement(rows, station);
+  }
+  // A station in a gap of the table has no element.
   if (!found) return outOfRange();
-  ElementPoint(station, offset, rightAngleDms, *found);
+  const size_t index = static_cast<size_t>(found - rows.data());
+  if (!c.geometryReady[index]) {
+    c.geometry[index] = ElementGeometry::Of(*found);
+    c.geometryReady[index] = 1;
+  }
+  FillRecords(*this, ComputeElementPoint(*found, c.geometry[index], station, offset, rightAngleDms));
   // An offset or angle beyond what a double carries gives no point: never a
   // coordinate text made of an overflow.
   if (!std::isfinite(StakeRecord.x) || !std::isfinite(StakeRecord.y) || !std::isfinite(StakeRecord.azimuthRad))

@@ -44,6 +44,18 @@ struct ElementResult {
 };
 ElementResult ComputeElementPoint(const LineElement& e, double station, double offset, double rightAngleDms);
 
+// What an element's points share: worked out once per element, not per station.
+struct ElementGeometry {
+  double theta0 = 0;  // start azimuth, radians
+  double k1 = 0;      // curvature at the start (1/R, 0 on a straight)
+  double k2 = 0;      // curvature at the end
+  double length = 0;  // |K1 - K0|
+  double c = 0;       // half the change of curvature per metre (spirals)
+  static ElementGeometry Of(const LineElement& e);
+};
+ElementResult ComputeElementPoint(const LineElement& e, const ElementGeometry& g, double station, double offset,
+                                  double rightAngleDms);
+
 // Tangent azimuth in every notation, as StakeRecord cells 3 to 6 hold it.
 struct StakeRecordT {
   double x = 0;             // cell 1: stake X

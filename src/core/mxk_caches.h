@@ -37,6 +37,11 @@ struct AlignmentCache {
   FileCache file;
   TableNotice notice;
   std::vector<LineElement> rows;
+  std::vector<ElementGeometry> geometry;  // one per row, worked out on first use
+  std::vector<char> geometryReady;
+  // K0 and K1 both never decrease down the table: the element of a station is
+  // then found by bisection, else by a scan in file order.
+  bool ordered = true;
   std::unique_ptr<FootPointSolver> solver;  // built on first use, dropped with the rows
 };
 
@@ -46,12 +51,14 @@ struct ProfileCache {
   TableNotice notice;
   std::vector<ProfilePoint> rows;
   std::vector<double> radius, gradeIn, gradeOut, tangent, curveStart;
+  bool ordered = true;  // curve starts never decrease: the governing point by bisection
 };
 
 struct SideCache {
   FileCache file;
   TableNotice notice;
   std::vector<WidthRow> rows;
+  bool ordered = true;  // stations never decrease: the interval by bisection
 };
 
 struct Mxk::Caches {

@@ -1,5 +1,6 @@
 // Vertical profile: the design elevation of the centre line from the table of
 // grade-change points, and the two vertical-curve formulas.
+#include <algorithm>
 #include <cmath>
 
 #include "core/mxk.h"
@@ -26,6 +27,7 @@ const std::vector<ProfilePoint>& Mxk::ProfileTable() {
   c.gradeOut.assign(n, 0);
   c.tangent.assign(n, 0);
   c.curveStart.assign(n, 0);
+  c.ordered = true;
   if (n < 3) return c.rows;
   auto grade = [&](size_t a, size_t b) {
     const double ds = c.rows[b].station - c.rows[a].station;
@@ -39,6 +41,7 @@ const std::vector<ProfilePoint>& Mxk::ProfileTable() {
     c.tangent[k] = c.radius[k] * std::fabs(c.gradeOut[k] - c.gradeIn[k]) / 2.0;
     c.curveStart[k] = RoundHalfEven(c.rows[k].station - c.tangent[k], 4);
   }
+  c.ordered = std::is_sorted(c.curveStart.begin() + 2, c.curveStart.end());
   return c.rows;
 }
 
@@ -73,10 +76,16 @@ std::string Mxk::DesignElevation(double station) {
   }
   // The governing point: the first whose range reaches the start of the next curve.
   size_t k = n - 2;
-  for (size_t j = 1; j <= n - 2; ++j) {
-    if (station <= c.curveStart[j + 1]) {
-      k = j;
-      break;
+  if (c.ordered) {
+    // First curve start (points 2 .. N-1) at or after the station; the point before it governs.
+    auto it = std::lower_bound(c.curveStart.begin() + 2, c.curveStart.end(), station);
+    if (it != c.curveStart.end()) k = static_cast<size_t>(it - c.curveStart.begin()) - 1;
+  } else {
+    for (size_t j = 1; j <= n - 2; ++j) {
+      if (station <= c.curveStart[j + 1]) {
+        k = j;
+        break;
+      }
     }
   }
   return FormatFixed(VcParabola(station, rows[k].station, rows[k].elevation, c.radius[k] + 0.0000001, c.gradeIn[k],

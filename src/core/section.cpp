@@ -1,5 +1,6 @@
 // Cross-section: band widths and cross-slopes of each side, interpolated
 // along the route, and the elevation of a point at an offset.
+#include <algorithm>
 #include <cmath>
 
 #include "core/mxk.h"
@@ -12,18 +13,26 @@ namespace {
 constexpr const char* kSideFiles[4] = {kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile};
 
 // Linear interpolation in the first interval that holds the station; false
-// when the station lies outside the table.
-bool Interpolate(const std::vector<WidthRow>& rows, double station, double out[3]) {
-  for (size_t j = 0; j + 1 < rows.size(); ++j) {
-    const auto& a = rows[j];
-    const auto& b = rows[j + 1];
-    if (a.station <= station && station <= b.station) {
-      const double ds = b.station - a.station;
-      for (int n = 0; n < 3; ++n) out[n] = ds == 0 ? 0.0 : a.band[n] + (station - a.station) * (b.band[n] - a.band[n]) / ds;
-      return true;
-    }
+// when no interval holds it. An ordered table is searched by bisection (the
+// first row at or after the station ends that interval), others row by row.
+bool Interpolate(const std::vector<WidthRow>& rows, bool ordered, double station, double out[3]) {
+  size_t j = 0;
+  if (ordered) {
+    if (rows.size() < 2) return false;
+    auto it = std::lower_bound(rows.begin() + 1, rows.end(), station,
+                               [](const WidthRow& r, double k) { return r.station < k; });
+    if (it == rows.end()) return false;
+    j = static_cast<size_t>(it - rows.begin()) - 1;
+    if (!(rows[j].station <= station)) return false;
+  } else {
+    while (j + 1 < rows.size() && !(rows[j].station <= station && station <= rows[j + 1].station)) ++j;
+    if (j + 1 >= rows.size()) return false;
   }
-  return false;
+  const auto& a = rows[j];
+  const auto& b = rows[j + 1];
+  const double ds = b.station - a.station;
+  for (int n = 0; n < 3; ++n) out[n] = ds == 0 ? 0.0 : a.band[n] + (station - a.station) * (b.band[n] - a.band[n]) / ds;
+  return true;
 }
 }  // namespace
 
@@ -35,6 +44,8 @@ const std::vector<WidthRow>& Mxk::SideTable(int which) {
     TableRows t = ParseTable(which < 2 ? TableKind::Width : TableKind::Slope, c.file.bytes, kSideFiles[which]);
     c.rows = WidthRows(t);
     c.notice.report = std::move(t.report);
+    c.ordered = std::is_sorted(c.rows.begin(), c.rows.end(),
+                               [](const WidthRow& a, const WidthRow& b) { return a.station < b.station; });
   }
   Notify(c.notice, c.file.version);
   return c.rows;
@@ -79,8 +90,13 @@ std::string Mxk::EdgeElevation(double station, double offset) {
     return FormatGeneral(centre());
   }
   double w[3], s[3];
-  Interpolate(widths, station, w);
-  Interpolate(slopes, station, s);
+  // A station that no interval of an out-of-order table holds has no band
+  // widths or slopes: the table is unusable there, as for a missing table.
+  if (!Interpolate(widths, caches_->sides[left ? 0 : 1].ordered, station, w) ||
+      !Interpolate(slopes, caches_->sides[left ? 2 : 3].ordered, station, s)) {
+    SectionStatus = 3;
+    return FormatGeneral(centre());
+  }
   const double h = centre();
   auto& r = SectionRecord;
   r[0] = h;

@@ -44,5 +44,7 @@ double ElevationNumber(const std::string& text);
 
 // Progress of a batch: rows done, rows in all, the station just computed.
 using ProgressFn = std::function<void(int done, int total, double station)>;
+// Asked now and then while a batch runs: true stops it, and nothing is written.
+using CancelFn = std::function<bool()>;
 
 }  // namespace rs

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <unordered_map>
 
 namespace rs {
 
@@ -133,6 +134,9 @@ std::string DecodeText(std::string_view bytes) {
   if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
       static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
     return std::string(bytes.substr(3));
+  // Plain ASCII reads the same in every encoding.
+  if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(bytes);
   if (!IsValidUtf8(bytes)) return Gb18030ToUtf8(bytes);
   // Short Chinese texts in GB18030 can also be well-formed UTF-8 ("唯一" is
   // CE A8 D2 BB, which reads as "Ψһ"): take the reading whose characters are
@@ -242,39 +246,158 @@ void SetError(std::string* error, const std::string& text) {
 
 }  // namespace
 
-bool WriteFileAtomic(const fs::path& path, std::string_view bytes, std::string* error) {
+namespace {
+
+std::string WriteErrorText(const fs::path& path, int err) {
+  return "无法写入文件：" + PathToUtf8(path) + "（" + std::strerror(err) + "）";
+}
+
+// Bytes of a UTF-8 character from its lead byte (0 for a byte that cannot lead one).
+size_t Utf8Length(unsigned char c) {
+  if (c < 0x80) return 1;
+  if ((c & 0xE0) == 0xC0) return 2;
+  if ((c & 0xF0) == 0xE0) return 3;
+  if ((c & 0xF8) == 0xF0) return 4;
+  return 0;
+}
+
+constexpr size_t kStreamBuffer = 1 << 20;
+
+}  // namespace
+
+struct StreamedFile::EncodedCache {
+  std::unordered_map<std::uint32_t, std::string> map;  // key: the UTF-8 bytes of one character
+};
+
+StreamedFile::StreamedFile(const fs::path& path, Encoding encoding) : path_(path), encoding_(encoding) {
   fs::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
   RemoveStaleTempFiles(folder);
   std::random_device rd;
-  fs::path tmp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
-    tmp = folder / (".~" + path.filename().string() + "." + std::to_string(rd() % 1000000) + ".tmp");
-    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0 && errno != EEXIST) break;
+  for (int attempt = 0; attempt < 20 && fd_ < 0; ++attempt) {
+    tmp_ = folder / (".~" + path.filename().string() + "." + std::to_string(rd() % 1000000) + ".tmp");
+    fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd_ < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) {
-    SetError(error, "无法写入文件：" + PathToUtf8(path) + "（" + std::strerror(errno) + "）");
-    return false;
+  if (fd_ < 0) {
+    errno_ = errno;
+    tmp_.clear();
   }
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  int savedErrno = errno;
-  if (::close(fd) != 0) ok = false;
+  if (encoding_ == Encoding::Gb18030) cache_ = new EncodedCache;
+}
+
+StreamedFile::~StreamedFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!committed_ && !tmp_.empty()) ::unlink(tmp_.c_str());
+  delete cache_;
+}
+
+std::string StreamedFile::ErrorText() const { return errno_ ? WriteErrorText(path_, errno_) : std::string(); }
+
+void StreamedFile::Encode(std::string_view in) {
+  size_t i = 0;
+  if (!pending_.empty()) {
+    // Complete the character cut at the end of the last piece.
+    const size_t need = Utf8Length(static_cast<unsigned char>(pending_[0]));
+    while (pending_.size() < need && i < in.size()) pending_ += in[i++];
+    if (pending_.size() < need) return;
+    std::string head = std::move(pending_);
+    pending_.clear();
+    Encode(head);
+  }
+  const size_t n = in.size();
+  while (i < n) {
+    // Runs of ASCII are the same bytes in GB18030.
+    size_t j = i;
+    while (j < n && static_cast<unsigned char>(in[j]) < 0x80) ++j;
+    buffer_.append(in.data() + i, j - i);
+    i = j;
+    if (i >= n) break;
+    const size_t len = Utf8Length(static_cast<unsigned char>(in[i]));
+    if (len == 0) {
+      buffer_ += in[i++];  // not UTF-8: kept as it is
+      continue;
+    }
+    if (i + len > n) {
+      pending_.assign(in.substr(i));
+      break;
+    }
+    std::uint32_t key = 0;
+    for (size_t k = 0; k < len; ++k) key = (key << 8) | static_cast<unsigned char>(in[i + k]);
+    auto it = cache_->map.find(key);
+    if (it == cache_->map.end()) {
+      // One character at a time gives the same bytes as the whole text: GB18030 has no shift state.
+      auto gb = ConvertEncoding(in.substr(i, len), "UTF-8", "GB18030");
+      it = cache_->map.emplace(key, gb ? *gb : std::string(in.substr(i, len))).first;
+    }
+    buffer_ += it->second;
+    i += len;
+  }
+}
+
+void StreamedFile::FlushBuffer() {
+  if (fd_ >= 0 && !WriteAll(fd_, buffer_)) {
+    errno_ = errno;
+    ::close(fd_);
+    fd_ = -1;
+  }
+  buffer_.clear();
+}
+
+void StreamedFile::Write(std::string_view text) {
+  if (fd_ < 0) return;
+  if (encoding_ == Encoding::Raw && buffer_.size() + text.size() >= kStreamBuffer) {
+    // A large piece goes to the file as it is, without a copy.
+    FlushBuffer();
+    if (fd_ >= 0 && !WriteAll(fd_, text)) {
+      errno_ = errno;
+      ::close(fd_);
+      fd_ = -1;
+    }
+    return;
+  }
+  if (encoding_ == Encoding::Raw) buffer_.append(text);
+  else Encode(text);
+  if (buffer_.size() >= kStreamBuffer) FlushBuffer();
+}
+
+bool StreamedFile::Commit(std::string* error) {
+  if (committed_) return true;
+  if (!pending_.empty()) {
+    buffer_ += pending_;  // a cut character at the very end: its bytes as they are
+    pending_.clear();
+  }
+  if (fd_ >= 0) FlushBuffer();
+  bool ok = fd_ >= 0 && ::fsync(fd_) == 0;
+  if (fd_ >= 0 && !ok) errno_ = errno;
+  if (fd_ >= 0 && ::close(fd_) != 0 && ok) {
+    errno_ = errno;
+    ok = false;
+  }
+  fd_ = -1;
   if (ok) {
     // Keep the permissions of the file being replaced.
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0) ::chmod(tmp.c_str(), st.st_mode & 07777);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-      savedErrno = errno;
+    if (::stat(path_.c_str(), &st) == 0) ::chmod(tmp_.c_str(), st.st_mode & 07777);
+    if (::rename(tmp_.c_str(), path_.c_str()) != 0) {
+      errno_ = errno;
       ok = false;
     }
   }
   if (!ok) {
-    ::unlink(tmp.c_str());
-    SetError(error, "无法写入文件：" + PathToUtf8(path) + "（" + std::strerror(savedErrno) + "）");
+    if (!tmp_.empty()) ::unlink(tmp_.c_str());
+    tmp_.clear();
+    SetError(error, WriteErrorText(path_, errno_ ? errno_ : EIO));
+    return false;
   }
-  return ok;
+  committed_ = true;
+  return true;
+}
+
+bool WriteFileAtomic(const fs::path& path, std::string_view bytes, std::string* error) {
+  StreamedFile file(path, StreamedFile::Encoding::Raw);
+  file.Write(bytes);
+  return file.Commit(error);
 }
 
 bool WriteTextLines(const fs::path& path, const std::vector<std::string>& lines, std::string* error) {

@@ -43,6 +43,47 @@ std::vector<std::string> ReadTextLines(const fs::path& path);
 // Writes bytes atomically (temporary file in the same folder, flush, rename).
 // On failure the old file stays and the error text is returned in *error.
 bool WriteFileAtomic(const fs::path& path, std::string_view bytes, std::string* error = nullptr);
+// A file written in pieces through the same atomic-save path: the pieces go
+// to a temporary file in the target's folder, and Commit renames it over the
+// target. Text is encoded from UTF-8 to GB18030 piece by piece (unless the
+// file is opened Raw), so memory does not grow with the file. A file dropped
+// without Commit removes its temporary file and leaves the target untouched.
+class StreamedFile {
+ public:
+  enum class Encoding { Gb18030, Raw };
+  explicit StreamedFile(const fs::path& path, Encoding encoding = Encoding::Gb18030);
+  ~StreamedFile();
+  StreamedFile(const StreamedFile&) = delete;
+  StreamedFile& operator=(const StreamedFile&) = delete;
+
+  // Adds text: UTF-8 (encoded on the way), or bytes as they are when Raw.
+  void Write(std::string_view text);
+  StreamedFile& operator<<(std::string_view text) {
+    Write(text);
+    return *this;
+  }
+  // Writes what is buffered, syncs and renames. False, with the error text in
+  // *error, when any step since opening failed; the target is then unchanged.
+  bool Commit(std::string* error = nullptr);
+  // True once opening or a write has failed (the pieces after it are dropped).
+  bool failed() const { return fd_ < 0 && !committed_; }
+  // The error text of a failure so far ("" when none).
+  std::string ErrorText() const;
+
+ private:
+  void Encode(std::string_view utf8);
+  void FlushBuffer();
+  fs::path path_, tmp_;
+  Encoding encoding_;
+  int fd_ = -1;
+  int errno_ = 0;
+  bool committed_ = false;
+  std::string buffer_;   // bytes ready for the file
+  std::string pending_;  // an incomplete UTF-8 character at the end of the last piece
+  struct EncodedCache;
+  EncodedCache* cache_ = nullptr;  // GB18030 bytes of the characters seen so far
+};
+
 // Writes UTF-8 lines as GB18030, each ended by CR LF, atomically.
 bool WriteTextLines(const fs::path& path, const std::vector<std::string>& lines,
                     std::string* error = nullptr);

@@ -66,8 +66,16 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
   res.file = CountedFileName(ws.ResultFolder(), "批量坐标",
                              " [" + FormatGeneral(in.run.from) + "--" + FormatGeneral(in.run.to) + "].csv");
   Mxk::BatchScope scope(m);
+  // Rows go to the file as they are made, so memory stays flat however long the run.
+  StreamedFile file(res.file);
+  if (file.failed()) {
+    DiscardCountedFile(res.file);
+    res.error = file.ErrorText();
+    msgs.Error(res.error);
+    return res;
+  }
   std::string out;
-  out.reserve(static_cast<size_t>(n) * 96 + 64);
+  out.reserve(1 << 16);
   switch (in.mode) {
     case StakeMode::Coordinates: out += " 序号, 桩号, 边距, X坐标, Y坐标, 方位角,\r\n"; break;
     case StakeMode::Elevation: out += " 序号, 桩号K, 边距D, 高程H,\r\n"; break;
@@ -90,6 +98,12 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
   res.completed = true;
   std::string z;
   for (int i = 0; i < n; ++i) {
+    if (in.cancelled && i % 1024 == 0 && in.cancelled()) {
+      res.cancelled = true;
+      res.completed = false;
+      DiscardCountedFile(res.file);  // the temporary file goes with `file`
+      return res;
+    }
     const double k = breaks ? rows[static_cast<size_t>(i)].continuous : RunStation(in.run, i);
     if (in.mode != StakeMode::Elevation) {
       m.StakeCoordinates(k, in.offset, 90);
@@ -139,6 +153,10 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
       out += m.StakeText[3];
       out += ",\r\n";
     }
+    if (out.size() >= (1 << 16) - 512) {
+      file.Write(out);
+      out.clear();
+    }
     ++res.rows;
     if (progress) progress(i + 1, n, k);
     if (in.mode == StakeMode::Elevation && m.ProfileStatus == 2) {
@@ -146,8 +164,9 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
       break;
     }
   }
+  file.Write(out);
   std::string error;
-  if (!WriteFileAtomic(res.file, Utf8ToGb18030(out), &error)) {
+  if (!file.Commit(&error)) {
     DiscardCountedFile(res.file);
     msgs.Error(error);
     res.error = error;

@@ -27,6 +27,7 @@ struct StakeBatchInput {
   // When given, every stake written is also collected here (for a point file
   // of a field instrument); the Elevation mode has no points.
   std::vector<FieldPoint>* points = nullptr;
+  CancelFn cancelled;          // stops the run, leaving no file, when it answers true
 };
 
 struct StakeBatchResult {
@@ -36,6 +37,7 @@ struct StakeBatchResult {
   int rows = 0;                 // rows written
   bool completed = false;       // false when a station out of range ended the run
   double lastStation = 0;       // last station computed
+  bool cancelled = false;       // stopped on request; no file was written
   std::string error;            // refused input or a failed write (already shown)
 };
 

@@ -41,9 +41,19 @@ void OffsetPoint(const Mxk& m, double d, std::string& x, std::string& y) {
   y = FormatFixed(PolarCoordinate(x0, y0, d, th, 2), 4);
 }
 
-bool Finish(Messages& msgs, const std::string& out, SubgradeBatchResult& res) {
+// Rows go to the file in pieces of about this size, so memory stays flat.
+constexpr size_t kPiece = 1 << 16;
+
+void Spill(StreamedFile& file, std::string& out) {
+  if (out.size() < kPiece) return;
+  file.Write(out);
+  out.clear();
+}
+
+bool Finish(Messages& msgs, StreamedFile& file, const std::string& out, SubgradeBatchResult& res) {
   std::string error;
-  if (!WriteFileAtomic(res.file, Utf8ToGb18030(out), &error)) {
+  file.Write(out);
+  if (!file.Commit(&error)) {
     DiscardCountedFile(res.file);
     msgs.Error(error);
     res.error = error;
@@ -91,6 +101,7 @@ SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatch
   }
   const Workspace& ws = m.workspace();
   res.file = CountedFileName(ws.ResultFolder(), "路基批量", FileSuffix(run));
+  StreamedFile file(res.file);
   Mxk::BatchScope scope(m);
   std::string out = "序号,桩号,";
   for (const auto& d : in.offsets)
@@ -139,10 +150,11 @@ SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatch
     out += row;
     if (in.points) in.points->insert(in.points->end(), rowPoints.begin(), rowPoints.end());
     out += "\r\n";
+    Spill(file, out);
     ++res.rows;
     if (progress) progress(i + 1, n, s);
   }
-  Finish(msgs, out, res);
+  Finish(msgs, file, out, res);
   return res;
 }
 
@@ -159,6 +171,7 @@ SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const Subgrade
   }
   const Workspace& ws = m.workspace();
   res.file = CountedFileName(ws.ResultFolder(), "断面变化点批量", FileSuffix(run));
+  StreamedFile file(res.file);
   Mxk::BatchScope scope(m);
   std::string out = "序号,桩号,";
   for (int k = 0; k < 7; ++k) out += "偏距,X,Y,Z,";
@@ -204,10 +217,11 @@ SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const Subgrade
     point(0, h);
     for (const auto& p : right) point(p[0], p[1]);
     out += "\r\n";
+    Spill(file, out);
     ++res.rows;
     if (progress) progress(i + 1, n, s);
   }
-  Finish(msgs, out, res);
+  Finish(msgs, file, out, res);
   return res;
 }
 

@@ -87,6 +87,35 @@ TEST_F(Alignment, RefusedTableStopsEveryStationAndSavedEditsAreSeenAtOnce) {
   EXPECT_EQ(msgs.shown.size(), 2u);
 }
 
+// A station on a shared boundary takes the first element in file order that
+// holds it, as a scan of the table would.
+TEST_F(Alignment, StationTakesTheFirstElementInFileOrder) {
+  const std::vector<std::string> table = {
+      "0,100,0,0,0,0,0",        "100,250,100,0,0,0,400", "250,300,200,20,10,400,400",
+      "300,420,240,50,20,-300,0", "420,600,300,80,30,0,0",
+  };
+  WriteParam(kAlignmentFile, table);
+  std::vector<LineElement> rows;
+  for (const auto& line : table) {
+    auto f = SplitFields(line);
+    rows.push_back({TextToNumber(f[0]), TextToNumber(f[1]), TextToNumber(f[2]), TextToNumber(f[3]),
+                    TextToNumber(f[4]), TextToNumber(f[5]), TextToNumber(f[6])});
+  }
+  for (double k = -1; k <= 601; k += 0.5) {
+    mxk.StakeCoordinates(k, 2.5, 90);
+    const LineElement* first = nullptr;
+    for (const auto& e : rows)
+      if (e.k0 <= k && k <= e.k1 && !first) first = &e;
+    if (!first) {
+      EXPECT_EQ(mxk.AlignmentStatus, 1) << k;
+      continue;
+    }
+    const ElementResult r = ComputeElementPoint(*first, k, 2.5, 90);
+    EXPECT_EQ(mxk.StakeText[1], FormatFixed(r.stakeX, 4)) << k;
+    EXPECT_EQ(mxk.StakeText[2], FormatFixed(r.stakeY, 4)) << k;
+  }
+}
+
 TEST_F(Alignment, InverseOnStraightsAndBeyondTheEnds) {
   mxk.StakeCoordinates(0, 0, 0);
   mxk.InverseStation(3234.567, 4995);

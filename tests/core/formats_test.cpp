@@ -1,6 +1,9 @@
 #include "core/formats.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +163,71 @@ TEST(Formats, FixedStationAndDigits) {
   EXPECT_EQ(FormatGeneral(-450), "-450");
   EXPECT_EQ(FormatGeneral(0.1 + 0.2), "0.3");
   EXPECT_EQ(FormatGeneral(1e20), "1E+20");
+}
+
+// The number texts are byte-for-byte what printf and strtod give (the files
+// written before depend on it), over values of every size and on exact ties.
+TEST(Formats, AgreeWithPrintfAndStrtodOnRandomValues) {
+  std::mt19937_64 gen(15);
+  std::uniform_int_distribution<int> exponent(-9, 12), digits(1, 17), decimalsOf(0, 6);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  auto printed = [](const char* format, int decimals, double v) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, format, decimals, v);
+    return std::string(buf);
+  };
+  for (int i = 0; i < 100000; ++i) {
+    const double v = unit(gen) * std::pow(10.0, exponent(gen));
+    const int d = decimalsOf(gen);
+    std::string fixed = printed("%.*f", d, v);
+    if (fixed[0] == '-' && fixed.find_first_not_of("0.", 1) == std::string::npos) fixed.erase(0, 1);
+    ASSERT_EQ(FormatFixed(v, d), fixed) << v;
+    ASSERT_EQ(FormatGeneral(v), printed("%.*G", 15, v)) << v;
+    ASSERT_EQ(RoundHalfEven(v, d), std::strtod(fixed.c_str(), nullptr)) << v;
+
+    // A decimal text as a file holds it.
+    std::string text = i % 2 ? "-" : "";
+    const int n = digits(gen), point = std::uniform_int_distribution<int>(0, n)(gen);
+    for (int k = 0; k < n; ++k) {
+      if (k == point) text += '.';
+      text += static_cast<char>('0' + gen() % 10);
+    }
+    ASSERT_EQ(TextToNumber(text), std::strtod(text.c_str(), nullptr)) << text;
+    if (text.find_first_of("0123456789") != std::string::npos && text.back() != '.') {
+      auto strict = ParseNumberStrict(text);
+      ASSERT_TRUE(strict) << text;
+      ASSERT_EQ(*strict, std::strtod(text.c_str(), nullptr)) << text;
+    }
+  }
+}
+
+// FormatPattern rounds the digits as typed half away from zero: checked with
+// integer arithmetic on typed texts that end exactly on a 5.
+TEST(Formats, PatternRoundsTypedDigitsHalfAwayFromZero) {
+  std::mt19937_64 gen(16);
+  for (int i = 0; i < 50000; ++i) {
+    const int d = static_cast<int>(gen() % 5), intDigits = static_cast<int>(gen() % 4);
+    const long long whole = static_cast<long long>(gen() % 100000);
+    long long frac = static_cast<long long>(gen() % static_cast<long long>(std::pow(10, d + 1)));
+    if (i % 2) frac = frac / 10 * 10 + 5;  // a tie
+    std::string fracText = std::to_string(frac);
+    fracText.insert(0, static_cast<size_t>(d + 1) - fracText.size(), '0');
+    const bool negative = i % 3 == 0;
+    const std::string text = (negative ? "-" : "") + std::to_string(whole) + "." + fracText;
+    const long long scaled = (whole * static_cast<long long>(std::pow(10, d + 1)) + frac + 5) / 10;
+    const long long unit = static_cast<long long>(std::pow(10, d));
+    std::string expected = std::to_string(scaled / unit);
+    if (static_cast<int>(expected.size()) < intDigits) expected.insert(0, intDigits - expected.size(), '0');
+    if (d > 0) {
+      std::string f = std::to_string(scaled % unit);
+      expected += "." + std::string(static_cast<size_t>(d) - f.size(), '0') + f;
+    }
+    if (negative && scaled != 0) expected.insert(0, "-");
+    ASSERT_EQ(FormatPattern(std::strtod(text.c_str(), nullptr), intDigits, d), expected) << text;
+  }
+  EXPECT_EQ(FormatPattern(99.96, 2, 1), "100.0");
+  EXPECT_EQ(FormatPattern(-0.04, 1, 1), "0.0");
+  EXPECT_EQ(FormatPattern(0.123456789, 1, 2), "0.12");  // beyond the typed digits: exact rounding
 }
 
 TEST(Formats, SmallHelpers) {

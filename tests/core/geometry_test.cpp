@@ -78,7 +78,7 @@ TEST(ElementPoint, ClosedFormCases) {
   EXPECT_NEAR(m.StakeRecord.azimuthDeg, 45, 1e-12);
 }
 
-TEST(ElementPoint, SpiralsMatchExactClothoidWithinATenthOfAMillimetre) {
+TEST(ElementPoint, SpiralsMatchExactClothoidWithinANanometre) {
   struct Spiral { double r1, r2, length, azimuthDms; } spirals[] = {
       {0, 600, 150, 45.302150},     // entry, right
       {0, -350, 700, 123.0512},     // entry, left, long
@@ -87,6 +87,9 @@ TEST(ElementPoint, SpiralsMatchExactClothoidWithinATenthOfAMillimetre) {
       {1500, 400, 500, 300.15},     // incomplete, tightening right
       {-300, -1200, 650, 5.5},      // incomplete, opening left
       {500, -500, 200, 90},         // reverse curvature through zero
+      {0, 25, 60, 200.1234},        // tight: the tangent turns 69 degrees
+      {-40, -12, 90, 350},          // tighter still, turning left
+      {0, 3000, 2500, 33.3},        // very long and flat
   };
   test::ProjectFixture f;
   for (const auto& sp : spirals) {
@@ -96,8 +99,8 @@ TEST(ElementPoint, SpiralsMatchExactClothoidWithinATenthOfAMillimetre) {
       f.mxk.ElementPoint(1000 + s, 0, 90, 1000, 1000 + sp.length, 3456789.1234, 512345.6789, sp.azimuthDms, sp.r1,
                          sp.r2);
       Point p = Clothoid(3456789.1234, 512345.6789, DmsRad(sp.azimuthDms), k1, k2, sp.length, s);
-      EXPECT_NEAR(f.mxk.CentreRecord.x, p.x, 1e-4) << sp.r1 << "->" << sp.r2 << " at " << s;
-      EXPECT_NEAR(f.mxk.CentreRecord.y, p.y, 1e-4) << sp.r1 << "->" << sp.r2 << " at " << s;
+      EXPECT_NEAR(f.mxk.CentreRecord.x, p.x, 1e-9) << sp.r1 << "->" << sp.r2 << " at " << s;
+      EXPECT_NEAR(f.mxk.CentreRecord.y, p.y, 1e-9) << sp.r1 << "->" << sp.r2 << " at " << s;
     }
   }
 }

@@ -56,6 +56,53 @@ TEST(TextFile, FailedAtomicWriteLeavesOldFile) {
   EXPECT_EQ(count, 2);
 }
 
+// Pieces cut anywhere, even inside a character, give the bytes of the whole text encoded at once.
+TEST(StreamedFile, PiecesCutInsideCharactersEncodeAsTheWholeText) {
+  test::TempDir dir;
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += " " + std::to_string(i) + " ,K0+001.000,3200000.7071,045°00′00.00″,平曲线超限！\r\n";
+  const std::string expected = Utf8ToGb18030(text);
+  for (size_t piece : {1u, 2u, 7u, 4096u, 1u << 21}) {
+    auto path = dir.path() / ("out" + std::to_string(piece) + ".csv");
+    StreamedFile f(path);
+    for (size_t i = 0; i < text.size(); i += piece) f.Write(std::string_view(text).substr(i, piece));
+    ASSERT_TRUE(f.Commit());
+    EXPECT_EQ(ReadFileBytes(path), expected) << piece;
+  }
+}
+
+TEST(StreamedFile, TargetChangesOnlyOnCommit) {
+  test::TempDir dir;
+  auto path = dir.path() / "result.csv";
+  ASSERT_TRUE(WriteFileAtomic(path, "old"));
+  {
+    StreamedFile f(path);
+    f.Write(std::string(3u << 20, 'x'));  // well past the buffer: on disk, but in the temporary file
+    EXPECT_EQ(ReadFileBytes(path), "old");
+  }  // dropped without Commit
+  EXPECT_EQ(ReadFileBytes(path), "old");
+  int count = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.path())) (void)e, ++count;
+  EXPECT_EQ(count, 1);  // no temporary file left
+
+  // Raw bytes pass unchanged, large pieces included.
+  StreamedFile raw(path, StreamedFile::Encoding::Raw);
+  const std::string bytes = "\xCA\xBE" + std::string(2u << 20, 'y') + "平";
+  raw << "a" << bytes;
+  ASSERT_TRUE(raw.Commit());
+  EXPECT_EQ(ReadFileBytes(path), "a" + bytes);
+
+  // A folder that does not exist: failed at once, Commit reports it, nothing created.
+  StreamedFile missing(dir.path() / "no" / "x.csv");
+  EXPECT_TRUE(missing.failed());
+  EXPECT_NE(missing.ErrorText().find("无法写入文件："), std::string::npos);
+  missing.Write("a");
+  std::string error;
+  EXPECT_FALSE(missing.Commit(&error));
+  EXPECT_EQ(error, missing.ErrorText());
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "no"));
+}
+
 TEST(TextFile, AppendCompletesAnUnterminatedLastLine) {
   test::TempDir dir;
   auto path = dir.path() / "list.txt";

@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QProgressBar>
+#include <QTimer>
 #include <QRadioButton>
 
 #include "core/formats.h"
@@ -244,6 +245,33 @@ class StakeoutScreenTest : public QObject {
     QVERIFY(pf.ok);
     QCOMPARE(pf.points.size(), size_t(4));
     QCOMPARE(QString::fromStdString(pf.lines[3]), QString("K0+130左3.75,边桩,2130.0000,1003.7500,99.9250"));
+    QVERIFY(p.Msgs().shown.empty());
+  }
+
+  // Esc, or closing the window, stops a running batch: no file, the window stays.
+  void batchCancelsOnEscapeOrClose() {
+    ScreenProject p;
+    QWidget* w = OpenForm(*p.app, "三维");
+    Child<QRadioButton>(w, "Option3")->setChecked(true);
+    Set(w, "Text1", "0");
+    Set(w, "Text2", "1000");
+    Set(w, "Text4", "0.001");  // a million rows: far longer than the test waits
+    for (bool escape : {true, false}) {
+      QTimer::singleShot(0, w, [w, escape] {
+        if (escape) QTest::keyClick(w, Qt::Key_Escape);
+        else w->close();
+      });
+      Click(w, "批量计算");
+      QCOMPARE(Text(w, "Label20"), QString("批量已取消"));
+      QVERIFY(!std::filesystem::exists(p.Result("批量坐标1 [0--1000].csv")));
+      QVERIFY(w->isVisible());
+      QVERIFY(Child<QProgressBar>(w, "ProgressBar1")->value() < 100000);
+    }
+    for (auto& e : std::filesystem::directory_iterator(p.app->ws.ResultFolder())) QFAIL(e.path().c_str());
+    // Input reaches the window again once the batch has stopped.
+    Set(w, "Text4", "10");
+    Click(w, "批量计算");
+    QVERIFY(std::filesystem::exists(p.Result("批量坐标1 [0--1000].csv")));
     QVERIFY(p.Msgs().shown.empty());
   }
 

@@ -105,6 +105,38 @@ TEST_F(Batches, StakeBatchFilesAndStops) {
   EXPECT_EQ(msgs.shown.size(), 1u);
 }
 
+// A long run streams its rows (several buffers' worth here) and can be
+// cancelled part-way: then no file, and no temporary file, is left.
+TEST_F(Batches, LongStakeBatchStreamsAndCancelsCleanly) {
+  auto resultFiles = [&] {
+    int n = 0;
+    for (auto& e : std::filesystem::directory_iterator(ws.ResultFolder())) (void)e, ++n;
+    return n;
+  };
+  const int before = resultFiles();
+  StakeBatchInput in{{0, 1000, 0.01}, 3.75, StakeMode::ThreeD, true};
+  int asked = 0;
+  in.cancelled = [&] { return ++asked > 20; };
+  int lastDone = 0;
+  auto r = RunStakeBatch(mxk, msgs, in, [&](int done, int, double) { lastDone = done; });
+  EXPECT_TRUE(r.cancelled);
+  EXPECT_FALSE(r.written);
+  EXPECT_FALSE(r.completed);
+  EXPECT_GT(lastDone, 10000);
+  EXPECT_LT(lastDone, 100001);
+  EXPECT_EQ(resultFiles(), before);
+  EXPECT_TRUE(msgs.shown.empty());
+
+  in.cancelled = {};
+  r = RunStakeBatch(mxk, msgs, in);
+  ASSERT_TRUE(r.written);
+  auto lines = FileLines(r.file);
+  ASSERT_EQ(lines.size(), 100002u);
+  EXPECT_EQ(lines[50001], " 50001 ,K0+500.000,3.750,996.2500,2500.0000, 99.925 ,090°00′00.00″,");
+  EXPECT_EQ(lines[100001], " 100001 ,K1+000.000,3.750,996.2500,3000.0000,竖曲线超限！,090°00′00.00″,");
+  EXPECT_EQ(resultFiles(), before + 1);
+}
+
 // Past the end of a width or slope table every batch stops at that station
 // with a message naming the side's files; the rows before stay written.
 TEST_F(Batches, BatchesStopWhereASideTableEnds) {

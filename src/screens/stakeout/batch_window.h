@@ -40,7 +40,8 @@ class ThrottledProgress {
   double station_ = 0;
 };
 
-// Repaints and runs timers while a batch works, without taking user input.
+// Repaints and runs timers while a batch works, without taking user input
+// (while a window's batch runs, the one input it takes is its cancel key).
 void PumpEvents();
 
 // The system's date and time text of the batch labels.
@@ -56,18 +57,20 @@ inline QString LabelText(const std::string& s) { return QString::fromStdString(s
 // Shows a file-open dialog on `folder`; the chosen path, or "" when cancelled.
 QString ChooseFile(QFileDialog* dialog, const QString& folder);
 
-// A screen window that refuses to close while one of its batches runs (the
-// batch keeps the event loop turning for its progress display).
+// A screen window that stays open while one of its batches runs (the batch
+// keeps the event loop turning for its progress display). Esc, or closing the
+// window, asks the running batch to stop; other input waits for the batch.
 class BatchWindow : public QWidget {
  public:
   explicit BatchWindow(QWidget* parent) : QWidget(parent, Qt::Window) {}
+  ~BatchWindow() override;
 
  protected:
   // Marks the window busy for the lifetime of the guard.
   class Busy {
    public:
-    explicit Busy(BatchWindow* w) : w_(w) { ++w_->busy_; }
-    ~Busy() { --w_->busy_; }
+    explicit Busy(BatchWindow* w);
+    ~Busy();
     Busy(const Busy&) = delete;
     Busy& operator=(const Busy&) = delete;
 
@@ -75,10 +78,17 @@ class BatchWindow : public QWidget {
     BatchWindow* w_;
   };
   bool busy() const { return busy_ > 0; }
+  // For a batch's cancel callback: true once the user asked to stop.
+  std::function<bool()> CancelRequested() {
+    return [this] { return cancelRequested_; };
+  }
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  class InputGuard;
   int busy_ = 0;
+  bool cancelRequested_ = false;
+  InputGuard* guard_ = nullptr;
 };
 
 }  // namespace rs

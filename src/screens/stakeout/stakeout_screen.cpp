@@ -311,8 +311,10 @@ void StakeoutScreen::Batch() {
   const auto format = ChosenPointFormat(pointFormat_);
   std::vector<FieldPoint> points;
   if (format && in.mode != StakeMode::Elevation) in.points = &points;
+  in.cancelled = CancelRequested();
   auto r = RunStakeBatch(app_.mxk, app_.messages(), in, progress.Fn());
   progress.Flush();
+  if (r.cancelled) label20_->setText("批量已取消");
   // The file written, also when the run stopped early with the rows before.
   if (r.written) listFile_->setText("批量计算结果：" + Q(PathToUtf8(r.file)));
   if (r.written && r.completed) EndLabels(in.run, r.lastStation, start, timer);
