@@ -126,6 +126,7 @@ TEST(LandXmlRoundTrip, CommandLine) {
   auto yes = test::RunCli({"--root", root, "-p", "乙", "--json", "landxml-import", file, "--yes"});
   ASSERT_EQ(yes.status, 0) << yes.err;
   EXPECT_NE(yes.out.find("\"alignment\":\"甲\""), std::string::npos) << yes.out;
+  EXPECT_NE(yes.out.find("\"equations\":2"), std::string::npos) << yes.out;
   auto a = ReadTextFile(dir.path() / "root" / "甲" / "参数文件" / kAlignmentFile);
   auto b = ReadTextFile(dir.path() / "root" / "乙" / "参数文件" / kAlignmentFile);
   EXPECT_EQ(a, b);
