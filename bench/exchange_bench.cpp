@@ -40,7 +40,7 @@ void BM_Export(benchmark::State& state) {
   std::string error;
   size_t bytes = 0;
   for (auto _ : state) {
-    std::string text = LandXmlText("bench", el, pr, &error);
+    std::string text = LandXmlText("bench", el, pr, {}, &error);
     bytes = text.size();
     benchmark::DoNotOptimize(text.data());
   }
@@ -65,7 +65,7 @@ void BM_Import(benchmark::State& state) {
   const int km = static_cast<int>(state.range(0));
   auto el = Route(km);
   std::string error;
-  const std::string text = LandXmlText("bench", el, Profile(km), &error);
+  const std::string text = LandXmlText("bench", el, Profile(km), {}, &error);
   for (auto _ : state) {
     LandXmlRoute r = ReadLandXmlRoute(text, "bench.xml", {});
     if (!r.ok) state.SkipWithError(r.error.c_str());
@@ -80,7 +80,7 @@ void BM_ImportFloorParseAndEnds(benchmark::State& state) {
   const int km = static_cast<int>(state.range(0));
   auto el = Route(km);
   std::string error;
-  const std::string text = LandXmlText("bench", el, Profile(km), &error);
+  const std::string text = LandXmlText("bench", el, Profile(km), {}, &error);
   for (auto _ : state) {
     XmlDocument doc = ParseXml(text);
     double sum = 0;

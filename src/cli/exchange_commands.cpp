@@ -33,8 +33,10 @@ int LandXmlImport(Context& c) {
   if (c.json) {
     std::string files;
     for (const auto& f : r.files) files += (files.empty() ? "" : ",") + JsonString(P(f));
-    std::printf("{\"alignment\":%s,\"elements\":%zu,\"pvis\":%zu,\"worstMisfitMm\":%s,\"backup\":%s,\"files\":[%s]}\n",
+    std::printf("{\"alignment\":%s,\"elements\":%zu,\"pvis\":%zu,\"equations\":%zu,\"worstMisfitMm\":%s,"
+                "\"backup\":%s,\"files\":[%s]}\n",
                 JsonString(r.route.alignment).c_str(), r.route.elements.size(), r.route.profile.size(),
+                r.route.chainBreaks.size(),
                 JsonNumber(r.route.worstMisfit * 1000).c_str(), JsonString(P(r.backupFolder)).c_str(), files.c_str());
     return kExitOk;
   }
@@ -46,7 +48,7 @@ int LandXmlExport(Context& c) {
   std::optional<std::string> file;
   if (!c.args.empty() && !c.args.front().starts_with("--")) file = c.TakePositional("LandXML文件");
   c.NoMoreArguments();
-  c.RequireProject({kAlignmentFile, kProfileFile});
+  c.RequireProject({kAlignmentFile, kProfileFile}, true);
   std::filesystem::path path = file ? PathFromUtf8(*file) : DefaultLandXmlExportPath(c.ws);
   std::error_code ec;
   if (file && std::filesystem::exists(path, ec) && !c.yes)
@@ -54,7 +56,8 @@ int LandXmlExport(Context& c) {
   LandXmlExportResult r = ExportLandXml(c.ws, c.msgs, path);
   if (!r.written) return kExitError;
   if (c.json)
-    std::printf("{\"file\":%s,\"elements\":%d,\"pvis\":%d}\n", JsonString(P(r.file)).c_str(), r.elements, r.pvis);
+    std::printf("{\"file\":%s,\"elements\":%d,\"pvis\":%d,\"equations\":%d}\n", JsonString(P(r.file)).c_str(),
+                r.elements, r.pvis, r.equations);
   else
     std::printf("%s\n", P(r.file).c_str());
   return kExitOk;

@@ -9,6 +9,8 @@
 // computed end is compared with the file's <End> and with the next element's
 // <Start>: over 1 mm the import warns and names the element, over 0.1 m it
 // refuses. Elements the line-element model cannot hold are refused by name.
+// Station equations (<StaEquation>) become the rows of 断链.txt; each one's
+// staInternal must be the continuous station the tables give the break.
 //
 // Export: metres, decimal degrees, directions as azimuths from north.
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/station_equation.h"
 #include "core/tables.h"
 
 namespace rs {
@@ -30,7 +33,7 @@ inline constexpr double kLandXmlRefuseMisfit = 0.1;
 
 struct LandXmlOptions {
   std::string alignment;         // name of the alignment to take; empty: the only one
-  bool ignoreEquations = false;  // import a file with station equations, dropping them
+  bool ignoreEquations = false;  // drop the file's station equations (断链.txt left empty)
 };
 
 struct LandXmlAlignmentInfo {
@@ -53,17 +56,20 @@ struct LandXmlRoute {
   std::vector<ProfilePoint> profile;
   double worstMisfit = 0;             // metres
   std::string worstMisfitAt;          // the element of the worst misfit
-  int equations = 0;
+  int equations = 0;                  // <StaEquation> elements in the file
+  std::vector<ChainBreak> chainBreaks;  // the rows of 断链.txt (empty when ignored)
 };
 
 // Reads one alignment of a LandXML file (bytes as stored). `fileName` names
 // the file in messages.
 LandXmlRoute ReadLandXmlRoute(std::string_view bytes, const std::string& fileName, const LandXmlOptions& options);
 
-// The LandXML text of a route (UTF-8). Empty with *error set when a row cannot
-// be written (a spiral whose curvature changes sign).
+// The LandXML text of a route (UTF-8), its breaks as <StaEquation>s. Empty
+// with *error set when a row cannot be written (a spiral whose curvature
+// changes sign).
 std::string LandXmlText(const std::string& name, const std::vector<LineElement>& elements,
-                        const std::vector<ProfilePoint>& profile, std::string* error);
+                        const std::vector<ProfilePoint>& profile, const std::vector<ChainBreak>& breaks,
+                        std::string* error);
 
 enum class LandXmlImportOutcome { Imported, Declined, Refused, Failed };
 
@@ -77,7 +83,8 @@ struct LandXmlImportResult {
 
 // Imports into the current project: reads and checks the file, shows the
 // warnings, asks once, backs up the parameter files and replaces the
-// alignment (and the profile when the file has one) all at once.
+// alignment, the station equations (emptied when the file has none) and the
+// profile when the file has one, all at once.
 LandXmlImportResult ImportLandXml(const Workspace& ws, Messages& msgs, const fs::path& file,
                                   const LandXmlOptions& options);
 
@@ -86,9 +93,11 @@ struct LandXmlExportResult {
   fs::path file;
   int elements = 0;
   int pvis = 0;
+  int equations = 0;
   std::string error;
 };
-// Writes the current project's alignment and profile to `file`.
+// Writes the current project's alignment, station equations and profile to
+// `file`.
 LandXmlExportResult ExportLandXml(const Workspace& ws, Messages& msgs, const fs::path& file);
 // The default export file: 计算结果/线路【project】.xml, not overwriting one.
 fs::path DefaultLandXmlExportPath(const Workspace& ws);

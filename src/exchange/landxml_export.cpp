@@ -31,7 +31,8 @@ std::string PointXml(const char* tag, double x, double y) {
 }  // namespace
 
 std::string LandXmlText(const std::string& name, const std::vector<LineElement>& elements,
-                        const std::vector<ProfilePoint>& profile, std::string* error) {
+                        const std::vector<ProfilePoint>& profile, const std::vector<ChainBreak>& breaks,
+                        std::string* error) {
   std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
   std::tm tm{};
   localtime_r(&t, &tm);
@@ -98,6 +99,11 @@ std::string LandXmlText(const std::string& name, const std::vector<LineElement>&
     }
   }
   x += "      </CoordGeom>\n";
+  // staInternal: the continuous station of the tables at each break.
+  StationEquation eq(breaks);
+  for (size_t i = 0; i < breaks.size(); ++i)
+    x += "      <StaEquation staBack=\"" + Num(breaks[i].back) + "\" staAhead=\"" + Num(breaks[i].ahead) +
+         "\" staInternal=\"" + Num(RoundHalfEven(eq.BreakContinuous(i), 6)) + "\"/>\n";
   if (profile.size() >= 2) {
     x += "      <Profile name=\"" + n + "\">\n        <ProfAlign name=\"" + n + "\">\n";
     for (size_t k = 0; k < profile.size(); ++k) {
@@ -138,7 +144,17 @@ LandXmlExportResult ExportLandXml(const Workspace& ws, Messages& msgs, const fs:
     msgs.Error(res.error);
     return res;
   }
-  std::string text = LandXmlText(ws.CurrentProject, elements, profile, &res.error);
+  // The break file is checked as every computation checks it: a break the
+  // tables cannot place is not exported.
+  const fs::path breakFile = ws.ParamFile(kChainBreakFile);
+  if (std::string problem = CheckChainBreakFile(breakFile, elements.front().k0, elements.back().k1);
+      !problem.empty()) {
+    res.error = problem;
+    msgs.Error(res.error);
+    return res;
+  }
+  std::vector<ChainBreak> breaks = ReadChainBreaks(breakFile);
+  std::string text = LandXmlText(ws.CurrentProject, elements, profile, breaks, &res.error);
   if (text.empty()) {
     msgs.Error(res.error);
     return res;
@@ -150,6 +166,7 @@ LandXmlExportResult ExportLandXml(const Workspace& ws, Messages& msgs, const fs:
   res.written = true;
   res.elements = static_cast<int>(elements.size());
   res.pvis = profile.size() >= 2 ? static_cast<int>(profile.size()) : 0;
+  res.equations = static_cast<int>(breaks.size());
   return res;
 }
 

@@ -368,6 +368,49 @@ std::vector<ProfilePoint> ReadProfile(const Reader& rd, const XmlNode& alignment
   return out;
 }
 
+// The alignment's station equations as rows of the break table, checked as
+// the table is and against the imported range. Each staInternal must be the
+// continuous station of the tables at that break (back station less the
+// shifts of the breaks before it), else the file and the tables disagree on
+// which point the break is.
+std::vector<ChainBreak> ReadEquations(const Reader& rd, const XmlNode& alignment, const LandXmlOptions& opt,
+                                      LandXmlRoute& route) {
+  std::vector<const XmlNode*> eqs = alignment.Children("StaEquation");
+  route.equations = static_cast<int>(eqs.size());
+  std::vector<ChainBreak> rows;
+  if (eqs.empty()) return rows;
+  if (opt.ignoreEquations) {
+    route.warnings.push_back("线形“" + route.alignment + "”含有" + std::to_string(eqs.size()) +
+                             "处断链（StaEquation），已按要求忽略：桩号按线路内部连续里程导入，" + kChainBreakFile +
+                             " 将清空");
+    return rows;
+  }
+  std::vector<int> lines;
+  std::vector<double> internal;
+  for (const XmlNode* q : eqs) {
+    const double back = rd.Number(*q, "staBack") * rd.unit;
+    const double ahead = rd.Number(*q, "staAhead") * rd.unit;
+    internal.push_back(rd.Number(*q, "staInternal") * rd.unit);
+    rows.push_back({RoundHalfEven(back, 3), RoundHalfEven(ahead, 3)});
+    lines.push_back(q->line);
+  }
+  // Order, overlap and range first: a misplaced break explains itself better
+  // than the internal stations it shifts.
+  const std::string problem =
+      CheckChainBreaks(rows, lines, rd.file, route.elements.front().k0, route.elements.back().k1);
+  if (!problem.empty()) throw Refusal{problem + "（<StaEquation>）"};
+  double shift = 0;
+  for (size_t i = 0; i < eqs.size(); ++i) {
+    const double at = rows[i].back - shift;
+    if (std::fabs(at - internal[i]) > 0.001)
+      rd.Refuse(*eqs[i], "<StaEquation> 的 staInternal " + Fixed(internal[i], 3) + " 与按断前桩号 staBack " +
+                             Fixed(rows[i].back, 3) + " 推算的连续里程 " + Fixed(at, 3) + " 相差 " +
+                             Fixed(std::fabs(at - internal[i]) * 1000, 1) + " mm，断链位置不明，不能导入");
+    shift += rows[i].ahead - rows[i].back;
+  }
+  return rows;
+}
+
 LandXmlRoute ReadRoute(const XmlNode& root, const std::string& file, const LandXmlOptions& opt) {
   LandXmlRoute route;
   Reader rd{file};
@@ -391,14 +434,6 @@ LandXmlRoute ReadRoute(const XmlNode& root, const std::string& file, const LandX
     if (!a) throw Refusal{file + " 中没有名为“" + opt.alignment + "”的线形"};
   }
   route.alignment = a->Attr("name").value_or("");
-
-  route.equations = static_cast<int>(a->Children("StaEquation").size());
-  if (route.equations > 0) {
-    const std::string what = "线形“" + route.alignment + "”含有" + std::to_string(route.equations) + "处断链（StaEquation）";
-    if (!opt.ignoreEquations)
-      throw Refusal{file + " " + what + "，本程序的参数文件不能保存断链；确认忽略断链时请选择忽略断链（--ignore-equations）再导入"};
-    route.warnings.push_back(what + "，已按要求忽略：桩号按线路内部连续里程导入");
-  }
 
   const XmlNode* cg = a->Child("CoordGeom");
   if (!cg) rd.Refuse(*a, "线形“" + route.alignment + "”没有平面线形（<CoordGeom>）");
@@ -477,6 +512,7 @@ LandXmlRoute ReadRoute(const XmlNode& root, const std::string& file, const LandX
     if (i + 1 < gs.size()) check(gs[i + 1].start, " 的计算终点与下一线元的 <Start>");
   }
   if (route.elements.empty()) rd.Refuse(*cg, "<CoordGeom> 中没有可导入的线元");
+  route.chainBreaks = ReadEquations(rd, *a, opt, route);
 
   route.profile = ReadProfile(rd, *a, route);
   route.hasProfile = !route.profile.empty();
@@ -562,7 +598,14 @@ LandXmlImportResult ImportLandXml(const Workspace& ws, Messages& msgs, const fs:
   std::string summary = "线形“" + r.alignment + "”：" + std::to_string(r.elements.size()) + "个线元，桩号 " +
                         FormatStation(r.elements.front().k0, ws.StationPrefix) + " 至 " +
                         FormatStation(r.elements.back().k1, ws.StationPrefix) + "；";
-  summary += r.hasProfile ? std::to_string(r.profile.size()) + "个变坡点。" : "文件中没有纵断面，竖曲线参数不变。";
+  summary += r.hasProfile ? std::to_string(r.profile.size()) + "个变坡点；" : "文件中没有纵断面，竖曲线参数不变；";
+  // The old breaks belong to the old route: they never survive an import.
+  if (!r.chainBreaks.empty())
+    summary += std::to_string(r.chainBreaks.size()) + "处断链。";
+  else if (ProjectHasChainBreaks(ws))
+    summary += "导入后没有断链，本项目原有的断链（" + std::string(kChainBreakFile) + "）将清空。";
+  else
+    summary += "没有断链。";
   summary += "\n线元终点与文件坐标最大相差 " + Fixed(r.worstMisfit * 1000, 2) + " mm";
   if (!r.worstMisfitAt.empty()) summary += "（" + r.worstMisfitAt + "）";
   summary += "。";
@@ -571,7 +614,7 @@ LandXmlImportResult ImportLandXml(const Workspace& ws, Messages& msgs, const fs:
     for (const auto& s : r.warnings) w += "\n" + s;
     msgs.Show({w, "提示", MsgIcon::Warning, MsgButtons::Ok});
   }
-  const std::string question = summary + "\n导入将替换本项目的平曲线参数" +
+  const std::string question = summary + "\n导入将替换本项目的平曲线参数、断链" +
                                std::string(r.hasProfile ? "和竖曲线参数" : "") +
                                "，原参数文件先备份到“参数文件/备份”。是否导入？";
   if (!msgs.Confirm(question, "提示", MsgButtons::YesNo)) {
@@ -582,6 +625,9 @@ LandXmlImportResult ImportLandXml(const Workspace& ws, Messages& msgs, const fs:
   std::string text;
   for (const auto& e : r.elements) text += AlignmentLine(e) + "\r\n";
   files.push_back({kAlignmentFile, Utf8ToGb18030(text)});
+  text.clear();
+  for (const auto& b : r.chainBreaks) text += ChainBreakLine(b) + "\r\n";
+  files.push_back({kChainBreakFile, Utf8ToGb18030(text)});
   if (r.hasProfile) {
     text.clear();
     for (const auto& p : r.profile) text += ProfileLine(p) + "\r\n";
@@ -589,8 +635,8 @@ LandXmlImportResult ImportLandXml(const Workspace& ws, Messages& msgs, const fs:
   }
   // Every parameter table is backed up, not only the two replaced, into the
   // same "参数文件/备份" as the route workbook conversion uses.
-  const std::vector<std::string> tables = {kAlignmentFile, kProfileFile,    kLeftSlopeFile,
-                                           kRightSlopeFile, kLeftWidthFile, kRightWidthFile};
+  const std::vector<std::string> tables = {kAlignmentFile,  kProfileFile,   kLeftSlopeFile, kRightSlopeFile,
+                                           kLeftWidthFile, kRightWidthFile, kChainBreakFile};
   FileSetReplacement rep =
       ReplaceTableFilesWithBackup(ws.ParamFolder(), files, tables, ws.ParamFolder() / PathFromUtf8("备份"));
   res.backupFolder = rep.backup;

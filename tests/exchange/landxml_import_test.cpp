@@ -207,8 +207,8 @@ TEST(LandXmlImport, RefusesWhatTheTablesCannotHold) {
            "<Spiral spiType=\"bloss\" rot=\"cw\" length=\"50\" radiusStart=\"INF\" radiusEnd=\"300\">"
            "<Start>0 100</Start><End>1 150</End></Spiral></CoordGeom>",
        "spiType=\"bloss\""},
-      {"<CoordGeom>" + line + "</CoordGeom><StaEquation staBack=\"100\" staAhead=\"120\" staInternal=\"100\"/>",
-       "断链"},
+      {"<CoordGeom>" + line + "</CoordGeom><StaEquation staBack=\"50\" staAhead=\"70\" staInternal=\"40\"/>",
+       "staInternal 40.000"},
       {"<Profile/>", "没有平面线形"},
   };
   for (const auto& c : cases) {
@@ -225,7 +225,9 @@ TEST(LandXmlImport, RefusesWhatTheTablesCannotHold) {
                                     "u.xml", ignore);
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.equations, 1);
+  EXPECT_TRUE(r.chainBreaks.empty());
   ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_NE(r.warnings[0].find("断链.txt 将清空"), std::string::npos) << r.warnings[0];
   // Not XML, not LandXML.
   EXPECT_NE(ReadLandXmlRoute("<LandXML><Alignments>", "b.xml", {}).error.find("b.xml 不是有效的XML文件"),
             std::string::npos);
@@ -326,6 +328,87 @@ TEST(LandXmlImport, AsksBacksUpAndReplacesTogether) {
   // No staged files are left behind.
   for (const auto& e : std::filesystem::directory_iterator(fx.ws.ParamFolder()))
     EXPECT_EQ(PathToUtf8(e.path().filename()).find(".staged"), std::string::npos);
+}
+
+// A short chain of 20 m at continuous 60 (K0+060=K0+080) and a long chain of
+// 15 m at continuous 150 (design 170 back, 155 ahead).
+const std::string kEquations =
+    "<StaEquation staBack=\"60\" staAhead=\"80\" staInternal=\"60\"/>"
+    "<StaEquation staBack=\"170\" staAhead=\"155\" staInternal=\"150\"/>";
+
+TEST(LandXmlImport, StationEquationsBecomeTheBreakTable) {
+  test::ProjectFixture fx;
+  fx.ws.SelectProject("测试", fx.msgs);
+  fx.WriteParam(kAlignmentFile, {"0.000,50.000,1.0000,2.0000,0.000000,0,0"});
+  fx.WriteParam(kChainBreakFile, {"10.000,12.000"});
+  const std::vector<RefSegment> segs = {{100, 0, 0}, {50, 0, 200}, {40, 200, 200}};
+  const std::string geom = RefCoordGeom(kStart, segs);
+  const auto with = fx.dir.path() / "断链.xml";
+  const auto without = fx.dir.path() / "无断链.xml";
+  WriteFileAtomic(with, RefLandXml("<Alignment name=\"A\">" + geom + kEquations + "</Alignment>"));
+  WriteFileAtomic(without, RefLandXml("<Alignment name=\"A\">" + geom + "</Alignment>"));
+
+  fx.msgs.Script(MsgAnswer::Yes);
+  LandXmlImportResult r = ImportLandXml(fx.ws, fx.msgs, with, {});
+  ASSERT_EQ(r.outcome, LandXmlImportOutcome::Imported) << r.error;
+  EXPECT_EQ(ReadTextFile(fx.ws.ParamFile(kChainBreakFile)), "60.000,80.000\r\n170.000,155.000\r\n");
+  EXPECT_EQ(ReadTextFile(r.backupFolder / kChainBreakFile), "10.000,12.000\r\n");
+  // The imported project computes in design stations across both breaks.
+  std::string problem;
+  StationEquation eq = ProjectStationEquation(fx.mxk, &problem);
+  ASSERT_TRUE(problem.empty()) << problem;
+  EXPECT_DOUBLE_EQ(eq.ToDesign(100).station, 120);
+  EXPECT_DOUBLE_EQ(eq.ToDesign(160).station, 165);
+
+  // A file without equations leaves no break behind, and the question says so.
+  fx.msgs.Clear();
+  fx.msgs.Script(MsgAnswer::Yes);
+  r = ImportLandXml(fx.ws, fx.msgs, without, {});
+  ASSERT_EQ(r.outcome, LandXmlImportOutcome::Imported) << r.error;
+  EXPECT_EQ(ReadTextFile(fx.ws.ParamFile(kChainBreakFile)), "");
+  bool asked = false;
+  for (const auto& m : fx.msgs.shown) asked |= m.text.find("原有的断链（断链.txt）将清空") != std::string::npos;
+  EXPECT_TRUE(asked);
+
+  // Lengths follow the file's unit.
+  LandXmlRoute feet = ReadLandXmlRoute(
+      RefLandXml("<Alignment name=\"A\"><CoordGeom><Line><Start>0 0</Start><End>0 1000</End></Line></CoordGeom>"
+                 "<StaEquation staBack=\"500\" staAhead=\"600\" staInternal=\"500\"/></Alignment>",
+                 "<Units><Imperial linearUnit=\"foot\"/></Units>"),
+      "f.xml", {});
+  ASSERT_TRUE(feet.ok) << feet.error;
+  ASSERT_EQ(feet.chainBreaks.size(), 1u);
+  EXPECT_DOUBLE_EQ(feet.chainBreaks[0].back, 152.4);
+  EXPECT_DOUBLE_EQ(feet.chainBreaks[0].ahead, 182.88);
+}
+
+TEST(LandXmlImport, StationEquationsThatDisagreeAreRefused) {
+  const std::string geom = RefCoordGeom(kStart, {{100, 0, 0}, {50, 0, 200}, {40, 200, 200}});
+  struct Case {
+    std::string equations;
+    std::string expect;
+  } cases[] = {
+      // The second break's internal station left without the first one's shift.
+      {"<StaEquation staBack=\"60\" staAhead=\"80\" staInternal=\"60\"/>\n"
+       "<StaEquation staBack=\"170\" staAhead=\"155\" staInternal=\"170\"/>",
+       "第3行 <StaEquation> 的 staInternal 170.000"},
+      // Out of route order.
+      {"<StaEquation staBack=\"170\" staAhead=\"155\" staInternal=\"170\"/>\n"
+       "<StaEquation staBack=\"60\" staAhead=\"80\" staInternal=\"60\"/>",
+       "第3行断前桩号"},
+      // Beyond the end of the alignment.
+      {"<StaEquation staBack=\"300\" staAhead=\"310\" staInternal=\"300\"/>", "不在平曲线范围"},
+      {"<StaEquation staBack=\"60\" staAhead=\"80\"/>", "缺少属性 staInternal"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expect);
+    LandXmlRoute r = ReadLandXmlRoute(
+        "<LandXML><Alignments><Alignment name=\"A\">\n" + c.equations + "\n" + geom + "</Alignment></Alignments></LandXML>",
+        "e.xml", {});
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("e.xml"), std::string::npos) << r.error;
+    EXPECT_NE(r.error.find(c.expect), std::string::npos) << r.error;
+  }
 }
 
 }  // namespace

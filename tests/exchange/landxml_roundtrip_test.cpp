@@ -43,6 +43,8 @@ TEST(LandXmlRoundTrip, SampleProjectComesBackUnchanged) {
   auto elements = ReadAlignment(fx.ws.ParamFile(kAlignmentFile));
   auto profile = ReadProfile(fx.ws.ParamFile(kProfileFile));
   ASSERT_GT(elements.size(), 5u);
+  // A short chain of 50 m and, after it, a long chain of 20 m.
+  fx.WriteParam(kChainBreakFile, {"420.000,470.000", "3990.000,3970.000"});
 
   const auto file = fx.dir.path() / "out.xml";
   LandXmlExportResult ex = ExportLandXml(fx.ws, fx.msgs, file);
@@ -53,11 +55,19 @@ TEST(LandXmlRoundTrip, SampleProjectComesBackUnchanged) {
   ASSERT_TRUE(doc.root) << doc.error;
   EXPECT_NE(bytes->find("xmlns=\"http://www.landxml.org/schema/LandXML-1.2\""), std::string::npos);
   EXPECT_NE(bytes->find("<Alignment name=\"测试\""), std::string::npos);
+  // Each break at its continuous station (3990 less the 50 m before it).
+  EXPECT_NE(bytes->find("<StaEquation staBack=\"420\" staAhead=\"470\" staInternal=\"420\"/>"), std::string::npos);
+  EXPECT_NE(bytes->find("<StaEquation staBack=\"3990\" staAhead=\"3970\" staInternal=\"3940\"/>"),
+            std::string::npos);
+  EXPECT_EQ(ex.equations, 2);
 
   LandXmlRoute r = ReadLandXmlRoute(*bytes, "out.xml", {});
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_TRUE(r.warnings.empty());
   ExpectSameTables(elements, r.elements, profile, r.profile);
+  ASSERT_EQ(r.chainBreaks.size(), 2u);
+  EXPECT_EQ(ChainBreakLine(r.chainBreaks[0]), "420.000,470.000");
+  EXPECT_EQ(ChainBreakLine(r.chainBreaks[1]), "3990.000,3970.000");
 }
 
 // Arcs and spirals of both hands, an incomplete spiral, a kink (a tangent
@@ -75,7 +85,7 @@ TEST(LandXmlRoundTrip, HandMadeTableWithKinkAndIncompleteSpiral) {
   // element's own start, so compare the export of these starts with itself.
   std::vector<ProfilePoint> pr = {{100, 50, 0}, {300, 54, 5000}, {400, 56, 2000}, {500, 58, 3000}, {640, 50, 0}};
   std::string error;
-  std::string text = LandXmlText("手工", el, pr, &error);
+  std::string text = LandXmlText("手工", el, pr, {}, &error);
   ASSERT_FALSE(text.empty()) << error;
   LandXmlRoute r = ReadLandXmlRoute(text, "h.xml", {});
   // The ends do not meet the next starts (the table is not contiguous in
@@ -91,7 +101,7 @@ TEST(LandXmlRoundTrip, HandMadeTableWithKinkAndIncompleteSpiral) {
     el[i].y0 = RoundHalfEven(end.centreY, 4);
     if (i != 4) el[i].azimuth = RoundHalfEven(DegreesToDms(end.tangentDeg), 6);
   }
-  text = LandXmlText("手工", el, pr, &error);
+  text = LandXmlText("手工", el, pr, {}, &error);
   r = ReadLandXmlRoute(text, "h.xml", {});
   ASSERT_TRUE(r.ok) << r.error;
   ExpectSameTables(el, r.elements, pr, r.profile);
@@ -103,6 +113,8 @@ TEST(LandXmlRoundTrip, CommandLine) {
   const std::string root = (dir.path() / "root").string();
   ASSERT_EQ(test::RunCli({"--root", root, "new", "甲", "--sample"}).status, 0);
   ASSERT_EQ(test::RunCli({"--root", root, "new", "乙"}).status, 0);
+  const auto breaks = [&](const char* project) { return dir.path() / "root" / project / "参数文件" / kChainBreakFile; };
+  ASSERT_TRUE(WriteFileAtomic(breaks("甲"), "420.000,470.000\r\n3990.000,3970.000\r\n"));
   auto ex = test::RunCli({"--root", root, "-p", "甲", "landxml-export"});
   ASSERT_EQ(ex.status, 0) << ex.err;
   const std::string file = ex.out.substr(0, ex.out.find('\n'));
@@ -114,9 +126,11 @@ TEST(LandXmlRoundTrip, CommandLine) {
   auto yes = test::RunCli({"--root", root, "-p", "乙", "--json", "landxml-import", file, "--yes"});
   ASSERT_EQ(yes.status, 0) << yes.err;
   EXPECT_NE(yes.out.find("\"alignment\":\"甲\""), std::string::npos) << yes.out;
+  EXPECT_NE(yes.out.find("\"equations\":2"), std::string::npos) << yes.out;
   auto a = ReadTextFile(dir.path() / "root" / "甲" / "参数文件" / kAlignmentFile);
   auto b = ReadTextFile(dir.path() / "root" / "乙" / "参数文件" / kAlignmentFile);
   EXPECT_EQ(a, b);
+  EXPECT_EQ(ReadTextFile(breaks("乙")), ReadTextFile(breaks("甲")));
   // --alignment names the alignment to take; a name the file lacks is refused.
   auto named = test::RunCli({"--root", root, "-p", "乙", "landxml-import", file, "--alignment", "甲", "--yes"});
   EXPECT_EQ(named.status, 0) << named.err;

@@ -65,6 +65,7 @@ ParamsScreen::ParamsScreen(AppContext& app, QWidget* parent) : QWidget(parent, Q
   auto* exportXml = ui::MakeButton(this, "导出LandXML", "LandXML导出", 36);
   ignoreEquations_ = new QCheckBox("忽略断链", this);
   ignoreEquations_->setObjectName("忽略断链");
+  ignoreEquations_->setToolTip("LandXML导入时不导入文件中的断链，断链.txt 清空");
   grid->addWidget(importXml, 2, 0, 1, 2);
   grid->addWidget(exportXml, 2, 2);
   grid->addWidget(ignoreEquations_, 2, 3);
@@ -168,7 +169,7 @@ void ParamsScreen::ExportXml() {
   if (!r.written) return;
   location_->setText("LandXML导出：" + Path(r.file));
   app_.messages().Info("LandXML导出完毕：" + std::to_string(r.elements) + "个线元，" + std::to_string(r.pvis) +
-                       "个变坡点。\n" + PathToUtf8(r.file));
+                       "个变坡点，" + std::to_string(r.equations) + "处断链。\n" + PathToUtf8(r.file));
 }
 
 [[maybe_unused]] static const bool registered = RegisterScreen(
