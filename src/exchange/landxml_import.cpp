@@ -413,7 +413,8 @@ std::vector<ChainBreak> ReadEquations(const Reader& rd, const XmlNode& alignment
 
 LandXmlRoute ReadRoute(const XmlNode& root, const std::string& file, const LandXmlOptions& opt) {
   LandXmlRoute route;
-  Reader rd{file};
+  Reader rd;
+  rd.file = file;
   ReadUnits(root, rd);
   for (const XmlNode* group : root.Children("CgPoints"))
     for (const XmlNode* p : group->Children("CgPoint"))
