@@ -27,7 +27,7 @@ struct StakeBatchInput {
   // When given, every stake written is also collected here (for a point file
   // of a field instrument); the Elevation mode has no points.
   std::vector<FieldPoint>* points = nullptr;
-  CancelFn cancelled;          // stops the run, leaving no file, when it answers true
+  CancelFn cancelled = {};     // stops the run, leaving no file, when it answers true
 };
 
 struct StakeBatchResult {

@@ -344,8 +344,9 @@ TEST(DxfFile, SavingKeepsWhatTheDocumentDoesNotHold) {
   auto groups = GroupsOf(out);
   for (size_t i = 0; i < groups.size(); ++i) {
     const auto& [code, value] = groups[i];
-    if ((code == 5 || code == 105) && !(i > 0 && groups[i - 1].second == "$HANDSEED"))
+    if ((code == 5 || code == 105) && !(i > 0 && groups[i - 1].second == "$HANDSEED")) {
       EXPECT_TRUE(handles.insert(value).second) << "handle " << value << " twice";
+    }
     if (code == 5 && i > 0 && groups[i - 1].second == "$HANDSEED") seed = value;
     if (code == 330) owners.push_back(value);
   }
