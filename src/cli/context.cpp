@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "cli/cli.h"
 #include "core/formats.h"
@@ -60,12 +61,28 @@ void Context::RequireProject(std::initializer_list<const char*> tables, bool han
   if (project.empty()) throw CliError{"请用 -p 选择一个项目！"};
   // Selection messages go to standard error; a failed selection is an error.
   if (!ws.SelectProject(project, msgs)) throw CliError{"无法选择项目：" + project};
-  std::string problems;
-  for (const char* file : tables) {
-    TableReport report = CheckTable(TableKindOfFile(file), ws.ParamFile(file));
-    if (!report.ok()) problems += (problems.empty() ? "" : "\n") + report.Text();
+  // The core reads, checks and caches each named table once, the very table
+  // the command then computes with; its check has shown what is wrong (file,
+  // line, field) on standard error, and an error stops the command here.
+  bool refused = false;
+  for (const char* name : tables) {
+    const std::string_view file = name;
+    const TableReport* report = nullptr;
+    std::optional<TableReport> other;
+    if (file == kAlignmentFile) report = &mxk.AlignmentReport();
+    else if (file == kProfileFile) report = &mxk.ProfileReport();
+    else if (file == kLeftWidthFile) report = &mxk.SideReport(0);
+    else if (file == kRightWidthFile) report = &mxk.SideReport(1);
+    else if (file == kLeftSlopeFile) report = &mxk.SideReport(2);
+    else if (file == kRightSlopeFile) report = &mxk.SideReport(3);
+    if (!report) {
+      other = CheckTable(TableKindOfFile(file), ws.ParamFile(name));
+      if (!other->ok()) std::fprintf(stderr, "%s\n", other->Text().c_str());
+      report = &*other;
+    }
+    refused = refused || !report->ok();
   }
-  if (!problems.empty()) throw CliError{"参数文件有误：" + problems};
+  if (refused) throw CliError{"参数文件有误，未计算"};
   if (!handlesChainBreaks) {
     if (std::string refusal = ChainBreakRefusal(ws); !refusal.empty()) throw CliError{refusal};
   }

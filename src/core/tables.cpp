@@ -199,37 +199,39 @@ TableReport CheckAlignmentRows(const std::vector<LineElement>& rows, std::string
   std::vector<bool> sound(rows.size(), true);
   for (size_t i = 0; i < rows.size(); ++i) {
     const auto& e = rows[i];
-    const std::string at = Where(name, LineOf(lines, i));
+    // Location texts are made only when a finding needs them.
+    auto at = [&] { return Where(name, LineOf(lines, i)); };
     if (!(e.k1 > e.k0)) {
-      Add(r.errors, at + "终点桩号" + Fixed3(e.k1) + "不大于起点桩号" + Fixed3(e.k0) + "，线元长度必须大于0");
+      Add(r.errors, at() + "终点桩号" + Fixed3(e.k1) + "不大于起点桩号" + Fixed3(e.k0) + "，线元长度必须大于0");
       sound[i] = false;
     } else if (e.k1 - e.k0 > kMaxElementLength) {
-      Add(r.errors, at + "线元长度" + Fixed3(e.k1 - e.k0) + "米超出合理范围（" + FormatGeneral(kMaxElementLength) +
+      Add(r.errors, at() + "线元长度" + Fixed3(e.k1 - e.k0) + "米超出合理范围（" + FormatGeneral(kMaxElementLength) +
                         "米），请检查起终点桩号");
       sound[i] = false;
     }
     if (std::fabs(e.azimuth) > 360) {
-      Add(r.errors, at + "起点方位角" + FormatGeneral(e.azimuth) + "超出范围（D.MMSS格式，0～360）");
+      Add(r.errors, at() + "起点方位角" + FormatGeneral(e.azimuth) + "超出范围（D.MMSS格式，0～360）");
       sound[i] = false;
     }
   }
   for (size_t i = 1; i < rows.size(); ++i) {
     const auto& a = rows[i - 1];
     const auto& b = rows[i];
-    const std::string at = Where(name, LineOf(lines, i));
-    const std::string prev = "第" + std::to_string(LineOf(lines, i - 1)) + "行";
+    // Location texts are made only when a finding needs them.
+    auto at = [&] { return Where(name, LineOf(lines, i)); };
+    auto prev = [&] { return "第" + std::to_string(LineOf(lines, i - 1)) + "行"; };
     if (b.k0 < a.k0) {
-      Add(r.errors, at + "起点桩号" + Fixed3(b.k0) + "小于" + prev + "的起点桩号" + Fixed3(a.k0) +
+      Add(r.errors, at() + "起点桩号" + Fixed3(b.k0) + "小于" + prev() + "的起点桩号" + Fixed3(a.k0) +
                         "，线元须按桩号从小到大排列");
       continue;
     }
     if (b.k0 < a.k1 - kContinuityTolerance) {
-      Add(r.errors, at + "与" + prev + "的线元重叠" + Fixed3(a.k1 - b.k0) + "米（" + prev + "终点桩号" + Fixed3(a.k1) +
+      Add(r.errors, at() + "与" + prev() + "的线元重叠" + Fixed3(a.k1 - b.k0) + "米（" + prev() + "终点桩号" + Fixed3(a.k1) +
                         "，本行起点桩号" + Fixed3(b.k0) + "）");
       continue;
     }
     if (b.k0 > a.k1 + kContinuityTolerance) {
-      Add(r.errors, at + "与" + prev + "的线元之间断开" + Fixed3(b.k0 - a.k1) + "米（" + prev + "终点桩号" +
+      Add(r.errors, at() + "与" + prev() + "的线元之间断开" + Fixed3(b.k0 - a.k1) + "米（" + prev() + "终点桩号" +
                         Fixed3(a.k1) + "，本行起点桩号" + Fixed3(b.k0) + "）");
       continue;
     }
@@ -238,11 +240,11 @@ TableReport CheckAlignmentRows(const std::vector<LineElement>& rows, std::string
     const ElementResult end = ComputeElementPoint(a, a.k1, 0, 90);
     const double jump = std::hypot(end.centreX - b.x0, end.centreY - b.y0);
     if (jump > kContinuityTolerance)
-      Add(r.warnings, std::string(name) + " " + prev + "线元的终点与第" + std::to_string(LineOf(lines, i)) +
+      Add(r.warnings, std::string(name) + " " + prev() + "线元的终点与第" + std::to_string(LineOf(lines, i)) +
                           "行的起点坐标相差" + FormatFixed(jump, 4) + "米（计算时各行采用自己的起点）");
     const double turn = AzimuthDifference(end.tangentDeg, DmsDegrees(b.azimuth));
     if (turn > kAzimuthTolerance)
-      Add(r.warnings, std::string(name) + " " + prev + "线元的终点方位角与第" + std::to_string(LineOf(lines, i)) +
+      Add(r.warnings, std::string(name) + " " + prev() + "线元的终点方位角与第" + std::to_string(LineOf(lines, i)) +
                           "行的起点方位角相差" + FormatFixed(turn * 3600.0, 2) + "″（计算时各行采用自己的起点方位角）");
   }
   // An element far longer than both its neighbours is most likely a typo in a station.
@@ -264,10 +266,11 @@ TableReport CheckProfileRows(const std::vector<ProfilePoint>& rows, std::string_
   TableReport r;
   bool ordered = true;
   for (size_t i = 0; i < rows.size(); ++i) {
-    const std::string at = Where(name, LineOf(lines, i));
-    if (rows[i].radius < 0) Add(r.errors, at + "竖曲线半径" + FormatGeneral(rows[i].radius) + "不能为负数");
+    // Location texts are made only when a finding needs them.
+    auto at = [&] { return Where(name, LineOf(lines, i)); };
+    if (rows[i].radius < 0) Add(r.errors, at() + "竖曲线半径" + FormatGeneral(rows[i].radius) + "不能为负数");
     if (i > 0 && !(rows[i].station > rows[i - 1].station)) {
-      Add(r.errors, at + "变坡点桩号" + Fixed3(rows[i].station) + "不大于第" + std::to_string(LineOf(lines, i - 1)) +
+      Add(r.errors, at() + "变坡点桩号" + Fixed3(rows[i].station) + "不大于第" + std::to_string(LineOf(lines, i - 1)) +
                         "行的变坡点桩号" + Fixed3(rows[i - 1].station) + "，变坡点须按桩号从小到大排列");
       ordered = false;
     }
@@ -328,7 +331,7 @@ TableRows ParseTable(TableKind kind, std::string_view bytes, std::string_view fi
     if (endPos == std::string_view::npos) pos = bytes.size();
     else pos = endPos + ((bytes[endPos] == '\r' && endPos + 1 < bytes.size() && bytes[endPos + 1] == '\n') ? 2 : 1);
     ++lineNo;
-    const std::string at = Where(fileName, lineNo);
+    auto at = [&] { return Where(fileName, lineNo); };
     std::string line;
     if (IsValidUtf8(raw)) {
       line = std::string(raw);
@@ -337,14 +340,14 @@ TableRows ParseTable(TableKind kind, std::string_view bytes, std::string_view fi
     } else {
       // A byte that no encoding of these files explains (a dash of another
       // code page, a damaged copy): dropping it would change the number.
-      error(at + "含有无法识别的字符（不是UTF-8或GB18030编码的文字），请检查并重新输入该行");
+      error(at() + "含有无法识别的字符（不是UTF-8或GB18030编码的文字），请检查并重新输入该行");
       continue;
     }
     if (Trim(line).empty()) continue;
     std::vector<std::string> parts;
     SplitLine(line, parts);
     if (static_cast<int>(parts.size()) != fields) {
-      error(at + "应有" + std::to_string(fields) + "个数据，实有" + std::to_string(parts.size()) + "个：" + line);
+      error(at() + "应有" + std::to_string(fields) + "个数据，实有" + std::to_string(parts.size()) + "个：" + line);
       continue;
     }
     std::vector<double> row(static_cast<size_t>(fields));
@@ -352,10 +355,10 @@ TableRows ParseTable(TableKind kind, std::string_view bytes, std::string_view fi
     for (int k = 0; k < fields && good; ++k) {
       auto v = ParseNumberStrict(parts[static_cast<size_t>(k)]);
       if (!v) {
-        error(at + "第" + std::to_string(k + 1) + "个数据“" + parts[static_cast<size_t>(k)] + "”不是数字：" + line);
+        error(at() + "第" + std::to_string(k + 1) + "个数据“" + parts[static_cast<size_t>(k)] + "”不是数字：" + line);
         good = false;
       } else if (std::fabs(*v) > kMaxMagnitude) {
-        error(at + "第" + std::to_string(k + 1) + "个数据“" + parts[static_cast<size_t>(k)] + "”超出合理范围：" + line);
+        error(at() + "第" + std::to_string(k + 1) + "个数据“" + parts[static_cast<size_t>(k)] + "”超出合理范围：" + line);
         good = false;
       } else {
         row[static_cast<size_t>(k)] = *v;
