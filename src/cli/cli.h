@@ -52,6 +52,9 @@ struct Context {
   // A project with a break file is refused unless the command
   // `handlesChainBreaks`; one that does gets its equation in `stations`.
   void RequireProject(std::initializer_list<const char*> tables = {}, bool handlesChainBreaks = false);
+  // Selects -p PROJECT as the main window does, reading no table (commands
+  // that replace or copy the tables as they are).
+  void SelectProject();
   // A typed station (design, "K…+…" or metres, "#2" for a long chain's second
   // occurrence; a plain number under --continuous) as a continuous station.
   // A station no point has is an error with exit status 3.

@@ -57,10 +57,14 @@ void Context::NoMoreArguments() const {
   if (!args.empty()) throw CliError{"多余的参数：" + args.front()};
 }
 
-void Context::RequireProject(std::initializer_list<const char*> tables, bool handlesChainBreaks) {
+void Context::SelectProject() {
   if (project.empty()) throw CliError{"请用 -p 选择一个项目！"};
   // Selection messages go to standard error; a failed selection is an error.
   if (!ws.SelectProject(project, msgs)) throw CliError{"无法选择项目：" + project};
+}
+
+void Context::RequireProject(std::initializer_list<const char*> tables, bool handlesChainBreaks) {
+  SelectProject();
   // The core reads, checks and caches each named table once, the very table
   // the command then computes with; its check has shown what is wrong (file,
   // line, field) on standard error, and an error stops the command here.

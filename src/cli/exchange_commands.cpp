@@ -11,11 +11,6 @@ namespace {
 
 std::string P(const std::filesystem::path& p) { return PathToUtf8(p); }
 
-void SelectProject(Context& c) {
-  if (c.project.empty()) throw CliError{"请用 -p 选择一个项目！"};
-  if (!c.ws.SelectProject(c.project, c.msgs)) throw CliError{"无法选择项目：" + c.project};
-}
-
 // Without --yes the question gets the safe answer and nothing is replaced.
 int LandXmlImport(Context& c) {
   const std::string file = c.TakePositional("LandXML文件");
@@ -23,7 +18,7 @@ int LandXmlImport(Context& c) {
   if (auto a = c.TakeOption("--alignment")) opt.alignment = *a;
   opt.ignoreEquations = c.TakeFlag("--ignore-equations");
   c.NoMoreArguments();
-  SelectProject(c);
+  c.SelectProject();
   LandXmlImportResult r = ImportLandXml(c.ws, c.msgs, PathFromUtf8(file), opt);
   if (r.outcome == LandXmlImportOutcome::Declined) {
     std::fprintf(stderr, "未导入（确认导入请加 --yes）\n");

@@ -12,15 +12,9 @@ namespace {
 
 std::string P(const std::filesystem::path& p) { return PathToUtf8(p); }
 
-// Selects -p PROJECT as the main window does; the tables are read as they are.
-void SelectProject(Context& c) {
-  if (c.project.empty()) throw CliError{"请用 -p 选择一个项目！"};
-  if (!c.ws.SelectProject(c.project, c.msgs)) throw CliError{"无法选择项目：" + c.project};
-}
-
 int WorkbookBackup(Context& c) {
   c.NoMoreArguments();
-  SelectProject(c);
+  c.SelectProject();
   RouteBackupResult r = BackupRouteWorkbook(c.ws, c.msgs);
   if (!r.written) return kExitError;
   if (c.json)
@@ -36,7 +30,7 @@ int WorkbookBackup(Context& c) {
 // written and the backup folder.
 int WorkbookImport(Context& c) {
   c.NoMoreArguments();
-  SelectProject(c);
+  c.SelectProject();
   RouteImportResult r = ImportRouteWorkbook(c.mxk, c.msgs);
   const bool converted = r.outcome == RouteImportOutcome::Converted;
   const bool created = r.outcome == RouteImportOutcome::TemplateCreated;
