@@ -53,15 +53,15 @@ int Structure(Context& c) {
   ApplyStructureRecord(RecordLine(c, n, kStructureRecordFile, ReadStructureRecords, StructureRecordProblem), f);
   const StructureComputation r = ComputeStructure(c.mxk, c.msgs, f);
   if (r.stop == StructureComputation::Stop::OutOfRange) {
-    std::fprintf(stderr, "错误: 结构桩号 %s 超出平曲线范围\n", FormatStation(f.pk, c.ws.StationPrefix).c_str());
+    std::fprintf(stderr, "错误: 结构桩号 %s 超出平曲线范围\n", FormatStation(f.station, c.ws.StationPrefix).c_str());
     return kExitOutOfRange;
   }
   if (!r.points) return kExitError;
   std::filesystem::path file;
-  if (!WriteStructureResult(c.ws, f.pk, BoxesOf(*r.points), c.msgs, &file)) return kExitError;
+  if (!WriteStructureResult(c.ws, f.station, BoxesOf(*r.points), c.msgs, &file)) return kExitError;
   PrintPath(file);
   if (format)
-    WriteBatchPoints(c, file, StructureFieldPoints(TextToNumber(f.pk), c.ws.StationPrefix, BoxesOf(*r.points)), *format);
+    WriteBatchPoints(c, file, StructureFieldPoints(TextToNumber(f.station), c.ws.StationPrefix, BoxesOf(*r.points)), *format);
   return kExitOk;
 }
 
@@ -83,7 +83,7 @@ int StructurePlot(Context& c) {
   ApplyStructureRecord(RecordLine(c, n, kStructureRecordFile, ReadStructureRecords, StructureRecordProblem), f);
   const StructureComputation r = ComputeStructure(c.mxk, c.msgs, f);
   if (r.stop == StructureComputation::Stop::OutOfRange) {
-    std::fprintf(stderr, "错误: 结构桩号 %s 超出平曲线范围\n", FormatStation(f.pk, c.ws.StationPrefix).c_str());
+    std::fprintf(stderr, "错误: 结构桩号 %s 超出平曲线范围\n", FormatStation(f.station, c.ws.StationPrefix).c_str());
     return kExitOutOfRange;
   }
   if (!r.points) return kExitError;
@@ -91,7 +91,7 @@ int StructurePlot(Context& c) {
   Cad cad(&session, c.msgs);
   const auto before = PlanStamp(c.ws);
   if (!DrawStructure(cad, c.ws, c.msgs,
-                     {r.centre, r.tangent, *r.points, FormatStation(f.pk, c.ws.StationPrefix), TextToNumber(f.pj)}))
+                     {r.centre, r.tangent, *r.points, FormatStation(f.station, c.ws.StationPrefix), TextToNumber(f.crossingAngle)}))
     return kExitError;
   PrintPlanIfSaved(c.ws, before);
   return kExitOk;
@@ -129,14 +129,14 @@ int Corners(Context& c) {
     return *v;
   };
   CornerFields f;
-  f.x0 = num("--x", "中心X");
-  f.y0 = num("--y", "中心Y");
-  f.tx = num("--azimuth", "切线方位角");
-  if (auto pj = num("--angle", "斜交角", false); !pj.empty()) f.pj = pj;
-  f.a1 = num("--left", "左长a");
-  f.b1 = num("--right", "右长b");
-  f.c1 = num("--front", "前宽c");
-  f.d1 = num("--back", "后宽d");
+  f.centreX = num("--x", "中心X");
+  f.centreY = num("--y", "中心Y");
+  f.tangentAzimuth = num("--azimuth", "切线方位角");
+  if (auto pj = num("--angle", "斜交角", false); !pj.empty()) f.crossingAngle = pj;
+  f.leftLength = num("--left", "左长a");
+  f.rightLength = num("--right", "右长b");
+  f.frontWidth = num("--front", "前宽c");
+  f.backWidth = num("--back", "后宽d");
   f.square = c.TakeFlag("--square");
   c.NoMoreArguments();
   auto t = ComputeCorners(f, c.msgs);

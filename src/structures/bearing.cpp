@@ -30,13 +30,13 @@ struct PierRun {
 
 // Checks the spacing and counts the piers; false after a message.
 bool MakeRun(const BearingFields& f, Messages& msgs, PierRun& run) {
-  run.first = TextToNumber(f.kq);
-  run.spacing = TextToNumber(f.kj);
+  run.first = TextToNumber(f.firstPierStation);
+  run.spacing = TextToNumber(f.pierSpacing);
   if (run.spacing == 0 || !std::isfinite(run.spacing)) {
     msgs.Error(kSpacingZero, "错误提示");
     return false;
   }
-  const double n = Int((TextToNumber(f.kz) - run.first) / run.spacing + 1e-9) + 1;
+  const double n = Int((TextToNumber(f.lastPierStation) - run.first) / run.spacing + 1e-9) + 1;
   if (n > kMaxPiers) {
     msgs.Error("桥墩数量超过100000个，请检查起终点桩号与墩间距！", "错误提示");
     return false;
@@ -152,7 +152,7 @@ BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingF
   };
 
   if (pads) {
-    for (const std::string* field : {&f.kq, &f.kz, &f.kj, &f.kx, &f.j1, &f.a1, &f.b1, &f.c1, &f.d1}) {
+    for (const std::string* field : {&f.firstPierStation, &f.lastPierStation, &f.pierSpacing, &f.firstSerial, &f.padAngle, &f.padOffsets, &f.padAxisOffsets, &f.padWidth, &f.padLength}) {
       if (field->empty()) {
         msgs.Info("您输入的【垫石】数据有空缺，检查数据的完整性！", "提示");
         return res;
@@ -160,8 +160,8 @@ BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingF
     }
     PierRun run;
     if (!MakeRun(f, msgs, run)) return res;
-    const auto offsets = SplitList(f.a1), axis = PairedAxisOffsets(offsets, SplitList(f.b1));
-    const double alpha = ConvertAngle(f.j1, 1).number, w = TextToNumber(f.c1), l = TextToNumber(f.d1);
+    const auto offsets = SplitList(f.padOffsets), axis = PairedAxisOffsets(offsets, SplitList(f.padAxisOffsets));
+    const double alpha = ConvertAngle(f.padAngle, 1).number, w = TextToNumber(f.padWidth), l = TextToNumber(f.padLength);
     const std::string m = std::to_string(offsets.size());
     const bool ok = walk(run, "垫石序号", [&](Pt c, double t, BearingProgress& pr) {
       for (size_t j = 0; j < offsets.size(); ++j) {
@@ -178,7 +178,7 @@ BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingF
   }
 
   if (piles) {
-    for (const std::string* field : {&f.kq, &f.kz, &f.kj, &f.kx, &f.j2, &f.a2, &f.b2, &f.d2}) {
+    for (const std::string* field : {&f.firstPierStation, &f.lastPierStation, &f.pierSpacing, &f.firstSerial, &f.pileAngle, &f.pileOffsets, &f.pileAxisOffsets, &f.pileDiameter}) {
       if (field->empty()) {
         msgs.Info("您输入的【群桩】基础数据有空缺，检查数据的完整性！", "提示");
         return res;
@@ -186,8 +186,8 @@ BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingF
     }
     PierRun run;
     if (!MakeRun(f, msgs, run)) return res;
-    const auto offsets = SplitList(f.a2), axis = PairedAxisOffsets(offsets, SplitList(f.b2));
-    const double alpha = ConvertAngle(f.j2, 1).number, radius = TextToNumber(f.d2) / 2;
+    const auto offsets = SplitList(f.pileOffsets), axis = PairedAxisOffsets(offsets, SplitList(f.pileAxisOffsets));
+    const double alpha = ConvertAngle(f.pileAngle, 1).number, radius = TextToNumber(f.pileDiameter) / 2;
     const std::string m = std::to_string(offsets.size());
     const bool ok = walk(run, "群桩序号", [&](Pt c, double t, BearingProgress& pr) {
       cad.CadUseLayer(8);
@@ -226,21 +226,21 @@ std::string BearingRecordProblem(const std::filesystem::path& file, int lineNo, 
 
 void ApplyBearingRecord(const std::string& line, BearingFields& f) {
   const auto fields = SplitRecord(line);
-  std::string* boxes[] = {&f.km, &f.kq, &f.kz, &f.kj, &f.kx, &f.j1, &f.a1,
-                          &f.b1, &f.c1, &f.d1, &f.j2, &f.a2, &f.b2, &f.d2};
+  std::string* boxes[] = {&f.bridgeName, &f.firstPierStation, &f.lastPierStation, &f.pierSpacing, &f.firstSerial, &f.padAngle, &f.padOffsets,
+                          &f.padAxisOffsets, &f.padWidth, &f.padLength, &f.pileAngle, &f.pileOffsets, &f.pileAxisOffsets, &f.pileDiameter};
   for (size_t i = 0; i < 14 && i < fields.size(); ++i) *boxes[i] = fields[i];
 }
 
 bool AppendBearingRecord(const Workspace& ws, const BearingFields& f, Messages& msgs) {
   for (const std::string* field :
-       {&f.km, &f.kq, &f.kz, &f.kj, &f.kx, &f.j1, &f.j2, &f.a1, &f.b1, &f.c1, &f.d1, &f.a2, &f.b2, &f.d2}) {
+       {&f.bridgeName, &f.firstPierStation, &f.lastPierStation, &f.pierSpacing, &f.firstSerial, &f.padAngle, &f.pileAngle, &f.padOffsets, &f.padAxisOffsets, &f.padWidth, &f.padLength, &f.pileOffsets, &f.pileAxisOffsets, &f.pileDiameter}) {
     if (field->empty()) {
       msgs.Error("缺少数据，请检查盖梁、墩柱数据的完整性！", "错误提示");
       return false;
     }
   }
   if (!AppendRecord(ws.ParamFile(kBearingRecordFile),
-                    {f.km, f.kq, f.kz, f.kj, f.kx, f.j1, f.a1, f.b1, f.c1, f.d1, f.j2, f.a2, f.b2, f.d2}, msgs))
+                    {f.bridgeName, f.firstPierStation, f.lastPierStation, f.pierSpacing, f.firstSerial, f.padAngle, f.padOffsets, f.padAxisOffsets, f.padWidth, f.padLength, f.pileAngle, f.pileOffsets, f.pileAxisOffsets, f.pileDiameter}, msgs))
     return false;
   msgs.Info(kRecordAdded, "提示");
   return true;

@@ -29,22 +29,22 @@ void BeamPair(Pt c, double axisAzimuth, double beta, double gamma, double a, dou
 
 PierShape PierShapeOf(const BridgeFields& f) {
   PierShape s;
-  s.alpha1 = Rad(f.j1);
-  s.beta1 = Rad(f.j2);
-  s.gamma1 = Rad(f.j3);
-  s.a1 = TextToNumber(f.a1);
-  s.b1 = TextToNumber(f.b1);
-  s.c1 = TextToNumber(f.c1);
-  s.alpha2 = Rad(f.j4);
-  s.a2 = TextToNumber(f.a2);
-  s.b2 = TextToNumber(f.b2);
+  s.alpha1 = Rad(f.capAxisAngle);
+  s.beta1 = Rad(f.capLeftEndAngle);
+  s.gamma1 = Rad(f.capRightEndAngle);
+  s.a1 = TextToNumber(f.capInnerOffset);
+  s.b1 = TextToNumber(f.capLength);
+  s.c1 = TextToNumber(f.capWidth);
+  s.alpha2 = Rad(f.columnAngle);
+  s.a2 = TextToNumber(f.columnInnerOffset);
+  s.b2 = TextToNumber(f.columnSpacing);
   s.pileCaps = f.pileCaps;
-  s.alpha3 = Rad(f.j5);
-  s.beta3 = Rad(f.j6);
-  s.gamma3 = Rad(f.j7);
-  s.a3 = TextToNumber(f.a3);
-  s.b3 = TextToNumber(f.b3);
-  s.c3 = TextToNumber(f.c3);
+  s.alpha3 = Rad(f.pileCapAxisAngle);
+  s.beta3 = Rad(f.pileCapLeftEndAngle);
+  s.gamma3 = Rad(f.pileCapRightEndAngle);
+  s.a3 = TextToNumber(f.pileCapInnerOffset);
+  s.b3 = TextToNumber(f.pileCapLength);
+  s.c3 = TextToNumber(f.pileCapWidth);
   return s;
 }
 
@@ -83,21 +83,21 @@ PierResult ComputePierPoints(Mxk& mxk, double station, const PierShape& shape) {
 
 bool CheckPierInput(const BridgeFields& f, Messages& msgs) {
   for (const std::string* field :
-       {&f.kq, &f.kz, &f.kj, &f.kx, &f.j1, &f.j2, &f.j3, &f.a1, &f.b1, &f.c1, &f.j4, &f.a2, &f.b2, &f.c2}) {
+       {&f.firstPierStation, &f.lastPierStation, &f.span, &f.firstSerial, &f.capAxisAngle, &f.capLeftEndAngle, &f.capRightEndAngle, &f.capInnerOffset, &f.capLength, &f.capWidth, &f.columnAngle, &f.columnInnerOffset, &f.columnSpacing, &f.columnDiameter}) {
     if (field->empty()) {
       msgs.Info("您输入的数据有空缺，检查数据的完整性！", "提示");
       return false;
     }
   }
   if (f.pileCaps) {
-    for (const std::string* field : {&f.j5, &f.j6, &f.j7, &f.a3, &f.b3, &f.c3}) {
+    for (const std::string* field : {&f.pileCapAxisAngle, &f.pileCapLeftEndAngle, &f.pileCapRightEndAngle, &f.pileCapInnerOffset, &f.pileCapLength, &f.pileCapWidth}) {
       if (field->empty()) {
         msgs.Error("缺少数据，请检查承台数据的完整性！", "错误提示");
         return false;
       }
     }
   }
-  const double span = TextToNumber(f.kj);
+  const double span = TextToNumber(f.span);
   if (span == 0 || !std::isfinite(span)) {
     msgs.Error(kSpanZero, "错误提示");
     return false;
@@ -126,7 +126,7 @@ PierStep PierAt(Mxk& mxk, const BridgeFields& f, double s);
 std::optional<PierStep> StepPier(Mxk& mxk, Messages& msgs, const BridgeFields& f, const std::string& qzh, bool next) {
   if (!CheckPierInput(f, msgs)) return std::nullopt;
   const double q = TextToNumber(StationDigits(qzh));
-  const double span = TextToNumber(f.kj), first = TextToNumber(f.kq), last = TextToNumber(f.kz);
+  const double span = TextToNumber(f.span), first = TextToNumber(f.firstPierStation), last = TextToNumber(f.lastPierStation);
   double s;
   if (next) {
     s = q + span;
@@ -140,8 +140,8 @@ std::optional<PierStep> StepPier(Mxk& mxk, Messages& msgs, const BridgeFields& f
 
 std::optional<PierStep> PierBySerial(Mxk& mxk, Messages& msgs, const BridgeFields& f, int serial) {
   if (!CheckPierInput(f, msgs)) return std::nullopt;
-  const double span = TextToNumber(f.kj), first = TextToNumber(f.kq), last = TextToNumber(f.kz);
-  const double firstSerial = TextToNumber(f.kx);
+  const double span = TextToNumber(f.span), first = TextToNumber(f.firstPierStation), last = TextToNumber(f.lastPierStation);
+  const double firstSerial = TextToNumber(f.firstSerial);
   const double s = first + (serial - firstSerial) * span;
   // Within a millimetre of the range, so binary noise does not drop the last pier.
   if (!(s >= std::min(first, last) - 0.001 && s <= std::max(first, last) + 0.001)) {
@@ -156,12 +156,12 @@ std::optional<PierStep> PierBySerial(Mxk& mxk, Messages& msgs, const BridgeField
 namespace {
 
 PierStep PierAt(Mxk& mxk, const BridgeFields& f, double s) {
-  const double span = TextToNumber(f.kj), first = TextToNumber(f.kq);
+  const double span = TextToNumber(f.span), first = TextToNumber(f.firstPierStation);
   PierStep step;
   step.station = s;
   const std::string& prefix = mxk.workspace().StationPrefix;
   step.qzh = FormatStation(s, prefix);
-  step.qxh = FormatGeneral(PierSerial(s, first, span, TextToNumber(f.kx)));
+  step.qxh = FormatGeneral(PierSerial(s, first, span, TextToNumber(f.firstSerial)));
   step.pier = ComputePierPoints(mxk, s, PierShapeOf(f));
   PierBoxes& b = step.boxes;
   b.z0 = mxk.DesignElevation(s);
@@ -193,8 +193,8 @@ std::vector<std::string> ReadBridgeRecords(const Workspace& ws) { return ReadRec
 
 void ApplyBridgeRecord(const std::string& line, BridgeFields& f) {
   const auto fields = SplitRecord(line);
-  std::string* boxes[] = {&f.km, &f.kq, &f.kz, &f.kj, &f.kx, &f.j1, &f.j2, &f.j3, &f.a1, &f.b1, &f.c1,
-                          &f.j4, &f.a2, &f.b2, &f.c2, &f.j5, &f.j6, &f.j7, &f.a3, &f.b3, &f.c3};
+  std::string* boxes[] = {&f.bridgeName, &f.firstPierStation, &f.lastPierStation, &f.span, &f.firstSerial, &f.capAxisAngle, &f.capLeftEndAngle, &f.capRightEndAngle, &f.capInnerOffset, &f.capLength, &f.capWidth,
+                          &f.columnAngle, &f.columnInnerOffset, &f.columnSpacing, &f.columnDiameter, &f.pileCapAxisAngle, &f.pileCapLeftEndAngle, &f.pileCapRightEndAngle, &f.pileCapInnerOffset, &f.pileCapLength, &f.pileCapWidth};
   for (size_t i = 0; i < 21 && i < fields.size(); ++i) *boxes[i] = fields[i];
   f.pileCaps = fields.size() < 22 || TextToNumber(fields[21]) == 1;
 }
@@ -207,14 +207,14 @@ std::string BridgeRecordProblem(const std::filesystem::path& file, int lineNo, c
 }
 
 bool AppendBridgeRecord(const Workspace& ws, BridgeFields& f, Messages& msgs) {
-  for (const std::string* field : {&f.km, &f.kq, &f.kz, &f.kj, &f.kx, &f.j1, &f.j2, &f.j3, &f.a1, &f.b1, &f.c1,
-                                   &f.j4, &f.a2, &f.b2, &f.c2}) {
+  for (const std::string* field : {&f.bridgeName, &f.firstPierStation, &f.lastPierStation, &f.span, &f.firstSerial, &f.capAxisAngle, &f.capLeftEndAngle, &f.capRightEndAngle, &f.capInnerOffset, &f.capLength, &f.capWidth,
+                                   &f.columnAngle, &f.columnInnerOffset, &f.columnSpacing, &f.columnDiameter}) {
     if (field->empty()) {
       msgs.Error("缺少数据，请检查盖梁、墩柱数据的完整性！", "错误提示");
       return false;
     }
   }
-  std::string* pileGroup[] = {&f.j5, &f.j6, &f.j7, &f.a3, &f.b3, &f.c3};
+  std::string* pileGroup[] = {&f.pileCapAxisAngle, &f.pileCapLeftEndAngle, &f.pileCapRightEndAngle, &f.pileCapInnerOffset, &f.pileCapLength, &f.pileCapWidth};
   if (f.pileCaps) {
     for (const std::string* field : pileGroup) {
       if (field->empty()) {
@@ -225,8 +225,8 @@ bool AppendBridgeRecord(const Workspace& ws, BridgeFields& f, Messages& msgs) {
   } else {
     for (std::string* field : pileGroup) field->clear();
   }
-  const std::vector<std::string> fields = {f.km, f.kq, f.kz, f.kj, f.kx, f.j1, f.j2, f.j3, f.a1, f.b1, f.c1,
-                                           f.j4, f.a2, f.b2, f.c2, f.j5, f.j6, f.j7, f.a3, f.b3, f.c3,
+  const std::vector<std::string> fields = {f.bridgeName, f.firstPierStation, f.lastPierStation, f.span, f.firstSerial, f.capAxisAngle, f.capLeftEndAngle, f.capRightEndAngle, f.capInnerOffset, f.capLength, f.capWidth,
+                                           f.columnAngle, f.columnInnerOffset, f.columnSpacing, f.columnDiameter, f.pileCapAxisAngle, f.pileCapLeftEndAngle, f.pileCapRightEndAngle, f.pileCapInnerOffset, f.pileCapLength, f.pileCapWidth,
                                            f.pileCaps ? "1" : "0"};
   if (!AppendRecord(ws.ParamFile(kBridgeRecordFile), fields, msgs)) return false;
   msgs.Info(kRecordAdded, "提示");

@@ -23,12 +23,31 @@ class Workspace;
 
 // The fields of the bridge screen as typed (screen defaults).
 struct BridgeFields {
-  std::string km;                      // 项目名称 (bridge name)
-  std::string kq, kz, kj, kx;          // first and last pier station, span, first serial
-  std::string j1 = "90", j2 = "90", j3 = "90", a1, b1, c1;  // cap beams
-  std::string j4, a2, b2, c2;          // columns (c2: diameter)
-  std::string j5, j6, j7, a3, b3, c3;  // pile caps
-  bool pileCaps = false;               // 承台
+  std::string bridgeName;        // KM 项目名称
+  std::string firstPierStation;  // KQ 起点桩号
+  std::string lastPierStation;   // KZ 终点桩号
+  std::string span;              // KJ 桥梁跨径
+  std::string firstSerial;       // KX 起始序号
+  // Cap beams.
+  std::string capAxisAngle = "90";      // J1 斜交α
+  std::string capLeftEndAngle = "90";   // J2 斜做β
+  std::string capRightEndAngle = "90";  // J3 斜做γ
+  std::string capInnerOffset;           // a1 中距a
+  std::string capLength;                // b1 盖长b
+  std::string capWidth;                 // c1 盖度c
+  // Columns.
+  std::string columnAngle;        // J4 斜交α
+  std::string columnInnerOffset;  // a2 偏中距a
+  std::string columnSpacing;      // b2 柱间距b
+  std::string columnDiameter;     // c2 柱直径d
+  // Pile caps.
+  std::string pileCapAxisAngle;      // J5 斜交α
+  std::string pileCapLeftEndAngle;   // J6 斜交β
+  std::string pileCapRightEndAngle;  // J7 斜交γ
+  std::string pileCapInnerOffset;    // a3 偏距a
+  std::string pileCapLength;         // b3 台长b
+  std::string pileCapWidth;          // c3 台宽c
+  bool pileCaps = false;             // Check1 承台
 };
 
 // Angles in radians, lengths in metres.

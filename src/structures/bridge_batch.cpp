@@ -61,9 +61,9 @@ BridgeBatchResult RunBridgeBatch(Mxk& mxk, Messages& msgs, const BridgeFields& f
   BridgeBatchResult res;
   const Workspace& ws = mxk.workspace();
   if (cad && !AttachPlanDrawing(*cad, ws, msgs)) return res;
-  if (!CheckPierInput(f, msgs) || BridgeNameProblem(f.km, msgs)) return res;
-  const double s0 = TextToNumber(f.kq), s1 = TextToNumber(f.kz), span = TextToNumber(f.kj);
-  const double firstSerial = TextToNumber(f.kx);
+  if (!CheckPierInput(f, msgs) || BridgeNameProblem(f.bridgeName, msgs)) return res;
+  const double s0 = TextToNumber(f.firstPierStation), s1 = TextToNumber(f.lastPierStation), span = TextToNumber(f.span);
+  const double firstSerial = TextToNumber(f.firstSerial);
   // n: whole spans from the first to the last pier; S1 itself is reached only
   // when it lies a whole number of spans from S0.
   const double spans = Int((s1 - s0) / span + 1e-9);
@@ -73,14 +73,14 @@ BridgeBatchResult RunBridgeBatch(Mxk& mxk, Messages& msgs, const BridgeFields& f
   }
   const int n = static_cast<int>(spans);
   res.total = n + 1 > 0 ? n + 1 : 0;
-  res.file = BridgeResultPath(ws, f.km);
+  res.file = BridgeResultPath(ws, f.bridgeName);
   const PierShape shape = PierShapeOf(f);
-  const double labelLeft = -(TextToNumber(f.a1) + TextToNumber(f.b1) + 8);
-  const double labelRight = TextToNumber(f.a1) + TextToNumber(f.b1) + 6;
-  const double columnDiameter = TextToNumber(f.c2);
+  const double labelLeft = -(TextToNumber(f.capInnerOffset) + TextToNumber(f.capLength) + 8);
+  const double labelRight = TextToNumber(f.capInnerOffset) + TextToNumber(f.capLength) + 6;
+  const double columnDiameter = TextToNumber(f.columnDiameter);
   const std::string& prefix = ws.StationPrefix;
 
-  std::string out = "【" + f.km + "】坐标,\r\n";
+  std::string out = "【" + f.bridgeName + "】坐标,\r\n";
   out += "桥位序号,设计桩号,位置点号,X坐标X,Y坐标,设计高程,中桩切线方位角,\r\n";
   Mxk::BatchScope scope(mxk);
   res.completed = true;

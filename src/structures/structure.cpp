@@ -117,7 +117,7 @@ StructureBoxes BoxesOf(const StructurePoints& p) {
 
 StructureComputation ComputeStructure(Mxk& mxk, Messages& msgs, const StructureFields& f) {
   StructureComputation r;
-  for (const std::string* field : {&f.pk, &f.pj, &f.pjjjj, &f.a1, &f.b1, &f.c1, &f.d1, &f.e1}) {
+  for (const std::string* field : {&f.station, &f.crossingAngle, &f.wingSplayAngle, &f.leftLength, &f.rightLength, &f.leftWingLength, &f.rightWingLength, &f.width}) {
     if (field->empty()) {
       msgs.Info(kMissingData, "提示");
       r.stop = StructureComputation::Stop::MissingData;
@@ -126,14 +126,14 @@ StructureComputation ComputeStructure(Mxk& mxk, Messages& msgs, const StructureF
   }
   StructureShape shape;
   shape.mode = f.mode;
-  const double s = TextToNumber(f.pk);
-  shape.alpha = Rad(f.pj);
-  shape.theta = Rad(f.pjjjj);
-  shape.a = TextToNumber(f.a1);
-  shape.b = TextToNumber(f.b1);
-  shape.c = TextToNumber(f.c1);
-  shape.d = TextToNumber(f.d1);
-  shape.e = TextToNumber(f.e1);
+  const double s = TextToNumber(f.station);
+  shape.alpha = Rad(f.crossingAngle);
+  shape.theta = Rad(f.wingSplayAngle);
+  shape.a = TextToNumber(f.leftLength);
+  shape.b = TextToNumber(f.rightLength);
+  shape.c = TextToNumber(f.leftWingLength);
+  shape.d = TextToNumber(f.rightWingLength);
+  shape.e = TextToNumber(f.width);
 
   mxk.StakeCoordinates(s, 0, 90);
   r.centre = {TextToNumber(mxk.StakeText[1]), TextToNumber(mxk.StakeText[2])};
@@ -150,15 +150,15 @@ StructureComputation ComputeStructure(Mxk& mxk, Messages& msgs, const StructureF
   }
 
   if (f.mode == SkewMode::SkewSkew) {
-    if (f.pjj.empty() || f.pjjj.empty() || f.pj1.empty() || f.pj2.empty()) {
+    if (f.leftEndAngle.empty() || f.rightEndAngle.empty() || f.leftWingAngle.empty() || f.rightWingAngle.empty()) {
       msgs.Info(kMissingSkew, "提示");
       r.stop = StructureComputation::Stop::MissingSkewAngles;
       return r;
     }
-    shape.beta = Rad(f.pjj);
-    shape.gamma = Rad(f.pjjj);
-    shape.delta = Rad(f.pj1);
-    shape.epsilon = Rad(f.pj2);
+    shape.beta = Rad(f.leftEndAngle);
+    shape.gamma = Rad(f.rightEndAngle);
+    shape.delta = Rad(f.leftWingAngle);
+    shape.epsilon = Rad(f.rightWingAngle);
   }
   std::string problem;
   r.points = StructureGeometry(r.centre, r.tangent, shape, &problem);
@@ -183,8 +183,8 @@ std::string StructureRecordProblem(const std::filesystem::path& file, int lineNo
 
 void ApplyStructureRecord(const std::string& line, StructureFields& f) {
   const auto fields = SplitRecord(line);
-  std::string* boxes[] = {&f.pk, &f.pj, &f.pjj, &f.pjjj, &f.pjjjj, &f.pj1, &f.pj2,
-                          &f.a1, &f.b1, &f.c1,  &f.d1,   &f.e1};
+  std::string* boxes[] = {&f.station, &f.crossingAngle, &f.leftEndAngle, &f.rightEndAngle, &f.wingSplayAngle, &f.leftWingAngle, &f.rightWingAngle,
+                          &f.leftLength, &f.rightLength, &f.leftWingLength,  &f.rightWingLength,   &f.width};
   for (size_t i = 0; i < 12 && i < fields.size(); ++i) *boxes[i] = fields[i];
   if (fields.size() < 13) {
     f.mode = SkewMode::Skew;  // an incomplete record selects 斜交斜做
@@ -195,25 +195,25 @@ void ApplyStructureRecord(const std::string& line, StructureFields& f) {
 }
 
 RecordOutcome AppendStructureRecord(const Workspace& ws, StructureFields& f, Messages& msgs) {
-  for (const std::string* field : {&f.pk, &f.pj, &f.pjjjj, &f.a1, &f.b1, &f.e1, &f.c1, &f.d1}) {
+  for (const std::string* field : {&f.station, &f.crossingAngle, &f.wingSplayAngle, &f.leftLength, &f.rightLength, &f.width, &f.leftWingLength, &f.rightWingLength}) {
     if (field->empty()) {
       msgs.Error(kRecordMissing, "错误提示");
       return RecordOutcome::Missing;
     }
   }
   if (f.mode == SkewMode::SkewSkew) {
-    if (f.pjj.empty() || f.pjjj.empty() || f.pj1.empty() || f.pj2.empty()) {
+    if (f.leftEndAngle.empty() || f.rightEndAngle.empty() || f.leftWingAngle.empty() || f.rightWingAngle.empty()) {
       msgs.Error(kRecordMissing, "错误提示");
       return RecordOutcome::MissingSkewAngles;
     }
   } else {
-    f.pjj.clear();
-    f.pjjj.clear();
-    f.pj1.clear();
-    f.pj2.clear();
+    f.leftEndAngle.clear();
+    f.rightEndAngle.clear();
+    f.leftWingAngle.clear();
+    f.rightWingAngle.clear();
   }
-  const std::vector<std::string> fields = {f.pk, f.pj, f.pjj, f.pjjj, f.pjjjj, f.pj1, f.pj2,
-                                           f.a1, f.b1, f.c1,  f.d1,   f.e1,    std::to_string(static_cast<int>(f.mode))};
+  const std::vector<std::string> fields = {f.station, f.crossingAngle, f.leftEndAngle, f.rightEndAngle, f.wingSplayAngle, f.leftWingAngle, f.rightWingAngle,
+                                           f.leftLength, f.rightLength, f.leftWingLength,  f.rightWingLength,   f.width,    std::to_string(static_cast<int>(f.mode))};
   if (!AppendRecord(ws.ParamFile(kStructureRecordFile), fields, msgs)) return RecordOutcome::Failed;
   msgs.Info(kRecordAdded, "提示");
   return RecordOutcome::Added;

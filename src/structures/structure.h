@@ -60,14 +60,19 @@ std::optional<StructurePoints> StructureGeometry(Pt c, double t, const Structure
 
 // The fields of the structure screen as typed (screen defaults).
 struct StructureFields {
-  std::string pk;            // 结构桩号
-  std::string pj = "90";     // 斜交角α
-  std::string pjj = "90";    // 斜做角β
-  std::string pjjj = "90";   // γ
-  std::string pjjjj = "30";  // 八字墙转角θ
-  std::string pj1, pj2;      // 八墙夹角δ, ε
-  std::string a1, b1, c1, d1, e1;
-  SkewMode mode = SkewMode::Skew;
+  std::string station;                // PK 结构桩号
+  std::string crossingAngle = "90";   // PJ 斜交角α
+  std::string leftEndAngle = "90";    // PJJ 斜做角β
+  std::string rightEndAngle = "90";   // PJJJ γ
+  std::string wingSplayAngle = "30";  // PJJJJ 八字墙转角θ
+  std::string leftWingAngle;          // PJ1 八墙夹角δ
+  std::string rightWingAngle;         // PJ2 八墙夹角ε
+  std::string leftLength;             // A1 左距a
+  std::string rightLength;            // B1 右距b
+  std::string leftWingLength;         // C1 八字墙左距c
+  std::string rightWingLength;        // D1 八字墙右距d
+  std::string width;                  // E1 涵宽e
+  SkewMode mode = SkewMode::Skew;     // XZ / ZZ / XX
 };
 
 // The 24 point boxes: X[1..6], Y[1..6] (左前, 左后, 右前, 右后, 左中, 右中) and
