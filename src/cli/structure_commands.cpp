@@ -32,10 +32,12 @@ int TakeRecordNumber(Context& c) {
 using RecordCheck = std::string (*)(const std::filesystem::path&, int, const std::string&);
 
 // Selects the project and returns line n of its record file, after checking
-// every field of it.
+// every field of it. The stations of a record are design stations, as typed
+// on the screen; --continuous does not apply to them.
 std::string RecordLine(Context& c, int n, const char* file, std::vector<std::string> (*read)(const Workspace&),
                        RecordCheck check) {
   c.NoMoreArguments();
+  if (c.continuousInput) throw CliError{std::string(file) + " 中的桩号是设计桩号，不能与 --continuous 同用"};
   c.RequireProject({kAlignmentFile, kProfileFile});
   const auto lines = read(c.ws);
   if (static_cast<size_t>(n) > lines.size())
@@ -46,14 +48,22 @@ std::string RecordLine(Context& c, int n, const char* file, std::vector<std::str
   return line;
 }
 
+// A record's station fields must name points: a station in a short chain's
+// gap (or a misplaced "#2") stops the command with exit status 3.
+void CheckRecordStations(Context& c, std::initializer_list<std::pair<const std::string*, const char*>> fields) {
+  for (const auto& [text, what] : fields) c.ContinuousStation(*text, what);
+}
+
 int Structure(Context& c) {
   const int n = TakeRecordNumber(c);
   const auto format = TakePointFormat(c);
   StructureFields f;
   ApplyStructureRecord(RecordLine(c, n, kStructureRecordFile, ReadStructureRecords, StructureRecordProblem), f);
+  CheckRecordStations(c, {{&f.station, "结构桩号"}});
   const StructureComputation r = ComputeStructure(c.mxk, c.msgs, f);
+  if (r.stop == StructureComputation::Stop::NoSuchStation) return kExitOutOfRange;  // its message is shown
   if (r.stop == StructureComputation::Stop::OutOfRange) {
-    std::fprintf(stderr, "错误: 结构桩号 %s 超出平曲线范围\n", FormatStation(f.station, c.ws.StationPrefix).c_str());
+    std::fprintf(stderr, "错误: 结构桩号 %s 超出平曲线范围\n", FieldStationText(f.station, c.ws.StationPrefix).c_str());
     return kExitOutOfRange;
   }
   if (!r.points) return kExitError;
@@ -61,7 +71,8 @@ int Structure(Context& c) {
   if (!WriteStructureResult(c.ws, f.station, BoxesOf(*r.points), c.msgs, &file)) return kExitError;
   PrintPath(file);
   if (format)
-    WriteBatchPoints(c, file, StructureFieldPoints(TextToNumber(f.station), c.ws.StationPrefix, BoxesOf(*r.points)), *format);
+    WriteBatchPoints(c, file, StructureFieldPoints(DesignStationOrNumber(f.station), c.ws.StationPrefix, BoxesOf(*r.points)),
+                     *format);
   return kExitOk;
 }
 
@@ -81,9 +92,11 @@ int StructurePlot(Context& c) {
   const int n = TakeRecordNumber(c);
   StructureFields f;
   ApplyStructureRecord(RecordLine(c, n, kStructureRecordFile, ReadStructureRecords, StructureRecordProblem), f);
+  CheckRecordStations(c, {{&f.station, "结构桩号"}});
   const StructureComputation r = ComputeStructure(c.mxk, c.msgs, f);
+  if (r.stop == StructureComputation::Stop::NoSuchStation) return kExitOutOfRange;  // its message is shown
   if (r.stop == StructureComputation::Stop::OutOfRange) {
-    std::fprintf(stderr, "错误: 结构桩号 %s 超出平曲线范围\n", FormatStation(f.station, c.ws.StationPrefix).c_str());
+    std::fprintf(stderr, "错误: 结构桩号 %s 超出平曲线范围\n", FieldStationText(f.station, c.ws.StationPrefix).c_str());
     return kExitOutOfRange;
   }
   if (!r.points) return kExitError;
@@ -91,7 +104,8 @@ int StructurePlot(Context& c) {
   Cad cad(&session, c.msgs);
   const auto before = PlanStamp(c.ws);
   if (!DrawStructure(cad, c.ws, c.msgs,
-                     {r.centre, r.tangent, *r.points, FormatStation(f.station, c.ws.StationPrefix), TextToNumber(f.crossingAngle)}))
+                     {r.centre, r.tangent, *r.points, FieldStationText(f.station, c.ws.StationPrefix),
+                      TextToNumber(f.crossingAngle)}))
     return kExitError;
   PrintPlanIfSaved(c.ws, before);
   return kExitOk;
@@ -102,6 +116,7 @@ int Bearings(Context& c, bool pads) {
   const int n = TakeRecordNumber(c);
   BearingFields f;
   ApplyBearingRecord(RecordLine(c, n, kBearingRecordFile, ReadBearingRecords, BearingRecordProblem), f);
+  CheckRecordStations(c, {{&f.firstPierStation, "起点桩号"}, {&f.lastPierStation, "终点桩号"}});
   DrawingSession session;
   Cad cad(&session, c.msgs);
   const auto before = PlanStamp(c.ws);
@@ -203,6 +218,7 @@ int Bridge(Context& c) {
   std::vector<FieldPoint> points;
   BridgeFields f;
   ApplyBridgeRecord(RecordLine(c, n, kBridgeRecordFile, ReadBridgeRecords, BridgeRecordProblem), f);
+  CheckRecordStations(c, {{&f.firstPierStation, "起点桩号"}, {&f.lastPierStation, "终点桩号"}});
   if (pier) return BridgePier(c, f, *pier);
   DrawingSession session;
   Cad cad(&session, c.msgs);

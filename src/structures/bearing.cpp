@@ -5,6 +5,7 @@
 #include "drawing/cad.h"
 #include "platform/messages.h"
 #include "project/workspace.h"
+#include "structures/pier_line.h"
 #include "structures/records.h"
 
 namespace rs {
@@ -22,21 +23,24 @@ void DrawPad(Cad& cad, const PadCorners& k) {
   cad.CadPolyline(DrawingVertices({Mid(k[0], k[3]), Mid(k[1], k[2])}));
 }
 
-// The pier stations of a run and what stops it.
+// The pier stations of a run: KQ and KZ are design stations, the piers
+// stand a whole number of spacings along the route from KQ (pier_line.h).
 struct PierRun {
-  double first = 0, spacing = 0;
+  PierLine line;
   int count = 0;  // N = Int((KZ - KQ) / KJ) + 1, at least 0
 };
 
-// Checks the spacing and counts the piers; false after a message.
-bool MakeRun(const BearingFields& f, Messages& msgs, PierRun& run) {
-  run.first = TextToNumber(f.firstPierStation);
-  run.spacing = TextToNumber(f.pierSpacing);
-  if (run.spacing == 0 || !std::isfinite(run.spacing)) {
+// Checks the spacing and the stations and counts the piers; false after a message.
+bool MakeRun(Mxk& mxk, const BearingFields& f, Messages& msgs, PierRun& run) {
+  const double spacing = TextToNumber(f.pierSpacing);
+  if (spacing == 0 || !std::isfinite(spacing)) {
     msgs.Error(kSpacingZero, "错误提示");
     return false;
   }
-  const double n = Int((TextToNumber(f.lastPierStation) - run.first) / run.spacing + 1e-9) + 1;
+  auto line = LoadPierLine(mxk, msgs, f.firstPierStation, f.lastPierStation, spacing);
+  if (!line) return false;
+  run.line = std::move(*line);
+  const double n = run.line.Spans() + 1;
   if (n > kMaxPiers) {
     msgs.Error("桥墩数量超过100000个，请检查起终点桩号与墩间距！", "错误提示");
     return false;
@@ -134,8 +138,8 @@ BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingF
     BearingProgress pr;
     pr.caption = caption;
     for (int i = 0; i < run.count; ++i) {
-      const double s = run.first + i * run.spacing;
-      pr.qzh = FormatStation(s, prefix);
+      const double s = run.line.Station(i);
+      pr.qzh = run.line.Text(s, prefix);
       pr.qxh = std::to_string(i + 1) + "/" + std::to_string(run.count);
       mxk.StakeCoordinates(s, 0, 90);
       if (mxk.AlignmentStatus == 1) {
@@ -159,7 +163,7 @@ BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingF
       }
     }
     PierRun run;
-    if (!MakeRun(f, msgs, run)) return res;
+    if (!MakeRun(mxk, f, msgs, run)) return res;
     const auto offsets = SplitList(f.padOffsets), axis = PairedAxisOffsets(offsets, SplitList(f.padAxisOffsets));
     const double alpha = ConvertAngle(f.padAngle, 1).number, w = TextToNumber(f.padWidth), l = TextToNumber(f.padLength);
     const std::string m = std::to_string(offsets.size());
@@ -185,7 +189,7 @@ BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingF
       }
     }
     PierRun run;
-    if (!MakeRun(f, msgs, run)) return res;
+    if (!MakeRun(mxk, f, msgs, run)) return res;
     const auto offsets = SplitList(f.pileOffsets), axis = PairedAxisOffsets(offsets, SplitList(f.pileAxisOffsets));
     const double alpha = ConvertAngle(f.pileAngle, 1).number, radius = TextToNumber(f.pileDiameter) / 2;
     const std::string m = std::to_string(offsets.size());
@@ -221,6 +225,7 @@ std::string BearingRecordProblem(const std::filesystem::path& file, int lineNo, 
   std::vector<RecordField> layout(14);
   layout[0].number = false;  // the bridge name
   for (size_t list : {6, 7, 11, 12}) layout[list].list = true;  // offset and axis lists
+  layout[1].station = layout[2].station = true;                 // first and last pier
   return RecordLineProblem(file, lineNo, line, layout);
 }
 

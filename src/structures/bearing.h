@@ -69,7 +69,7 @@ struct BearingRunResult {
   int pierPiles = 0;  // piers whose piles were drawn
   int pads = 0, piles = 0;
   bool completed = false;  // every pier drawn and the closing question reached
-  double stopStation = 0;  // a pier outside the alignment that stopped the run
+  double stopStation = 0;  // a pier outside the alignment that stopped the run (continuous)
   bool saved = false;
 };
 

@@ -6,6 +6,7 @@
 #include "core/mxk.h"
 #include "platform/messages.h"
 #include "project/workspace.h"
+#include "structures/pier_line.h"
 #include "structures/records.h"
 
 namespace rs {
@@ -119,28 +120,41 @@ double PierSerial(double station, double first, double span, double firstSerial)
 }
 
 namespace {
-// The pier at station s with its result boxes (the out-of-range text when s is off the alignment).
-PierStep PierAt(Mxk& mxk, const BridgeFields& f, double s);
+// The pier at continuous station s with its result boxes (the out-of-range
+// text when s is off the alignment).
+PierStep PierAt(Mxk& mxk, const BridgeFields& f, const PierLine& line, double s);
+// A little tolerance in the range tests: a pier end converted from a design
+// station carries binary noise.
+constexpr double kPierNoise = 1e-6;
 }  // namespace
 
 std::optional<PierStep> StepPier(Mxk& mxk, Messages& msgs, const BridgeFields& f, const std::string& qzh, bool next) {
   if (!CheckPierInput(f, msgs)) return std::nullopt;
-  const double q = TextToNumber(StationDigits(qzh));
-  const double span = TextToNumber(f.span), first = TextToNumber(f.firstPierStation), last = TextToNumber(f.lastPierStation);
+  const auto line = LoadPierLine(mxk, msgs, f.firstPierStation, f.lastPierStation, TextToNumber(f.span));
+  if (!line) return std::nullopt;
+  std::string problem;
+  const auto q = line->ShownStation(qzh, mxk.workspace().StationPrefix, &problem);
+  if (!q) {
+    msgs.Error(problem, "断链提示");
+    return std::nullopt;
+  }
+  const double span = line->span;
   double s;
   if (next) {
-    s = q + span;
-    if (last < s) s -= span;  // a step past the last pier is taken back
+    s = *q + span;
+    if (line->last < s - kPierNoise) s -= span;  // a step past the last pier is taken back
   } else {
-    s = q - span;
-    if (first > s) s += span;  // a step before the first pier is taken back
+    s = *q - span;
+    if (line->first > s + kPierNoise) s += span;  // a step before the first pier is taken back
   }
-  return PierAt(mxk, f, s);
+  return PierAt(mxk, f, *line, s);
 }
 
 std::optional<PierStep> PierBySerial(Mxk& mxk, Messages& msgs, const BridgeFields& f, int serial) {
   if (!CheckPierInput(f, msgs)) return std::nullopt;
-  const double span = TextToNumber(f.span), first = TextToNumber(f.firstPierStation), last = TextToNumber(f.lastPierStation);
+  const auto line = LoadPierLine(mxk, msgs, f.firstPierStation, f.lastPierStation, TextToNumber(f.span));
+  if (!line) return std::nullopt;
+  const double span = line->span, first = line->first, last = line->last;
   const double firstSerial = TextToNumber(f.firstSerial);
   const double s = first + (serial - firstSerial) * span;
   // Within a millimetre of the range, so binary noise does not drop the last pier.
@@ -150,18 +164,17 @@ std::optional<PierStep> PierBySerial(Mxk& mxk, Messages& msgs, const BridgeField
                "错误提示", MsgIcon::Critical, MsgButtons::Ok});
     return std::nullopt;
   }
-  return PierAt(mxk, f, s);
+  return PierAt(mxk, f, *line, s);
 }
 
 namespace {
 
-PierStep PierAt(Mxk& mxk, const BridgeFields& f, double s) {
-  const double span = TextToNumber(f.span), first = TextToNumber(f.firstPierStation);
+PierStep PierAt(Mxk& mxk, const BridgeFields& f, const PierLine& line, double s) {
   PierStep step;
   step.station = s;
   const std::string& prefix = mxk.workspace().StationPrefix;
-  step.qzh = FormatStation(s, prefix);
-  step.qxh = FormatGeneral(PierSerial(s, first, span, TextToNumber(f.firstSerial)));
+  step.qzh = line.Text(s, prefix);
+  step.qxh = FormatGeneral(PierSerial(s, line.first, line.span, TextToNumber(f.firstSerial)));
   step.pier = ComputePierPoints(mxk, s, PierShapeOf(f));
   PierBoxes& b = step.boxes;
   b.z0 = mxk.DesignElevation(s);
@@ -203,6 +216,7 @@ std::string BridgeRecordProblem(const std::filesystem::path& file, int lineNo, c
   std::vector<RecordField> layout(22);
   layout[0].number = false;   // the bridge name
   layout[21] = {true, 0, 1};  // 承台
+  layout[1].station = layout[2].station = true;  // first and last pier
   return RecordLineProblem(file, lineNo, line, layout);
 }
 

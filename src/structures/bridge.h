@@ -102,9 +102,11 @@ struct PierBoxes {
 };
 
 // 上一桩号 / 下一桩号: steps from the pier shown in `qzh` and computes the new one.
+// KQ and KZ are design stations; the step is one span along the route
+// (structures/pier_line.h).
 struct PierStep {
-  std::string qzh, qxh;  // new station and serial texts
-  double station = 0;
+  std::string qzh, qxh;  // new station (design station text) and serial texts
+  double station = 0;    // continuous station of the pier
   PierResult pier;
   PierBoxes boxes;
 };
@@ -134,14 +136,15 @@ struct BridgeBatchResult {
   int piers = 0;                // piers computed and written
   int total = 0;                // n + 1
   bool completed = false;       // false when a pier outside the alignment stopped the run
-  double stopStation = 0;       // that pier's station
+  double stopStation = 0;       // that pier's continuous station
   bool drawn = false;           // entities were added to the drawing
   bool saved = false;           // the plan drawing was saved
 };
 // Progress: the current pier's station text (QZH) and serial/count text (QXH).
 using PierProgressFn = std::function<void(const std::string& qzh, const std::string& qxh)>;
 
-// Runs over every pier from KQ to KZ by KJ: draws each into the plan drawing
+// Runs over every pier from KQ to KZ by KJ (spans along the route, piers
+// named by their design stations, structures/pier_line.h): draws each into the plan drawing
 // (when `cad` is given), writes 【KM】坐标.csv, and at the end asks whether to
 // save the drawing. A pier outside the alignment stops the run: the lines
 // written so far are kept and a message names the station.

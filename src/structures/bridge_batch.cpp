@@ -7,6 +7,7 @@
 #include "project/workspace.h"
 #include "core/station_run.h"
 #include "structures/bridge.h"
+#include "structures/pier_line.h"
 
 namespace rs {
 namespace {
@@ -62,11 +63,12 @@ BridgeBatchResult RunBridgeBatch(Mxk& mxk, Messages& msgs, const BridgeFields& f
   const Workspace& ws = mxk.workspace();
   if (cad && !AttachPlanDrawing(*cad, ws, msgs)) return res;
   if (!CheckPierInput(f, msgs) || BridgeNameProblem(f.bridgeName, msgs)) return res;
-  const double s0 = TextToNumber(f.firstPierStation), s1 = TextToNumber(f.lastPierStation), span = TextToNumber(f.span);
+  const auto line = LoadPierLine(mxk, msgs, f.firstPierStation, f.lastPierStation, TextToNumber(f.span));
+  if (!line) return res;
   const double firstSerial = TextToNumber(f.firstSerial);
   // n: whole spans from the first to the last pier; S1 itself is reached only
   // when it lies a whole number of spans from S0.
-  const double spans = Int((s1 - s0) / span + 1e-9);
+  const double spans = line->Spans();
   if (spans + 1 > kMaxPiers) {
     msgs.Error("桥墩数量超过100000个，请检查起终点桩号与桥梁跨径！", "错误提示");
     return res;
@@ -85,10 +87,10 @@ BridgeBatchResult RunBridgeBatch(Mxk& mxk, Messages& msgs, const BridgeFields& f
   Mxk::BatchScope scope(mxk);
   res.completed = true;
   for (int i = 0; i <= n; ++i) {
-    const double s = s0 + i * span;  // no accumulated rounding over long bridges
+    const double s = line->Station(i);  // continuous, no accumulated rounding over long bridges
     const double serial = firstSerial + i;
     const std::string serialText = FormatGeneral(serial);
-    const std::string stationText = FormatStation(s, prefix);
+    const std::string stationText = line->Text(s, prefix);
     if (progress) progress(stationText, serialText + "/" + FormatGeneral(n + 1));
     PierResult pier = ComputePierPoints(mxk, s, shape);
     if (!pier.inRange) {
@@ -113,7 +115,7 @@ BridgeBatchResult RunBridgeBatch(Mxk& mxk, Messages& msgs, const BridgeFields& f
     if (shape.pileCaps)
       for (int k = 0; k < 8; ++k) out += PointLine("承台" + std::to_string(k + 1) + "#", p.pileCap[k]);
     if (points) {
-      const std::string at = StakePointName(s, 0, prefix);
+      const std::string at = DesignPointName(line->eq.ToDesign(s), prefix);
       FieldPoint centre{at, "中桩", pier.x, pier.y};
       if (mxk.ProfileStatus != 2) {
         centre.z = TextToNumber(elevation);
@@ -136,7 +138,7 @@ BridgeBatchResult RunBridgeBatch(Mxk& mxk, Messages& msgs, const BridgeFields& f
       cad->CadCircle(left.x, left.y, 2);
       mxk.StakeCoordinates(s, labelRight, 90);
       const StakeRecordT right = mxk.StakeRecord;
-      cad->CadTextMiddleLeft(FormatStationSigned(s, prefix), right.x, right.y, right.azimuthRad, 2);
+      cad->CadTextMiddleLeft(line->Text(s, prefix, true), right.x, right.y, right.azimuthRad, 2);
     }
   }
 
@@ -147,7 +149,7 @@ BridgeBatchResult RunBridgeBatch(Mxk& mxk, Messages& msgs, const BridgeFields& f
   }
   res.written = true;
   if (!res.completed) {
-    msgs.Info("桩号" + FormatStation(res.stopStation, prefix) + "的桥墩超出平曲线范围，计算在此停止！此前的" +
+    msgs.Info("桩号" + line->Text(res.stopStation, prefix) + "的桥墩超出平曲线范围，计算在此停止！此前的" +
                   std::to_string(res.piers) + "个桥墩已写入" + PathToUtf8(res.file.filename()) + "。",
               "提示");
     return res;

@@ -2,6 +2,7 @@
 
 #include "core/formats.h"
 #include "core/mxk.h"
+#include "core/station_equation.h"
 #include "platform/messages.h"
 #include "project/workspace.h"
 #include "platform/text_file.h"
@@ -46,7 +47,16 @@ std::string RecordLineProblem(const std::filesystem::path& file, int lineNo, con
       }
       continue;
     }
-    const auto value = ParseNumberStrict(text);
+    std::string_view number = text;
+    if (spec.station) {
+      // A long chain's second pass is written "5060#2".
+      const std::string_view mark = kSecondOccurrenceMark;
+      const size_t end = number.find_last_not_of(" \t");
+      number = number.substr(0, end + 1);
+      if (number.size() > mark.size() && number.substr(number.size() - mark.size()) == mark)
+        number.remove_suffix(mark.size());
+    }
+    const auto value = ParseNumberStrict(number);
     if (!value) return where + field + "不是数字：" + text + "，请检查：" + PathToUtf8(file);
     if (spec.last >= spec.first && (*value != Int(*value) || *value < spec.first || *value > spec.last))
       return where + field + "只能是" + std::to_string(spec.first) + "～" + std::to_string(spec.last) +

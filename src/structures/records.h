@@ -31,6 +31,7 @@ struct RecordField {
   bool number = true;
   int first = 0, last = -1;  // a choice when last >= first
   bool list = false;         // numbers separated by ";"
+  bool station = false;      // a design station: a number, optionally followed by "#2"
 };
 // Why line `lineNo` (1-based) of a record file cannot be used as it stands,
 // naming file, line and field; "" when every field is readable. A field that

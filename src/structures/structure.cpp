@@ -3,6 +3,7 @@
 #include "core/formats.h"
 #include "core/tables.h"
 #include "core/mxk.h"
+#include "core/station_equation.h"
 #include "drawing/cad.h"
 #include "platform/messages.h"
 #include "platform/text_file.h"
@@ -124,9 +125,23 @@ StructureComputation ComputeStructure(Mxk& mxk, Messages& msgs, const StructureF
       return r;
     }
   }
+  // The station typed is a design station ("#2" for a long chain's second pass).
+  std::string problem;
+  const StationEquation eq = ProjectStationEquation(mxk, &problem);
+  if (!problem.empty()) {
+    msgs.Error(problem, "错误提示");
+    r.stop = StructureComputation::Stop::NoSuchStation;
+    return r;
+  }
+  const auto continuous = FieldContinuous(eq, f.station, mxk.workspace().StationPrefix, &problem);
+  if (!continuous) {
+    msgs.Error(problem, "断链提示");
+    r.stop = StructureComputation::Stop::NoSuchStation;
+    return r;
+  }
   StructureShape shape;
   shape.mode = f.mode;
-  const double s = TextToNumber(f.station);
+  const double s = *continuous;
   shape.alpha = Rad(f.crossingAngle);
   shape.theta = Rad(f.wingSplayAngle);
   shape.a = TextToNumber(f.leftLength);
@@ -160,7 +175,6 @@ StructureComputation ComputeStructure(Mxk& mxk, Messages& msgs, const StructureF
     shape.delta = Rad(f.leftWingAngle);
     shape.epsilon = Rad(f.rightWingAngle);
   }
-  std::string problem;
   r.points = StructureGeometry(r.centre, r.tangent, shape, &problem);
   if (!r.points) {
     msgs.Error(problem, "错误提示");
@@ -178,6 +192,7 @@ std::vector<std::string> ReadStructureRecords(const Workspace& ws) {
 std::string StructureRecordProblem(const std::filesystem::path& file, int lineNo, const std::string& line) {
   std::vector<RecordField> layout(13);
   layout[12] = {true, 1, 3};  // 斜交正做 / 正交正做 / 斜交斜做
+  layout[0].station = true;
   return RecordLineProblem(file, lineNo, line, layout);
 }
 
@@ -222,7 +237,7 @@ RecordOutcome AppendStructureRecord(const Workspace& ws, StructureFields& f, Mes
 // ---- Result file ----
 
 std::filesystem::path StructureResultPath(const Workspace& ws, const std::string& pkText) {
-  return ws.ResultFile("结构物坐标[" + FormatStation(pkText, ws.StationPrefix) + "].csv");
+  return ws.ResultFile("结构物坐标[" + FieldStationText(pkText, ws.StationPrefix) + "].csv");
 }
 
 std::vector<std::string> StructureResultLines(const std::string& stationText, const StructureBoxes& b) {
@@ -250,7 +265,7 @@ bool WriteStructureResult(const Workspace& ws, const std::string& pkText, const 
                           Messages& msgs, std::filesystem::path* written) {
   const auto path = StructureResultPath(ws, pkText);
   std::string error;
-  if (!WriteTextLines(path, StructureResultLines(FormatStation(pkText, ws.StationPrefix), boxes), &error)) {
+  if (!WriteTextLines(path, StructureResultLines(FieldStationText(pkText, ws.StationPrefix), boxes), &error)) {
     msgs.Error("结果文件写入失败：" + error);
     return false;
   }
@@ -258,8 +273,8 @@ bool WriteStructureResult(const Workspace& ws, const std::string& pkText, const 
   return true;
 }
 
-std::vector<FieldPoint> StructureFieldPoints(double station, const std::string& prefix, const StructureBoxes& b) {
-  const std::string at = StakePointName(station, 0, prefix);
+std::vector<FieldPoint> StructureFieldPoints(DesignStation station, const std::string& prefix, const StructureBoxes& b) {
+  const std::string at = DesignPointName(station, prefix);
   std::vector<FieldPoint> out;
   // The rows of the result file, in its order.
   for (const auto& line : StructureResultLines("", b)) {

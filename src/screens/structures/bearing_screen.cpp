@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "core/formats.h"
+#include "core/station_equation.h"
 #include "drawing/cad.h"
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
@@ -102,7 +103,9 @@ class BearingScreen : public QWidget {
     for (auto* b : {record, data, plot, quit}) buttons->addWidget(b);
     top->addLayout(buttons);
 
-    connect(firstPier_, &QLineEdit::textChanged, this, [this] { pierStation_->setText(Q(FormatStation(S(firstPier_), "K"))); });
+    connect(firstPier_, &QLineEdit::textChanged, this, [this] { pierStation_->setText(Q(FieldStationText(S(firstPier_), "K"))); });
+    firstPass_ = structures_ui::DesignStationBox(firstPier_);
+    lastPass_ = structures_ui::DesignStationBox(lastPier_);
     connect(lockBox_, &QCheckBox::toggled, this, [this] { LockClick(); });
 
     // Screen load.
@@ -169,6 +172,8 @@ class BearingScreen : public QWidget {
   }
 
   void Plot() {
+    // KQ and KZ as design stations: which pass a long chain's station means.
+    if (!firstPass_.Resolve(app_.mxk, app_.messages()) || !lastPass_.Resolve(app_.mxk, app_.messages())) return;
     Cad cad(&app_.drawing, app_.messages());
     DrawBearings(
         app_.mxk, cad, app_.messages(), Fields(), padsBox_->isChecked(), pilesBox_->isChecked(),
@@ -194,6 +199,7 @@ class BearingScreen : public QWidget {
   QLineEdit *pileAngle_, *pileOffsets_, *pileAxisOffsets_, *pileDiameter_;         // J2, a2, b2, d2
   QLineEdit *pierStation_, *pierCounter_, *entryCounter_;  // QZH, QXH, DZH
   QCheckBox *lockBox_, *padsBox_, *pilesBox_;              // Check1 锁定数据, Check2 支座垫石, Check3 群桩基础
+  structures_ui::DesignStationBox firstPass_{nullptr}, lastPass_{nullptr};  // KQ, KZ in a long chain
 };
 
 [[maybe_unused]] const bool registered = RegisterScreen("支座桩基", [](AppContext& app, QWidget* parent) -> QWidget* {

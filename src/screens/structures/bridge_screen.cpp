@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "core/formats.h"
+#include "core/station_equation.h"
 #include "drawing/cad.h"
 #include "screens/app/app_context.h"
 #include "screens/app/point_format.h"
@@ -147,7 +148,9 @@ class BridgeScreen : public QWidget {
       buttons->addWidget(b);
     top->addLayout(buttons);
 
-    connect(firstPier_, &QLineEdit::textChanged, this, [this] { pierStation_->setText(Q(FormatStation(S(firstPier_), "K"))); });
+    connect(firstPier_, &QLineEdit::textChanged, this, [this] { pierStation_->setText(Q(FieldStationText(S(firstPier_), "K"))); });
+    firstPass_ = structures_ui::DesignStationBox(firstPier_);
+    lastPass_ = structures_ui::DesignStationBox(lastPier_);
     connect(pileCapsBox_, &QCheckBox::toggled, this, [this] { PileCapClick(); });
     connect(lockBox_, &QCheckBox::toggled, this, [this] { LockClick(); });
 
@@ -244,7 +247,13 @@ class BridgeScreen : public QWidget {
     LoadList(combo_->count() + 1);
   }
 
+  // KQ and KZ as design stations: which pass a long chain's station means.
+  bool ResolveEnds() {
+    return firstPass_.Resolve(app_.mxk, app_.messages()) && lastPass_.Resolve(app_.mxk, app_.messages());
+  }
+
   void Step(bool next) {
+    if (!ResolveEnds()) return;
     auto step = StepPier(app_.mxk, app_.messages(), Fields(), S(pierStation_), next);
     if (!step) return;
     pierStation_->setText(Q(step->qzh));
@@ -262,6 +271,7 @@ class BridgeScreen : public QWidget {
   }
 
   void Batch() {
+    if (!ResolveEnds()) return;
     Cad cad(&app_.drawing, app_.messages());
     const auto format = ChosenPointFormat(pointFormat_);
     std::vector<FieldPoint> points;
@@ -292,6 +302,7 @@ class BridgeScreen : public QWidget {
   // Result boxes by their number: 1-8 cap corners, 10-13 columns, 21-28 pile-cap corners.
   QLineEdit *x_[29] = {}, *y_[29] = {};
   QCheckBox *pileCapsBox_, *lockBox_;  // Check1 承台, Check2 锁定
+  structures_ui::DesignStationBox firstPass_{nullptr}, lastPass_{nullptr};  // KQ, KZ in a long chain
 };
 
 [[maybe_unused]] const bool registered = RegisterScreen("桥梁", [](AppContext& app, QWidget* parent) -> QWidget* {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/formats.h"
+#include "core/station_equation.h"
 #include "drawing/cad.h"
 #include "screens/app/app_context.h"
 #include "screens/app/point_format.h"
@@ -46,6 +47,7 @@ class StructureScreen : public QWidget {
     auto* inputs = new QGroupBox("结构物参数", this);
     auto* g = new QGridLayout(inputs);
     station_ = AddField(g, 0, 0, "PK", "结构桩号", KeySigned);
+    stationPass_ = structures_ui::DesignStationBox(station_);
     crossingAngle_ = AddField(g, 0, 2, "PJ", "斜交角α", KeyUnsigned);
     wingSplayAngle_ = AddField(g, 0, 4, "PJJJJ", "八字墙转角θ", KeyUnsigned);
     leftEndAngle_ = AddField(g, 1, 0, "PJJ", "斜做角β", KeyUnsigned);
@@ -235,6 +237,7 @@ class StructureScreen : public QWidget {
 
   // 结构坐标计算.
   void Compute() {
+    if (!stationPass_.Resolve(app_.mxk, app_.messages())) return;
     const StructureComputation r = ComputeStructure(app_.mxk, app_.messages(), Fields());
     if (r.centreShown) {
       centreX_->setText(Q(r.x0));
@@ -273,7 +276,7 @@ class StructureScreen : public QWidget {
     std::filesystem::path file;
     if (!WriteStructureResult(app_.ws, S(station_), Boxes(), app_.messages(), &file)) return;
     if (auto format = ChosenPointFormat(pointFormat_)) {
-      const auto points = StructureFieldPoints(TextToNumber(S(station_)), app_.ws.StationPrefix, Boxes());
+      const auto points = StructureFieldPoints(DesignStationOrNumber(S(station_)), app_.ws.StationPrefix, Boxes());
       if (!WritePointsBeside(file, points, *format, app_.messages())) return;
     }
     app_.messages().Info(kStructureSaved, "提示");
@@ -306,7 +309,7 @@ class StructureScreen : public QWidget {
     }
     Cad cad(&app_.drawing, app_.messages());
     DrawStructure(cad, app_.ws, app_.messages(),
-                  {centre_, tangent_, *points_, FormatStation(S(station_), app_.ws.StationPrefix), TextToNumber(S(crossingAngle_))});
+                  {centre_, tangent_, *points_, FieldStationText(S(station_), app_.ws.StationPrefix), TextToNumber(S(crossingAngle_))});
   }
 
   AppContext& app_;
@@ -320,6 +323,7 @@ class StructureScreen : public QWidget {
   QLineEdit *centreX_, *centreY_, *centreZ_, *centreAzimuth_;              // X0, Y0, Z0, TX
   QLineEdit *x_[7] = {}, *y_[7] = {}, *bx_[7] = {}, *by_[7] = {};
   QCheckBox* positiveOffsets_;  // Check1 偏距正值
+  structures_ui::DesignStationBox stationPass_{nullptr};  // which pass PK means in a long chain
   QRadioButton *skewOption_, *squareOption_, *skewSkewOption_;  // XZ, ZZ, XX
   std::vector<QWidget*> skewSkew_;  // β, γ, δ, ε boxes and their labels
   std::vector<KeyFilter*> signedFilters_, unsignedFilters_;
