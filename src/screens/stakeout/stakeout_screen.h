@@ -2,6 +2,7 @@
 // 三维: set-out data of the current project at one station, over a run of
 // stations (CSV file or drawing), or for a stake list in a workbook.
 #include <QElapsedTimer>
+#include <optional>
 
 #include "screens/stakeout/batch_window.h"
 #include "core/station_equation.h"
@@ -31,6 +32,8 @@ class StakeoutScreen : public BatchWindow {
   // The chosen option; 0 when none.
   int Option() const;
   void Single();
+  // The point at design station `d` computed and shown.
+  void ShowPoint(const StationEquation& eq, DesignStation d);
   void Step(int direction);
   void Batch();
   void Draw();
@@ -52,6 +55,9 @@ class StakeoutScreen : public BatchWindow {
   QProgressBar* progress_;
   QFileDialog* bdp_;
   QComboBox* pointFormat_;  // point file of the batch for field instruments
+  // The station last computed and the text it was shown with: stepping keeps its pass.
+  std::optional<DesignStation> shown_;
+  QString shownText_;
 };
 
 }  // namespace rs
