@@ -70,4 +70,28 @@ bool SaveChainBreakTable(const TextTable& t, Mxk& mxk, Messages& msgs) {
   return true;
 }
 
+int DesignStationsToContinuous(TextTable& t, int column, const StationEquation& eq, Messages& msgs,
+                               std::string_view prefix) {
+  std::vector<std::pair<int, double>> converted;
+  for (int r = 1; r < t.Rows(); ++r) {
+    const std::string& text = t.At(r, column);
+    if (text.find_first_not_of(" \t") == std::string::npos) continue;
+    DesignStation d = DesignStationOrNumber(text);
+    const auto c = eq.ToContinuous(d);
+    if (c.status != StationEquation::Status::Ok) {
+      msgs.Error("第" + std::to_string(r) + "行桩号：" + eq.Refusal(c, d, prefix), "断链提示");
+      return -1;
+    }
+    double station = c.station;
+    if (c.ambiguous && !d.second) {
+      const auto chosen = ChooseDesignStation(eq, d.station, msgs, prefix);
+      if (!chosen) return -1;
+      station = eq.ToContinuous(*chosen).station;
+    }
+    converted.push_back({r, station});
+  }
+  for (const auto& [r, station] : converted) t.Set(r, column, FormatFixed(station, 3));
+  return static_cast<int>(converted.size());
+}
+
 }  // namespace rs

@@ -2,8 +2,10 @@
 // 路基: the cross-section at a station as a labelled sketch, stepping along the
 // route, and the two subgrade batches (centre and edge stakes, section-change points).
 #include <array>
+#include <optional>
 
 #include "screens/stakeout/batch_window.h"
+#include "core/station_equation.h"
 #include "stakeout/subgrade.h"
 
 class QLabel;
@@ -36,6 +38,9 @@ class SubgradeScreen : public BatchWindow {
   AppContext& app_;
   SectionSketch* sketch_;
   QLineEdit *pd_, *pdj_, *pq_, *pz_, *pjj_, *ph_;
+  // The station last stepped to and its text: the next step keeps its pass.
+  std::optional<DesignStation> shown_;
+  QString shownText_;
   std::array<QLineEdit*, 9> offsets_{};  // LZ4 … LY4
   QLabel *label11_, *label20_, *label21_, *label22_;
   QProgressBar* progress_;
