@@ -94,4 +94,30 @@ int DesignStationsToContinuous(TextTable& t, int column, const StationEquation& 
   return static_cast<int>(converted.size());
 }
 
+bool ConvertTableDesignStations(TextTable& t, const std::vector<int>& columns, Mxk& mxk, Messages& msgs) {
+  std::string problem;
+  const StationEquation eq = ProjectStationEquation(mxk, &problem);
+  if (!problem.empty()) {
+    msgs.Error(problem);
+    return false;
+  }
+  if (eq.Empty()) {
+    msgs.Info("本项目没有断链，设计桩号即连续桩号，无需换算。", "提示");
+    return false;
+  }
+  if (!msgs.Confirm("将表中的桩号视为设计桩号，换算为连续桩号？\r\n换算后请核对再保存；不保存则参数文件不变。", "提示",
+                    MsgButtons::OkCancel))
+    return false;
+  TextTable converted = t;
+  int n = 0;
+  for (int column : columns) {
+    const int k = DesignStationsToContinuous(converted, column, eq, msgs, mxk.workspace().StationPrefix);
+    if (k < 0) return false;
+    n += k;
+  }
+  t = converted;
+  msgs.Info("已将" + std::to_string(n) + "个桩号换算为连续桩号，请核对后保存。", "提示");
+  return true;
+}
+
 }  // namespace rs

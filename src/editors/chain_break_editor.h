@@ -38,5 +38,10 @@ bool SaveChainBreakTable(const TextTable& t, Mxk& mxk, Messages& msgs);
 // or -1 when refused.
 int DesignStationsToContinuous(TextTable& t, int column, const StationEquation& eq, Messages& msgs,
                                std::string_view prefix);
+// The editors' 设计桩号→连续桩号 over the station `columns` of a grid: with
+// the project's breaks, after a question, every column converted (all or
+// nothing) and a closing message; without breaks a message that there is
+// nothing to convert. True when `t` was changed (the file waits for 保存).
+bool ConvertTableDesignStations(TextTable& t, const std::vector<int>& columns, Mxk& mxk, Messages& msgs);
 
 }  // namespace rs

@@ -11,10 +11,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "core/station_equation.h"
 #include "editors/chain_break_editor.h"
 #include "editors/profile_editor.h"
-#include "platform/messages.h"
 #include "screens/app/app_context.h"
 #include "screens/app/grid_cell_editor.h"
 #include "screens/app/screen_registry.h"
@@ -119,25 +117,8 @@ bool ProfileEditorScreen::Save() {
 
 void ProfileEditorScreen::ConvertDesignStations() {
   cells_->CommitEdit();
-  Messages& msgs = app_.messages();
-  std::string problem;
-  const StationEquation eq = ProjectStationEquation(app_.mxk, &problem);
-  if (!problem.empty()) {
-    msgs.Error(problem);
-    return;
-  }
-  if (eq.Empty()) {
-    msgs.Info("本项目没有断链，设计桩号即连续桩号，无需换算。", "提示");
-    return;
-  }
-  if (!msgs.Confirm("将表中的变坡点桩号视为设计桩号，换算为连续桩号？\r\n换算后请核对再保存；不保存则参数文件不变。", "提示",
-                    MsgButtons::OkCancel))
-    return;
   TextTable t = cells_->Table();
-  const int n = DesignStationsToContinuous(t, 1, eq, msgs, app_.ws.StationPrefix);
-  if (n < 0) return;
-  cells_->SetTable(t);
-  msgs.Info("已将" + std::to_string(n) + "个变坡点桩号换算为连续桩号，请核对后保存。", "提示");
+  if (ConvertTableDesignStations(t, {1}, app_.mxk, app_.messages())) cells_->SetTable(t);
 }
 
 void ProfileEditorScreen::closeEvent(QCloseEvent* event) {
