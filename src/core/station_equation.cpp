@@ -304,9 +304,9 @@ std::optional<DesignStation> StepDesignStation(const StationEquation& eq, Design
   return eq.Rounded(target, 6);
 }
 
-std::string DesignPointName(DesignStation d, std::string_view prefix) {
-  std::string name = StakePointName(d.station, 0, prefix);
-  if (d.second) name += kSecondOccurrenceMark;
+std::string DesignPointName(DesignStation d, std::string_view prefix, double offset) {
+  std::string name = StakePointName(d.station, offset, prefix);
+  if (d.second) name.insert(StakePointName(d.station, 0, prefix).size(), kSecondOccurrenceMark);
   return name;
 }
 

@@ -146,9 +146,10 @@ std::optional<DesignStation> ChooseFieldStation(const StationEquation& eq, std::
 std::optional<DesignStation> StepDesignStation(const StationEquation& eq, DesignStation from, double step, double low,
                                                double high);
 
-// The name of a stake point on the centre line at a design station: the form
-// of StakePointName (millimetre station) plus "#2" for a second pass.
-std::string DesignPointName(DesignStation d, std::string_view prefix);
+// The name of a stake point at a design station and offset: the form of
+// StakePointName (millimetre station, "左…"/"右…" offset) with "#2" after the
+// station for a second pass.
+std::string DesignPointName(DesignStation d, std::string_view prefix, double offset = 0);
 
 // A design station as a number text with `decimals` decimals, plus "#2" for a
 // second occurrence ("5060.000#2"): how a result row or a JSON field writes it.
@@ -188,6 +189,10 @@ class BatchStations {
   // The station text of row i (FormatStation, or FormatStationSigned).
   std::string Text(int i, std::string_view prefix, bool signedForm = false) const;
   const StationEquation& Equation() const { return eq_; }
+  // The design station of row i (the run's own station without breaks).
+  DesignStation Design(int i) const {
+    return breaks_ ? rows_[static_cast<size_t>(i)].design : DesignStation{RunStation(run_, i), false};
+  }
 
  private:
   bool breaks_ = false;

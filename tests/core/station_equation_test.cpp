@@ -6,6 +6,7 @@
 
 #include "core_fixture.h"
 #include "core/formats.h"
+#include "core/point_files.h"
 #include "platform/messages.h"
 #include "platform/text_file.h"
 
@@ -247,6 +248,9 @@ TEST(StationEquation, StationFieldsReadAndPrintTheirPass) {
     EXPECT_NEAR(*k, c.continuous, 1e-9);
     EXPECT_EQ(DesignPointName(DesignStationOrNumber(c.text), "K"), c.name);
   }
+  // A stake off the centre line: the mark stays with the station.
+  EXPECT_EQ(DesignPointName({5060, true}, "K", -7.5), "K5+060#2左7.5");
+  EXPECT_EQ(DesignPointName({5060, false}, "K", 3), StakePointName(5060, 3, "K"));
   // Without breaks a field reads as it always has, and a mark is refused.
   std::string problem;
   EXPECT_EQ(FieldContinuous(StationEquation(), "1250.5", "K", &problem), 1250.5);
