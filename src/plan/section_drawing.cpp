@@ -184,7 +184,7 @@ SlopeArrow BandTwoArrow(bool leftSide, double s2, double mx, double my) {
 }
 
 SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const SectionDrawingInput& in,
-                                       const ProgressFn& progress) {
+                                       const Progress& progress) {
   SectionDrawingResult res;
   const StationRun run{TextToNumber(in.from), TextToNumber(in.to), TextToNumber(in.step)};
   // A step that is not positive would never reach the end.
@@ -280,7 +280,7 @@ SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const S
     cad.CadPolyline({100.0 * g, 10.0 * f, 100.0 * g, 10.0 * f - 5});
     cad.ZoomExtents();
     res.sections = c;
-    if (progress) progress(c, n, s);
+    if (progress) progress.Report({1, c, n, s});
 
     if (f == kRowsPerColumn) {
       paint.Frame(g);
@@ -304,7 +304,7 @@ SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const S
 }
 
 SectionDrawingResult DrawCrossSections(Mxk& mxk, DrawingSession& session, Messages& msgs,
-                                       const SectionDrawingInput& in, const ProgressFn& progress) {
+                                       const SectionDrawingInput& in, const Progress& progress) {
   Cad cad(&session, msgs);
   return DrawCrossSections(mxk, cad, msgs, in, progress);
 }

@@ -68,11 +68,11 @@ SlopeArrow BandTwoArrow(bool leftSide, double slope, double mx, double my);
 // stops the drawing at that station, unsaved. `progress` gets the count done,
 // the total and the station drawn.
 SectionDrawingResult DrawCrossSections(Mxk& mxk, Cad& cad, Messages& msgs, const SectionDrawingInput& in,
-                                       const ProgressFn& progress = {});
+                                       const Progress& progress = {});
 
 // The entry point of the subgrade screen's button "绘横断面图": the drawing
 // service over the program's drawing session, then DrawCrossSections.
 SectionDrawingResult DrawCrossSections(Mxk& mxk, DrawingSession& session, Messages& msgs,
-                                       const SectionDrawingInput& in, const ProgressFn& progress = {});
+                                       const SectionDrawingInput& in, const Progress& progress = {});
 
 }  // namespace rs

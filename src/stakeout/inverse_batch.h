@@ -64,6 +64,6 @@ inline constexpr const char* kUnreadablePoint = "数据格式有误！";
 std::string InverseBatchSummary(const InverseBatchResult& r);
 // Stations are design stations when the project has station equations.
 InverseBatchResult RunInverseBatch(Mxk& mxk, Messages& msgs, const std::vector<MeasuredPoint>& points, int decimals,
-                                   const ProgressFn& progress = {});
+                                   const Progress& progress = {});
 
 }  // namespace rs

@@ -89,7 +89,7 @@ SectionView ComputeSectionView(Mxk& m, double s, const StationEquation& eq) {
 }
 
 SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatchInput& in,
-                                     const ProgressFn& progress) {
+                                     const Progress& progress) {
   SubgradeBatchResult res;
   StationRun run;
   if (!ReadRun(msgs, in, run, res.error)) return res;
@@ -152,14 +152,14 @@ SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatch
     out += "\r\n";
     Spill(file, out);
     ++res.rows;
-    if (progress) progress(i + 1, n, s);
+    if (progress) progress.Report({1, i + 1, n, s});
   }
   Finish(msgs, file, out, res);
   return res;
 }
 
 SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const SubgradeBatchInput& in,
-                                          const ProgressFn& progress) {
+                                          const Progress& progress) {
   SubgradeBatchResult res;
   StationRun run;
   if (!ReadRun(msgs, in, run, res.error)) return res;
@@ -219,7 +219,7 @@ SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const Subgrade
     out += "\r\n";
     Spill(file, out);
     ++res.rows;
-    if (progress) progress(i + 1, n, s);
+    if (progress) progress.Report({1, i + 1, n, s});
   }
   Finish(msgs, file, out, res);
   return res;

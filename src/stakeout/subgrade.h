@@ -52,10 +52,10 @@ struct SubgradeBatchResult {
 
 // Centre and edge stakes at the chosen offsets ("路基批量…csv").
 SubgradeBatchResult RunSubgradeBatch(Mxk& mxk, Messages& msgs, const SubgradeBatchInput& in,
-                                     const ProgressFn& progress = {});
+                                     const Progress& progress = {});
 // The seven section-change points of every station ("断面变化点批量…csv").
 SubgradeBatchResult RunSectionPointsBatch(Mxk& mxk, Messages& msgs, const SubgradeBatchInput& in,
-                                          const ProgressFn& progress = {});
+                                          const Progress& progress = {});
 
 // The default offsets of the screen: -13, -12.25, -6, -1, -, -, -, 12.25, 13.
 std::array<std::optional<double>, 9> DefaultSubgradeOffsets();

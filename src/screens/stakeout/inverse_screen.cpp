@@ -191,8 +191,8 @@ void InverseScreen::Load() {
 void InverseScreen::ShowProgress(int done, int total) {
   progress_->setMaximum(total);
   progress_->setValue(done);
-  label6_->setText(PercentText(done, total, 2, 1));
-  label7_->setText(QString::number(done) + "/" + QString::number(total));
+  label6_->setText(Q(PercentText(done, total, 1)));
+  label7_->setText(Q(CountText(done, total)));
   const MeasuredPoint& p = points_[static_cast<size_t>(done - 1)];
   label8_->setText(QString::number(done) + ":" + Q(FormatGeneral(p.x)) + "," + Q(FormatGeneral(p.y)) + "," +
                    Q(FormatGeneral(p.z)));
@@ -202,8 +202,8 @@ void InverseScreen::Batch() {
   Busy busy(this);
   QElapsedTimer timer;
   timer.start();
-  ThrottledProgress progress([this](int done, int total, double) { ShowProgress(done, total); });
-  auto r = RunInverseBatch(app_.mxk, app_.messages(), points_, decimals_, progress.Fn());
+  ThrottledProgress progress([this](const ProgressStep& step) { ShowProgress(step.done, step.total); });
+  auto r = RunInverseBatch(app_.mxk, app_.messages(), points_, decimals_, progress.Handle());
   progress.Flush();
   if (!r.written) return;
   label8_->setText(ElapsedText(timer));
@@ -214,10 +214,10 @@ void InverseScreen::Plot() {
   Busy busy(this);
   QElapsedTimer timer;
   timer.start();
-  ThrottledProgress progress([this](int done, int total, double) { ShowProgress(done, total); });
+  ThrottledProgress progress([this](const ProgressStep& step) { ShowProgress(step.done, step.total); });
   Cad cad(&app_.drawing, app_.messages());
   PointPlotHooks hooks;
-  hooks.progress = progress.Fn();
+  hooks.progress = progress.Handle();
   hooks.plotted = [&] {
     progress.Flush();
     label8_->setText(ElapsedText(timer));

@@ -3,7 +3,7 @@
 // points from a data collector, with a CSV table and a plot into the plan drawing.
 #include <vector>
 
-#include "screens/stakeout/batch_window.h"
+#include "screens/app/batch_window.h"
 #include "stakeout/inverse_batch.h"
 
 class QComboBox;

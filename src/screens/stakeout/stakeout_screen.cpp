@@ -259,7 +259,7 @@ void StakeoutScreen::ShowProgress(int done, int total, const QString& percent) {
   progress_->setMaximum(total);
   progress_->setValue(done);
   label15_->setText(percent);
-  label16_->setText(QString::number(done) + "/" + QString::number(total));
+  label16_->setText(Q(CountText(done, total)));
 }
 
 bool StakeoutScreen::RunEnds(StationRun& run) {
@@ -301,18 +301,18 @@ void StakeoutScreen::Batch() {
   in.offset = N(text3_);
   in.mode = static_cast<StakeMode>(option);
   in.edgeElevation = check2_->isChecked();
-  ThrottledProgress progress([&](int done, int total, double) {
-    const double p = 100.0 * done / total;
-    ShowProgress(done, total,
-                 option == 1 ? PercentText(done, total, 2, 1) : Q(FormatFixed(p, option == 2 ? 2 : 3)) + "%");
+  // Coordinates show one decimal, padded; elevations two and 3D three.
+  ThrottledProgress progress([&](const ProgressStep& step) {
+    ShowProgress(step.done, step.total,
+                 Q(option == 1 ? PercentText(step.done, step.total, 1)
+                               : PercentText(step.done, step.total, option == 2 ? 2 : 3, PercentForm::Plain)));
   });
   // Coordinates also go to a point file when a format is chosen (the
   // elevation mode has none).
   const auto format = ChosenPointFormat(pointFormat_);
   std::vector<FieldPoint> points;
   if (format && in.mode != StakeMode::Elevation) in.points = &points;
-  in.cancelled = CancelRequested();
-  auto r = RunStakeBatch(app_.mxk, app_.messages(), in, progress.Fn());
+  auto r = RunStakeBatch(app_.mxk, app_.messages(), in, progress.Handle(CancelRequested()));
   progress.Flush();
   if (r.cancelled) label20_->setText("批量已取消");
   // The file written, also when the run stopped early with the rows before.
@@ -335,20 +335,12 @@ void StakeoutScreen::Draw() {
   in.labels = check1_->isChecked();
   Cad cad(&app_.drawing, app_.messages());
   const StationEquation drawEq = ProjectStationEquation(app_.mxk, nullptr);
-  int pass = 1;
-  ThrottledProgress progress([&](int done, int total, double k) {
-    ShowProgress(done, total, PercentText(done, total, 2, 2));
-    label20_->setText((pass == 1 ? "算" : "图") + Q(drawEq.Format(k, app_.ws.StationPrefix)));
+  // Pass 1 computes ("算"), pass 2 labels ("图"); the labelling pass shows its first station at once.
+  ThrottledProgress progress([&](const ProgressStep& step) {
+    ShowProgress(step.done, step.total, Q(PercentText(step.done, step.total, 2)));
+    label20_->setText((step.pass == 1 ? "算" : "图") + Q(drawEq.Format(step.station, app_.ws.StationPrefix)));
   });
-  auto r = RunStakeDrawing(app_.mxk, cad, app_.messages(), in, [&](int p, int done, int total, double k) {
-    // The labelling pass shows its first station at once.
-    const bool newPass = p != pass;
-    if (newPass) {
-      progress.Flush();
-      pass = p;
-    }
-    progress.Report(done, total, k, newPass);
-  });
+  auto r = RunStakeDrawing(app_.mxk, cad, app_.messages(), in, progress.Handle());
   progress.Flush();
   if (!r.drawn) return;
   EndLabels(in.run, r.lastStation, start, timer);

@@ -3,7 +3,7 @@
 // stations (CSV file or drawing), or for a stake list in a workbook.
 #include <QElapsedTimer>
 
-#include "screens/stakeout/batch_window.h"
+#include "screens/app/batch_window.h"
 #include "core/station_equation.h"
 #include "stakeout/stake_batch.h"
 

@@ -324,26 +324,30 @@ SubgradeBatchInput SubgradeScreen::Input() const {
   return in;
 }
 
+void SubgradeScreen::ShowProgress(const ProgressStep& step) {
+  progress_->setMaximum(step.total);
+  progress_->setValue(step.done);
+  label20_->setText(Q(PercentText(step.done, step.total, 1)));
+  label21_->setText(Q(CountText(step.done, step.total)));
+}
+
 void SubgradeScreen::RunBatch(bool sectionPoints) {
   Busy busy(this);
   const StationEquation eq = ProjectStationEquation(app_.mxk, nullptr);
   QElapsedTimer timer;
   timer.start();
   const std::string& prefix = app_.ws.StationPrefix;
-  ThrottledProgress progress([&](int done, int total, double s) {
-    progress_->setMaximum(total);
-    progress_->setValue(done);
-    label20_->setText(PercentText(done, total, 2, 1));
-    label21_->setText(QString::number(done) + "/" + QString::number(total));
-    label22_->setText(Q(eq.Format(s, prefix)));
+  ThrottledProgress progress([&](const ProgressStep& step) {
+    ShowProgress(step);
+    label22_->setText(Q(eq.Format(step.station, prefix)));
   });
   SubgradeBatchInput in = Input();
   if (!DesignEnds(in.from, in.to)) return;
   const auto format = ChosenPointFormat(pointFormat_);
   std::vector<FieldPoint> fieldPoints;
   if (format) in.points = &fieldPoints;
-  auto r = sectionPoints ? RunSectionPointsBatch(app_.mxk, app_.messages(), in, progress.Fn())
-                         : RunSubgradeBatch(app_.mxk, app_.messages(), in, progress.Fn());
+  auto r = sectionPoints ? RunSectionPointsBatch(app_.mxk, app_.messages(), in, progress.Handle())
+                         : RunSubgradeBatch(app_.mxk, app_.messages(), in, progress.Handle());
   progress.Flush();
   // The point file of the stakes written, even when the run stopped early.
   if (r.written && format) WritePointsBeside(r.file, fieldPoints, *format, app_.messages());
@@ -360,16 +364,14 @@ void SubgradeScreen::DrawSections() {
   Busy busy(this);
   const StationEquation eq = ProjectStationEquation(app_.mxk, nullptr);
   const std::string& prefix = app_.ws.StationPrefix;
-  ThrottledProgress progress([&](int done, int total, double s) {
-    progress_->setMaximum(total);
-    progress_->setValue(done);
-    label20_->setText(PercentText(done, total, 2, 1));
-    label21_->setText(QString::number(done) + "/" + QString::number(total));
+  ThrottledProgress progress([&](const ProgressStep& step) {
+    ShowProgress(step);
+    const double s = step.station;
     label22_->setText(Q(eq.Empty() ? FormatStationSigned(s, prefix) : eq.Text(eq.ToDesign(s), prefix, true)));
   });
   SectionDrawingInput in{S(pq_), S(pz_), S(pjj_)};
   if (!DesignEnds(in.from, in.to)) return;
-  auto r = DrawCrossSections(app_.mxk, app_.drawing, app_.messages(), in, progress.Fn());
+  auto r = DrawCrossSections(app_.mxk, app_.drawing, app_.messages(), in, progress.Handle());
   progress.Flush();
   if (!r.timeLabel.empty()) label22_->setText(Q(r.timeLabel));
 }

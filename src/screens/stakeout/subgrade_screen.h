@@ -3,7 +3,7 @@
 // route, and the two subgrade batches (centre and edge stakes, section-change points).
 #include <array>
 
-#include "screens/stakeout/batch_window.h"
+#include "screens/app/batch_window.h"
 #include "stakeout/subgrade.h"
 
 class QLabel;
@@ -29,6 +29,8 @@ class SubgradeScreen : public BatchWindow {
   // second pass, after asking); false when refused.
   bool DesignEnds(std::string& from, std::string& to);
   SubgradeBatchInput Input() const;
+  // The bar, percentage and count of a step.
+  void ShowProgress(const ProgressStep& step);
   void RunBatch(bool sectionPoints);
   // "绘横断面图": the cross-sections of the batch range into the drawing session.
   void DrawSections();
