@@ -123,6 +123,11 @@ InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<Mea
   out.reserve(points.size() * 120 + out.size());
   const int n = static_cast<int>(points.size());
   for (int i = 0; i < n; ++i) {
+    if (progress.StopBefore(i)) {
+      res.cancelled = true;
+      DiscardCountedFile(res.file);
+      return res;
+    }
     const auto& p = points[static_cast<size_t>(i)];
     out += PrintNumber(i + 1);
     out += ',';

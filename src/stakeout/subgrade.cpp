@@ -63,6 +63,16 @@ bool Finish(Messages& msgs, StreamedFile& file, const std::string& out, Subgrade
   return true;
 }
 
+// A stop asked before row `i`: the name taken for the file is given back and
+// the rows so far go with the unfinished temporary file.
+bool Cancelled(const Progress& progress, int i, SubgradeBatchResult& res) {
+  if (!progress.StopBefore(i)) return false;
+  res.cancelled = true;
+  res.completed = false;
+  DiscardCountedFile(res.file);
+  return true;
+}
+
 }  // namespace
 
 std::array<std::optional<double>, 9> DefaultSubgradeOffsets() {
@@ -112,6 +122,7 @@ SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatch
   res.completed = true;
   std::string x, y;
   for (int i = 0; i < n; ++i) {
+    if (Cancelled(progress, i, res)) return res;
     const double s = stations.Continuous(i);
     m.StakeCoordinates(s, 0, 90);
     if (m.AlignmentStatus == 1) {
@@ -181,6 +192,7 @@ SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const Subgrade
   res.completed = true;
   std::string x, y;
   for (int i = 0; i < n; ++i) {
+    if (Cancelled(progress, i, res)) return res;
     const double s = stations.Continuous(i);
     const auto& r = m.SectionRecord;
     // Both sides need their section at this station; otherwise the record

@@ -47,9 +47,11 @@ struct SubgradeBatchResult {
   int total = 0;
   int rows = 0;
   bool completed = false;
+  bool cancelled = false;  // stopped on request; no file was written
   std::string error;
 };
 
+// A stop asked through `progress` ends either batch leaving no file.
 // Centre and edge stakes at the chosen offsets ("路基批量…csv").
 SubgradeBatchResult RunSubgradeBatch(Mxk& mxk, Messages& msgs, const SubgradeBatchInput& in,
                                      const Progress& progress = {});

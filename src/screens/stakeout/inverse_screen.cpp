@@ -203,8 +203,9 @@ void InverseScreen::Batch() {
   QElapsedTimer timer;
   timer.start();
   ThrottledProgress progress([this](const ProgressStep& step) { ShowProgress(step.done, step.total); });
-  auto r = RunInverseBatch(app_.mxk, app_.messages(), points_, decimals_, progress.Handle());
+  auto r = RunInverseBatch(app_.mxk, app_.messages(), points_, decimals_, progress.Handle(CancelRequested()));
   progress.Flush();
+  if (r.cancelled) label8_->setText("批量已取消");
   if (!r.written) return;
   label8_->setText(ElapsedText(timer));
   app_.messages().Info(InverseBatchSummary(r), "提示");

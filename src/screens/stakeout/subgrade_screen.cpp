@@ -346,9 +346,11 @@ void SubgradeScreen::RunBatch(bool sectionPoints) {
   const auto format = ChosenPointFormat(pointFormat_);
   std::vector<FieldPoint> fieldPoints;
   if (format) in.points = &fieldPoints;
-  auto r = sectionPoints ? RunSectionPointsBatch(app_.mxk, app_.messages(), in, progress.Handle())
-                         : RunSubgradeBatch(app_.mxk, app_.messages(), in, progress.Handle());
+  const Progress handle = progress.Handle(CancelRequested());
+  auto r = sectionPoints ? RunSectionPointsBatch(app_.mxk, app_.messages(), in, handle)
+                         : RunSubgradeBatch(app_.mxk, app_.messages(), in, handle);
   progress.Flush();
+  if (r.cancelled) label22_->setText("批量已取消");
   // The point file of the stakes written, even when the run stopped early.
   if (r.written && format) WritePointsBeside(r.file, fieldPoints, *format, app_.messages());
   if (!r.written || !r.completed) return;
