@@ -84,17 +84,17 @@ SectionView ComputeSectionView(Mxk& m, double s, const StationEquation& eq) {
   v.station = eq.Format(s, m.workspace().StationPrefix);
   v.centre = FormatFixed(TextToNumber(m.EdgeElevation(s, -SideQueryOffset)), 3);
   const auto& r = m.SectionRecord;
-  v.leftEdges = {FormatFixed(r[9], 3), FormatFixed(r[8], 3), FormatFixed(r[7], 3)};
-  v.leftSlope2 = FormatFixed(r[5], 2) + "%";
-  v.leftWidths = {Width(r[3]), Width(r[2]), Width(r[1])};
-  v.leftTotal = Width(r[10]);
-  v.leftSlopes = {r[4], r[5], r[6]};
+  v.leftEdges = {FormatFixed(r.edge3, 3), FormatFixed(r.edge2, 3), FormatFixed(r.edge1, 3)};
+  v.leftSlope2 = FormatFixed(r.slope2, 2) + "%";
+  v.leftWidths = {Width(r.width3), Width(r.width2), Width(r.width1)};
+  v.leftTotal = Width(r.totalWidth);
+  v.leftSlopes = {r.slope1, r.slope2, r.slope3};
   v.centre = FormatFixed(TextToNumber(m.EdgeElevation(s, SideQueryOffset)), 3);
-  v.rightEdges = {FormatFixed(r[7], 3), FormatFixed(r[8], 3), FormatFixed(r[9], 3)};
-  v.rightSlope2 = FormatFixed(r[5], 2) + "%";
-  v.rightWidths = {Width(r[1]), Width(r[2]), Width(r[3])};
-  v.rightTotal = Width(r[10]);
-  v.rightSlopes = {r[4], r[5], r[6]};
+  v.rightEdges = {FormatFixed(r.edge1, 3), FormatFixed(r.edge2, 3), FormatFixed(r.edge3, 3)};
+  v.rightSlope2 = FormatFixed(r.slope2, 2) + "%";
+  v.rightWidths = {Width(r.width1), Width(r.width2), Width(r.width3)};
+  v.rightTotal = Width(r.totalWidth);
+  v.rightSlopes = {r.slope1, r.slope2, r.slope3};
   return v;
 }
 
@@ -206,11 +206,11 @@ SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const Subgrade
     };
     m.EdgeElevation(s, -SideQueryOffset);
     if (sectionMissing(-SideQueryOffset)) break;
-    const double h = r[0];
-    const double left[3][2] = {{-r[10], r[9]}, {-(r[1] + r[2]), r[8]}, {-r[1], r[7]}};
+    const double h = r.centre;
+    const double left[3][2] = {{-r.totalWidth, r.edge3}, {-(r.width1 + r.width2), r.edge2}, {-r.width1, r.edge1}};
     m.EdgeElevation(s, SideQueryOffset);
     if (sectionMissing(SideQueryOffset)) break;
-    const double right[3][2] = {{r[1], r[7]}, {r[1] + r[2], r[8]}, {r[10], r[9]}};
+    const double right[3][2] = {{r.width1, r.edge1}, {r.width1 + r.width2, r.edge2}, {r.totalWidth, r.edge3}};
     // A station outside the alignment has no coordinates: the batch ends there.
     m.StakeCoordinates(s, 0, 90);
     if (m.AlignmentStatus == 1) {
