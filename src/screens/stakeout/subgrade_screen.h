@@ -37,10 +37,19 @@ class SubgradeScreen : public BatchWindow {
 
   AppContext& app_;
   SectionSketch* sketch_;
-  QLineEdit *pd_, *pdj_, *pq_, *pz_, *pjj_, *ph_;
+  // Controls by what they hold; the form's control code (the objectName) in the comment.
+  QLineEdit* sectionStation_;  // PD: station of the section shown
+  QLineEdit* sectionStep_;     // PDJ: step of 上一桩号 / 下一桩号
+  QLineEdit* batchFrom_;       // PQ
+  QLineEdit* batchTo_;         // PZ
+  QLineEdit* batchStep_;       // PJJ
+  QLineEdit* thickness_;       // PH: structure layer thickness
   std::array<QLineEdit*, 9> offsets_{};  // LZ4 … LY4
-  QLabel *label11_, *label20_, *label21_, *label22_;
-  QProgressBar* progress_;
+  QLabel* rangeLabel_;         // Label11: caption of PQ, then the station ranges of the project
+  QLabel* percentLabel_;       // Label20
+  QLabel* countLabel_;         // Label21: "done/total"
+  QLabel* statusLabel_;        // Label22: station while running, elapsed time, 批量已取消
+  QProgressBar* progress_;     // ProgressBar1
   QComboBox* pointFormat_;  // point file of the batches for field instruments
 };
 
