@@ -9,6 +9,7 @@
 #include "core/formats.h"
 #include "drawing/cad.h"
 #include "screens/app/app_context.h"
+#include "screens/app/batch_window.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
 #include "screens/structures/structure_widgets.h"
@@ -170,18 +171,21 @@ class BearingScreen : public QWidget {
 
   void Plot() {
     Cad cad(&app_.drawing, app_.messages());
-    DrawBearings(
-        app_.mxk, cad, app_.messages(), Fields(), check2_->isChecked(), check3_->isChecked(),
-        [this](const BearingProgress& p) {
-          qzh_->setText(Q(p.qzh));
-          qxh_->setText(Q(p.qxh));
-          dz_->setText(Q(p.caption));
-          dzh_->setText(Q(p.dzh));
+    // Every entry is shown.
+    ThrottledProgress progress(
+        [this](const ProgressStep& step) {
+          qzh_->setText(Q(step.detail));
+          qxh_->setText(Q(CountText(step.done, step.total)));
+          dz_->setText(QString::fromUtf8(BearingPassCaption(step.pass)));
+          dzh_->setText(Q(step.counter));
         },
-        [this] {
-          raise();
-          activateWindow();
-        });
+        0);
+    DrawBearings(app_.mxk, cad, app_.messages(), Fields(), check2_->isChecked(), check3_->isChecked(),
+                 progress.Handle(), [this] {
+                   raise();
+                   activateWindow();
+                 });
+    progress.Flush();
   }
 
   AppContext& app_;

@@ -10,6 +10,7 @@
 #include "core/formats.h"
 #include "drawing/cad.h"
 #include "screens/app/app_context.h"
+#include "screens/app/batch_window.h"
 #include "screens/app/point_format.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
@@ -265,15 +266,15 @@ class BridgeScreen : public QWidget {
     Cad cad(&app_.drawing, app_.messages());
     const auto format = ChosenPointFormat(pointFormat_);
     std::vector<FieldPoint> points;
-    auto r = RunBridgeBatch(
-        app_.mxk, app_.messages(), Fields(), &cad,
-        [this](const std::string& qzh, const std::string& qxh) {
-          qzh_->setText(Q(qzh));
-          qxh_->setText(Q(qxh));
-          qzh_->repaint();
-          qxh_->repaint();
+    // Every pier is shown.
+    ThrottledProgress progress(
+        [this](const ProgressStep& step) {
+          qzh_->setText(Q(step.detail));
+          qxh_->setText(Q(step.counter));
         },
-        format ? &points : nullptr);
+        0);
+    auto r = RunBridgeBatch(app_.mxk, app_.messages(), Fields(), &cad, progress.Handle(), format ? &points : nullptr);
+    progress.Flush();
     if (r.written && format) WritePointsBeside(r.file, points, *format, app_.messages());
   }
 
