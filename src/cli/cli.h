@@ -9,6 +9,7 @@
 #include "core/mxk.h"
 #include "core/station_equation.h"
 #include "core/point_files.h"
+#include "core/progress.h"
 #include "platform/messages.h"
 #include "project/workspace.h"
 
@@ -81,8 +82,9 @@ class TerminalProgress {
   void Report(int done, int total, const std::string& detail = {});
   void Done();
   bool active() const { return active_; }
-  // As a batch's progress callback (the station shown as its text).
-  std::function<void(int, int, double)> Fn();
+  // The Progress to hand to a job: each step shows its detail text, or its
+  // station when it has none. Empty when standard error is no terminal.
+  Progress Handle();
 
  private:
   std::string label_;

@@ -142,9 +142,8 @@ void TerminalProgress::Report(int done, int total, const std::string& detail) {
                             .count();
   if (done < total && now - lastMs_ < 100) return;
   lastMs_ = now;
-  const double percent = total > 0 ? 100.0 * done / total : 100.0;
-  std::string line = "\r" + label_ + " " + std::to_string(done) + "/" + std::to_string(total) + " (" +
-                     FormatFixed(percent, 1) + "%)";
+  std::string line =
+      "\r" + label_ + " " + CountText(done, total) + " (" + PercentText(done, total, 1, PercentForm::Plain) + ")";
   if (!detail.empty()) line += " " + detail;
   line += "\x1b[K";  // clear what a longer earlier line left
   std::fputs(line.c_str(), stderr);
@@ -159,9 +158,11 @@ void TerminalProgress::Done() {
   shown_ = false;
 }
 
-std::function<void(int, int, double)> TerminalProgress::Fn() {
+Progress TerminalProgress::Handle() {
   if (!active_) return {};
-  return [this](int done, int total, double station) { Report(done, total, FormatStation(station, "K")); };
+  return Progress([this](const ProgressStep& s) {
+    Report(s.done, s.total, s.detail.empty() ? FormatStation(s.station, "K") : s.detail);
+  });
 }
 
 std::string JsonString(const std::string& s) {

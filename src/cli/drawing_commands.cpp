@@ -34,10 +34,7 @@ int Plan(Context& c) {
   DrawingSession session;
   Cad cad(&session, c.msgs);
   TerminalProgress progress("平面图");
-  PlanProgressFn show;
-  if (progress.active())
-    show = [&](int, int done, int total, const std::string& detail) { progress.Report(done, total, detail); };
-  PlanDrawingResult r = DrawPlan(c.mxk, cad, c.msgs, in, show);
+  PlanDrawingResult r = DrawPlan(c.mxk, cad, c.msgs, in, progress.Handle());
   progress.Done();
   if (!r.saved) return kExitError;
   std::printf("%s\n", PathToUtf8(r.file).c_str());
@@ -60,7 +57,7 @@ int Sections(Context& c) {
   DrawingSession session;
   const int shown = c.msgs.count;
   TerminalProgress progress("横断面图");
-  SectionDrawingResult r = DrawCrossSections(c.mxk, session, c.msgs, in, progress.Fn());
+  SectionDrawingResult r = DrawCrossSections(c.mxk, session, c.msgs, in, progress.Handle());
   progress.Done();
   // A drawing that stopped without a message still says why.
   if (r.drawn && !r.completed && c.msgs.count == shown) std::fprintf(stderr, "%s\n", r.error.c_str());

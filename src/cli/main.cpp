@@ -72,6 +72,27 @@ const char* kUsage =
     "  calc vcurve --pvi-station K --pvi-elevation H --radius R --grade-in I1 --grade-out I2\n"
     "       (--station S | --from S --to E --step D) [--exact]\n";
 
+// The usage lines of one command (and their continuation lines), for `COMMAND --help`.
+// `calc NAME --help` narrows to that calculator; nothing found gives the whole text.
+std::string UsageOf(const std::string& key) {
+  std::string out, line;
+  bool inBlock = false;
+  for (const char* p = kUsage; *p; ++p) {
+    line += *p;
+    if (*p != '\n' && p[1] != '\0') continue;
+    const bool entry = line.compare(0, 2, "  ") == 0 && line.size() > 2 && line[2] != ' ';
+    if (entry) {
+      inBlock = line.compare(2, key.size(), key) == 0 &&
+                (line.size() == 2 + key.size() || line[2 + key.size()] == ' ' || line[2 + key.size()] == '\n');
+    } else if (line.compare(0, 3, "   ") != 0) {
+      inBlock = false;  // a section heading ends the block
+    }
+    if (inBlock) out += line;
+    line.clear();
+  }
+  return out.empty() ? std::string(kUsage) : out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +139,12 @@ int main(int argc, char** argv) {
     if (helpAsked || command.empty()) {
       std::fputs(kUsage, helpAsked ? stdout : stderr);
       return helpAsked ? kExitOk : kExitError;
+    }
+    if (ctx.TakeFlag("--help") || ctx.TakeFlag("-h")) {
+      std::string key = command;
+      if (command == "calc" && !ctx.args.empty() && ctx.args[0].rfind("-", 0) != 0) key += " " + ctx.args[0];
+      std::fputs(UsageOf(key).c_str(), stdout);
+      return kExitOk;
     }
     // Options given after the command name are accepted too.
     if (ctx.TakeFlag("--json")) ctx.json = true;

@@ -35,7 +35,7 @@ int StakeBatch(Context& c) {
   c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile});
   in.run = c.DesignRun(runTexts);
   TerminalProgress progress("批量坐标");
-  auto r = RunStakeBatch(c.mxk, c.msgs, in, progress.Fn());
+  auto r = RunStakeBatch(c.mxk, c.msgs, in, progress.Handle());
   progress.Done();
   if (!r.written) return kExitError;
   PrintPath(r.file);
@@ -52,7 +52,7 @@ int InverseBatch(Context& c) {
   auto pf = ReadPointFile(PathFromUtf8(file));
   if (!pf.ok) throw CliError{pf.error.empty() ? "无法读取文件：" + file : pf.error};
   TerminalProgress progress("批量反算");
-  auto r = RunInverseBatch(c.mxk, c.msgs, pf.points, decimals, progress.Fn());
+  auto r = RunInverseBatch(c.mxk, c.msgs, pf.points, decimals, progress.Handle());
   progress.Done();
   if (!r.written) return kExitError;
   PrintPath(r.file);
@@ -105,8 +105,8 @@ int SubgradeBatch(Context& c, bool sectionPoints) {
     in.to = DesignNumberText({run.to, run.toSecond}, 6);
   }
   TerminalProgress progress(sectionPoints ? "断面点" : "路基批量");
-  auto r = sectionPoints ? RunSectionPointsBatch(c.mxk, c.msgs, in, progress.Fn())
-                         : RunSubgradeBatch(c.mxk, c.msgs, in, progress.Fn());
+  auto r = sectionPoints ? RunSectionPointsBatch(c.mxk, c.msgs, in, progress.Handle())
+                         : RunSubgradeBatch(c.mxk, c.msgs, in, progress.Handle());
   progress.Done();
   if (!r.written) return kExitError;
   PrintPath(r.file);

@@ -81,6 +81,26 @@ struct InverseRecordT {
   double Cell(int i) const;
 };
 
+// The cross-section of one side at the station of the last EdgeElevation:
+// elevations and widths in metres, cross-falls in per cent (rising outward is
+// positive). Bands are numbered from the centre line outward.
+struct SectionRecordT {
+  double centre = 0;      // cell 0: centre-line design elevation
+  double width1 = 0;      // cell 1: width of band 1
+  double width2 = 0;      // cell 2: width of band 2
+  double width3 = 0;      // cell 3: width of band 3
+  double slope1 = 0;      // cell 4: cross-fall of band 1
+  double slope2 = 0;      // cell 5: cross-fall of band 2
+  double slope3 = 0;      // cell 6: cross-fall of band 3
+  double edge1 = 0;       // cell 7: elevation of the outer edge of band 1
+  double edge2 = 0;       // cell 8: elevation of the outer edge of band 2
+  double edge3 = 0;       // cell 9: elevation of the outer edge of band 3 (the road edge)
+  double totalWidth = 0;  // cell 10: width1 + width2 + width3
+  // True when the last EdgeElevation filled the record. False when it gave no
+  // section (SectionStatus 3 or 4): the values are then those of an earlier call.
+  bool filled = false;
+};
+
 // The unrounded answer of the last InverseStation, and one foot point of InverseStationAll.
 struct InverseFootT {
   double station = 0;
@@ -155,7 +175,7 @@ class Mxk {
   double VcTangentIn = 0;
   double VcTangentOut = 0;
 
-  std::array<double, 11> SectionRecord{};  // see EdgeElevation
+  SectionRecordT SectionRecord;  // see EdgeElevation
   // 3 when a width or slope table of the side is unusable (missing, one row,
   // or refused by its check); 4 when the station lies outside the side's
   // width or slope table (the result is then only the centre elevation).

@@ -71,6 +71,7 @@ std::string Mxk::EdgeElevation(double station, double offset) {
   auto centre = [&] { return TextToNumber(DesignElevation(station)); };
   const auto& widths = SideTable(left ? 0 : 1);
   SectionStatus = 0;
+  SectionRecord.filled = false;
   if (widths.size() < 2) {
     SectionStatus = 3;
     return FormatGeneral(centre());
@@ -99,13 +100,14 @@ std::string Mxk::EdgeElevation(double station, double offset) {
   }
   const double h = centre();
   auto& r = SectionRecord;
-  r[0] = h;
-  r[1] = w[0], r[2] = w[1], r[3] = w[2];
-  r[4] = s[0], r[5] = s[1], r[6] = s[2];
-  r[7] = h + 0.01 * w[0] * s[0];
-  r[8] = r[7] + 0.01 * w[1] * s[1];
-  r[9] = r[8] + 0.01 * w[2] * s[2];
-  r[10] = w[0] + w[1] + w[2];
+  r.centre = h;
+  r.width1 = w[0], r.width2 = w[1], r.width3 = w[2];
+  r.slope1 = s[0], r.slope2 = s[1], r.slope3 = s[2];
+  r.edge1 = h + 0.01 * w[0] * s[0];
+  r.edge2 = r.edge1 + 0.01 * w[1] * s[1];
+  r.edge3 = r.edge2 + 0.01 * w[2] * s[2];
+  r.totalWidth = w[0] + w[1] + w[2];
+  r.filled = true;
   if (std::fabs(offset) == SideQueryOffset) return FormatGeneral(h);
   const double d = std::fabs(offset);
   const double e1 = 0.01 * w[0] * s[0], e2 = 0.01 * w[1] * s[1];

@@ -2,8 +2,9 @@
 // Pieces shared by every batch over a run of stations (stake-out, inverse,
 // subgrade, drawings, bridges): the run itself, its range, progress, and the
 // number texts of result rows.
-#include <functional>
 #include <string>
+
+#include "core/progress.h"
 
 namespace rs {
 
@@ -41,10 +42,5 @@ std::string PrintNumber(double v);
 // The number an elevation text carries: "边高…" texts (an offset beyond the
 // section's edge) give the edge elevation, other texts their leading number.
 double ElevationNumber(const std::string& text);
-
-// Progress of a batch: rows done, rows in all, the station just computed.
-using ProgressFn = std::function<void(int done, int total, double station)>;
-// Asked now and then while a batch runs: true stops it, and nothing is written.
-using CancelFn = std::function<bool()>;
 
 }  // namespace rs

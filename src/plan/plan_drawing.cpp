@@ -127,7 +127,7 @@ class PlanPainter {
   // The ten-metre marks from the first to the last multiple of 10 in the range,
   // in design stations: on each side of a break, none in a short chain's gap,
   // and twice over a long chain's stretch.
-  int Marks(double start, double end, const PlanProgressFn& progress) {
+  int Marks(double start, double end, const Progress& progress) {
     const double l = in_.kmHeight;
     std::vector<DesignRunRow> marks;
     if (eq_.Empty()) {
@@ -167,7 +167,8 @@ class PlanPainter {
         Stake s = StakeAt(m_, k, 1);
         if (s.ok) cad_.CadLinePolar(s.cx, s.cy, s.th + kHalfPi, 1);
       }
-      if (progress) progress(2, i + 1, total, eq_.Text(marks[static_cast<size_t>(i)].design, prefix_));
+      if (progress)
+        progress.Report({2, i + 1, total, k, eq_.Text(marks[static_cast<size_t>(i)].design, prefix_)});
     }
     return total;
   }
@@ -304,7 +305,7 @@ std::string PlanRangeLabel(Mxk& m, Messages& msgs) {
 }
 
 PlanDrawingResult DrawPlan(Mxk& m, Cad& cad, Messages& msgs, const PlanDrawingInput& in,
-                           const PlanProgressFn& progress) {
+                           const Progress& progress) {
   PlanDrawingResult res;
   Mxk::BatchScope scope(m);
   const std::vector<LineElement> rows = m.AlignmentTable();
@@ -338,7 +339,7 @@ PlanDrawingResult DrawPlan(Mxk& m, Cad& cad, Messages& msgs, const PlanDrawingIn
     paint.Element(rows[j]);
     if (in.special) paint.SpecialLabel(rows[j].k1);
     cad.Update();
-    if (progress) progress(1, j + 1, n, ElementValues(rows[j]));
+    if (progress) progress.Report({1, j + 1, n, 0, ElementValues(rows[j])});
     cad.ZoomExtents();
   }
   res.elements = n;

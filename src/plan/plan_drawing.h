@@ -4,8 +4,9 @@
 // special stakes, kilometre posts, hundred- and ten-metre stakes and the
 // line-element table, saved as "计算结果/平面图【project】.dxf".
 #include <filesystem>
-#include <functional>
 #include <string>
+
+#include "core/progress.h"
 
 namespace rs {
 
@@ -37,10 +38,6 @@ struct PlanDrawingResult {
   std::string timeLabel;  // "平面绘图用时:…秒"
 };
 
-// Progress of the two passes: pass 1 the elements (detail: the element's seven
-// values), pass 2 the ten-metre marks (detail: the mark's station).
-using PlanProgressFn = std::function<void(int pass, int done, int total, const std::string& detail)>;
-
 // The range label of the screen, "【平:K0+000～K4+900】"; an empty text after the
 // message "请检查项目的平曲线参数！" when the alignment has no range.
 std::string PlanRangeLabel(Mxk& mxk, Messages& msgs);
@@ -50,8 +47,10 @@ std::string PlanRangeLabel(Mxk& mxk, Messages& msgs);
 // exists and can be read, the new plan replaces only the previous plan in it
 // (see ReplacePlan): what was plotted into it or added elsewhere stays. An alignment without elements is refused with
 // "请检查项目的平曲线参数！"; an unreachable session ends it after its message.
+// Progress reports pass 1, the elements (detail: the element's seven values),
+// and pass 2, the ten-metre marks (detail: the mark's station).
 PlanDrawingResult DrawPlan(Mxk& mxk, Cad& cad, Messages& msgs, const PlanDrawingInput& in,
-                           const PlanProgressFn& progress = {});
+                           const Progress& progress = {});
 
 // `previous` (a plan drawing read from its file) with its plan replaced by the
 // one in `plan`: model-space lines, arcs, circles, polylines and texts on the

@@ -2,7 +2,6 @@
 
 #include <system_error>
 
-#include "core/formats.h"
 #include "drawing/cad.h"
 #include "platform/messages.h"
 
@@ -19,13 +18,6 @@ bool SaveResultDrawing(Cad& cad, Messages& msgs, const std::filesystem::path& pa
   msgs.Show({texts.saved, "提示", MsgIcon::Question, MsgButtons::OkCancel, true});
   return true;
 }
-
-std::string PercentText(int done, int total) {
-  const double v = total > 0 ? 100.0 * done / total : 0.0;
-  return FormatPattern(v, 2, 1) + "%";
-}
-
-std::string CountText(int done, int total) { return std::to_string(done) + "/" + std::to_string(total); }
 
 long ElapsedSeconds(std::chrono::steady_clock::time_point start) {
   return static_cast<long>(

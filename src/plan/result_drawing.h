@@ -22,11 +22,6 @@ struct DrawingSaveTexts {
 // a new file is followed by `texts.saved`. True when the file was written.
 bool SaveResultDrawing(Cad& cad, Messages& msgs, const std::filesystem::path& path, const DrawingSaveTexts& texts);
 
-// The progress percentage of the screens: 100 * done / total as "00.0" and "%".
-std::string PercentText(int done, int total);
-// "done/total".
-std::string CountText(int done, int total);
-
 // Whole seconds since `start` (the timing labels of the drawings).
 long ElapsedSeconds(std::chrono::steady_clock::time_point start);
 

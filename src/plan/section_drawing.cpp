@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -119,42 +118,36 @@ class SectionPainter {
 // or a station outside the width or slope table, which leaves the record as
 // an earlier station left it).
 bool QuerySide(Mxk& m, double s, double offset) {
-  const std::array<double, 11> before = m.SectionRecord;
-  m.SectionRecord.fill(std::numeric_limits<double>::quiet_NaN());
   m.EdgeElevation(s, offset);
-  if (std::isnan(m.SectionRecord[10])) {
-    m.SectionRecord = before;
-    return false;
-  }
-  return m.SectionStatus != 3;
+  return m.SectionRecord.filled;
 }
 
 }  // namespace
 
-void SetLeftHalf(SectionPoints& p, const std::array<double, 11>& r, int g, int f) {
-  const double cx = 100.0 * g, cy = 10.0 * f, h = r[0];
-  p.x[1] = R3(cx - r[10]);
-  p.y[1] = R3(cy + r[9] - h);
-  p.x[2] = R3(cx - r[1] - r[2]);
-  p.y[2] = R3(cy + r[8] - h);
-  p.x[3] = R3(cx - r[1]);
-  p.y[3] = R3(cy + r[7] - h);
+void SetLeftHalf(SectionPoints& p, const SectionRecordT& r, int g, int f) {
+  const double cx = 100.0 * g, cy = 10.0 * f, h = r.centre;
+  p.x[1] = R3(cx - r.totalWidth);
+  p.y[1] = R3(cy + r.edge3 - h);
+  p.x[2] = R3(cx - r.width1 - r.width2);
+  p.y[2] = R3(cy + r.edge2 - h);
+  p.x[3] = R3(cx - r.width1);
+  p.y[3] = R3(cy + r.edge1 - h);
   p.x[4] = R3(cx);
   p.y[4] = R3(cy);
   p.x[0] = R3(p.x[1] - 7.5);
   p.y[0] = R3(cy - 5);
 }
 
-void SetRightHalf(SectionPoints& p, const std::array<double, 11>& r, int g, int f) {
-  const double cx = 100.0 * g, cy = 10.0 * f, h = r[0];
+void SetRightHalf(SectionPoints& p, const SectionRecordT& r, int g, int f) {
+  const double cx = 100.0 * g, cy = 10.0 * f, h = r.centre;
   p.x[4] = R3(cx);
   p.y[4] = R3(cy);
-  p.x[5] = R3(cx + r[1]);
-  p.y[5] = R3(cy + r[7] - h);
-  p.x[6] = R3(cx + r[1] + r[2]);
-  p.y[6] = R3(cy + r[8] - h);
-  p.x[7] = R3(cx + r[10]);
-  p.y[7] = R3(cy + r[9] - h);
+  p.x[5] = R3(cx + r.width1);
+  p.y[5] = R3(cy + r.edge1 - h);
+  p.x[6] = R3(cx + r.width1 + r.width2);
+  p.y[6] = R3(cy + r.edge2 - h);
+  p.x[7] = R3(cx + r.totalWidth);
+  p.y[7] = R3(cy + r.edge3 - h);
   p.x[8] = R3(p.x[7] + 7.5);
   p.y[8] = R3(cy - 5);
 }
@@ -184,7 +177,7 @@ SlopeArrow BandTwoArrow(bool leftSide, double s2, double mx, double my) {
 }
 
 SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const SectionDrawingInput& in,
-                                       const ProgressFn& progress) {
+                                       const Progress& progress) {
   SectionDrawingResult res;
   const StationRun run{TextToNumber(in.from), TextToNumber(in.to), TextToNumber(in.step)};
   // A step that is not positive would never reach the end.
@@ -243,28 +236,28 @@ SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const S
       stop();
       return res;
     }
-    const std::array<double, 11> left = m.SectionRecord;
+    const SectionRecordT left = m.SectionRecord;
     SetLeftHalf(p, left, g, f);
     cad.CadUseLayer(3);
     cad.CadUseTextStyle(1);
     paint.NewSection();
     paint.Text(title, 100.0 * g - 2.3, 10.0 * f - 6.5);
-    paint.MarkedLabel(FormatFixed(left[9], 3), p.x[1], p.y[1], 3, p.x[1]);
-    paint.Label(FormatFixed(left[8], 3), p.x[2], p.y[2] - 0.6);
-    paint.MarkedLabel(FormatFixed(left[7], 3), p.x[3], p.y[3], -3, p.x[3] - 3);
-    paint.Arrow(BandTwoArrow(true, left[5], (p.x[2] + p.x[3]) / 2, (p.y[2] + p.y[3]) / 2));
+    paint.MarkedLabel(FormatFixed(left.edge3, 3), p.x[1], p.y[1], 3, p.x[1]);
+    paint.Label(FormatFixed(left.edge2, 3), p.x[2], p.y[2] - 0.6);
+    paint.MarkedLabel(FormatFixed(left.edge1, 3), p.x[3], p.y[3], -3, p.x[3] - 3);
+    paint.Arrow(BandTwoArrow(true, left.slope2, (p.x[2] + p.x[3]) / 2, (p.y[2] + p.y[3]) / 2));
     paint.Text("1:1.5", p.x[1] - 3.95, p.y[1] - 2.37, kSlopeTextRotation);
 
     if (!QuerySide(m, s, SideQueryOffset)) {
       stop();
       return res;
     }
-    const std::array<double, 11> right = m.SectionRecord;
+    const SectionRecordT& right = m.SectionRecord;
     SetRightHalf(p, right, g, f);
-    paint.MarkedLabel(FormatFixed(right[7], 3), p.x[5], p.y[5], 3, p.x[5]);
-    paint.Label(FormatFixed(right[8], 3), p.x[6] - 3, p.y[6] - 0.6);
-    paint.MarkedLabel(FormatFixed(right[9], 3), p.x[7], p.y[7], -3, p.x[7] - 3);
-    paint.Arrow(BandTwoArrow(false, right[5], (p.x[5] + p.x[6]) / 2, (p.y[5] + p.y[6]) / 2));
+    paint.MarkedLabel(FormatFixed(right.edge1, 3), p.x[5], p.y[5], 3, p.x[5]);
+    paint.Label(FormatFixed(right.edge2, 3), p.x[6] - 3, p.y[6] - 0.6);
+    paint.MarkedLabel(FormatFixed(right.edge3, 3), p.x[7], p.y[7], -3, p.x[7] - 3);
+    paint.Arrow(BandTwoArrow(false, right.slope2, (p.x[5] + p.x[6]) / 2, (p.y[5] + p.y[6]) / 2));
     paint.Text("1:1.5", p.x[7] + 2.7, p.y[7] - 1.57, -kSlopeTextRotation);
 
     cad.CadUseLayer(10);
@@ -280,7 +273,7 @@ SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const S
     cad.CadPolyline({100.0 * g, 10.0 * f, 100.0 * g, 10.0 * f - 5});
     cad.ZoomExtents();
     res.sections = c;
-    if (progress) progress(c, n, s);
+    if (progress) progress.Report({1, c, n, s});
 
     if (f == kRowsPerColumn) {
       paint.Frame(g);
@@ -304,7 +297,7 @@ SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const S
 }
 
 SectionDrawingResult DrawCrossSections(Mxk& mxk, DrawingSession& session, Messages& msgs,
-                                       const SectionDrawingInput& in, const ProgressFn& progress) {
+                                       const SectionDrawingInput& in, const Progress& progress) {
   Cad cad(&session, msgs);
   return DrawCrossSections(mxk, cad, msgs, in, progress);
 }

@@ -17,6 +17,7 @@ class DrawingSession;
 class Messages;
 class Mxk;
 class Workspace;
+struct SectionRecordT;
 
 
 // The batch fields of the subgrade screen: PQ, PZ and PJJ as typed (read with
@@ -45,10 +46,10 @@ struct SectionPoints {
   std::array<double, 9> x{}, y{};
 };
 // Left half (P0 … P4) from the left side's section record, right half (P4 … P8)
-// from the right side's: record cells 0 centre elevation, 1-2 band widths,
-// 7-9 band edge elevations, 10 total width.
-void SetLeftHalf(SectionPoints& p, const std::array<double, 11>& left, int g, int f);
-void SetRightHalf(SectionPoints& p, const std::array<double, 11>& right, int g, int f);
+// from the right side's: centre elevation, widths of bands 1 and 2, band edge
+// elevations and total width.
+void SetLeftHalf(SectionPoints& p, const SectionRecordT& left, int g, int f);
+void SetRightHalf(SectionPoints& p, const SectionRecordT& right, int g, int f);
 
 // The slope arrow of band 2 on one side: the three points A, B, C and where the
 // per-cent text goes. Nothing (`drawn` false) for a slope of 0.
@@ -68,11 +69,11 @@ SlopeArrow BandTwoArrow(bool leftSide, double slope, double mx, double my);
 // stops the drawing at that station, unsaved. `progress` gets the count done,
 // the total and the station drawn.
 SectionDrawingResult DrawCrossSections(Mxk& mxk, Cad& cad, Messages& msgs, const SectionDrawingInput& in,
-                                       const ProgressFn& progress = {});
+                                       const Progress& progress = {});
 
 // The entry point of the subgrade screen's button "绘横断面图": the drawing
 // service over the program's drawing session, then DrawCrossSections.
 SectionDrawingResult DrawCrossSections(Mxk& mxk, DrawingSession& session, Messages& msgs,
-                                       const SectionDrawingInput& in, const ProgressFn& progress = {});
+                                       const SectionDrawingInput& in, const Progress& progress = {});
 
 }  // namespace rs

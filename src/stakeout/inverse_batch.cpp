@@ -101,7 +101,7 @@ InverseResult InvertPoint(Mxk& m, double x, double y, int d, const StationEquati
 }
 
 InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<MeasuredPoint>& points, int d,
-                                   const ProgressFn& progress) {
+                                   const Progress& progress) {
   InverseBatchResult res;
   if (d < 0 || d > 6) {
     // One message for the whole batch rather than one per point.
@@ -123,6 +123,11 @@ InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<Mea
   out.reserve(points.size() * 120 + out.size());
   const int n = static_cast<int>(points.size());
   for (int i = 0; i < n; ++i) {
+    if (progress.StopBefore(i)) {
+      res.cancelled = true;
+      DiscardCountedFile(res.file);
+      return res;
+    }
     const auto& p = points[static_cast<size_t>(i)];
     out += PrintNumber(i + 1);
     out += ',';
@@ -135,7 +140,7 @@ InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<Mea
       out += ",,,";
       out += kUnreadablePoint;
       out += ",,,,,\r\n";
-      if (progress) progress(i + 1, n, 0);
+      if (progress) progress.Report({1, i + 1, n});
       continue;
     }
     out += FormatFixed(p.x, 4) + ',' + FormatFixed(p.y, 4) + ',' + (p.hasZ ? FormatFixed(p.z, 4) : "") + ',';
@@ -145,7 +150,7 @@ InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<Mea
       ++res.outside;
       out += kAlignmentOutOfRange;
       out += ",,,,,\r\n";
-      if (progress) progress(i + 1, n, 0);
+      if (progress) progress.Report({1, i + 1, n});
       continue;
     }
     const double design = TextToNumber(r.elevation);
@@ -154,7 +159,7 @@ InverseBatchResult RunInverseBatch(Mxk& m, Messages& msgs, const std::vector<Mea
     // Without a design or a measured elevation there is no height difference to give.
     if (!outsideProfile && p.hasZ) out += FormatFixed(p.z - design, d);
     out += ",\r\n";
-    if (progress) progress(i + 1, n, TextToNumber(m.StationRecord[0]));
+    if (progress) progress.Report({1, i + 1, n, TextToNumber(m.StationRecord[0])});
   }
   std::string error;
   if (!WriteFileAtomic(res.file, Utf8ToGb18030(out), &error)) {

@@ -57,13 +57,15 @@ struct InverseBatchResult {
   int rows = 0;
   int outside = 0;     // points without a foot point ("平曲线超限！" in the station field)
   int unreadable = 0;  // lines that could not be read ("数据格式有误！" in the station field)
+  bool cancelled = false;  // stopped on request; no file was written
   std::string error;
 };
 inline constexpr const char* kUnreadablePoint = "数据格式有误！";
 // The closing message of a batch: done, and how many points were marked.
 std::string InverseBatchSummary(const InverseBatchResult& r);
-// Stations are design stations when the project has station equations.
+// Stations are design stations when the project has station equations. A stop
+// asked through `progress` ends the batch leaving no file (`cancelled`).
 InverseBatchResult RunInverseBatch(Mxk& mxk, Messages& msgs, const std::vector<MeasuredPoint>& points, int decimals,
-                                   const ProgressFn& progress = {});
+                                   const Progress& progress = {});
 
 }  // namespace rs

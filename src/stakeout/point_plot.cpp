@@ -31,7 +31,7 @@ PointPlotResult PlotPoints(const Workspace& ws, Cad& cad, Messages& msgs, const 
       cad.CadPointV({p.y, p.x, p.z});
       ++plotted;
     }
-    if (hooks.progress) hooks.progress(i + 1, n, 0);
+    if (hooks.progress) hooks.progress.Report({1, i + 1, n});
   }
   res.points = plotted;
   cad.SetVariable("PDMODE", 2);

@@ -23,7 +23,7 @@ struct PointPlotResult {
 };
 
 struct PointPlotHooks {
-  ProgressFn progress;            // after each point (station argument unused: 0)
+  Progress progress;              // after each point (no station: 0)
   std::function<void()> plotted;  // the points are drawn, before the save question
 };
 

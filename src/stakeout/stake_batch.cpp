@@ -41,7 +41,7 @@ StakePointResult ComputeStakePoint(Mxk& m, StakeMode mode, double k, double d, d
   return r;
 }
 
-StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in, const ProgressFn& progress) {
+StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in, const Progress& progress) {
   StakeBatchResult res;
   if (std::string problem = RunProblem(in.run); !problem.empty()) {
     msgs.Error(problem);
@@ -98,7 +98,7 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
   res.completed = true;
   std::string z;
   for (int i = 0; i < n; ++i) {
-    if (in.cancelled && i % 1024 == 0 && in.cancelled()) {
+    if (progress.StopBefore(i)) {
       res.cancelled = true;
       res.completed = false;
       DiscardCountedFile(res.file);  // the temporary file goes with `file`
@@ -159,7 +159,7 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
       out.clear();
     }
     ++res.rows;
-    if (progress) progress(i + 1, n, k);
+    if (progress) progress.Report({1, i + 1, n, k});
     if (in.mode == StakeMode::Elevation && m.ProfileStatus == 2) {
       res.completed = false;
       break;

@@ -27,7 +27,6 @@ struct StakeBatchInput {
   // When given, every stake written is also collected here (for a point file
   // of a field instrument); the Elevation mode has no points.
   std::vector<FieldPoint>* points = nullptr;
-  CancelFn cancelled = {};     // stops the run, leaving no file, when it answers true
 };
 
 struct StakeBatchResult {
@@ -41,7 +40,8 @@ struct StakeBatchResult {
   std::string error;            // refused input or a failed write (already shown)
 };
 
-// Runs the batch; refused input and write failures go through `msgs`.
-StakeBatchResult RunStakeBatch(Mxk& mxk, Messages& msgs, const StakeBatchInput& in, const ProgressFn& progress = {});
+// Runs the batch; refused input and write failures go through `msgs`. A stop
+// asked through `progress` ends it leaving no file.
+StakeBatchResult RunStakeBatch(Mxk& mxk, Messages& msgs, const StakeBatchInput& in, const Progress& progress = {});
 
 }  // namespace rs

@@ -12,7 +12,7 @@
 namespace rs {
 
 StakeDrawingResult RunStakeDrawing(Mxk& m, Cad& cad, Messages& msgs, const StakeDrawingInput& in,
-                                   const DrawingProgressFn& progress) {
+                                   const Progress& progress) {
   StakeDrawingResult res;
   if (std::string problem = RunProblem(in.run); !problem.empty()) {
     msgs.Error(problem);
@@ -39,7 +39,7 @@ StakeDrawingResult RunStakeDrawing(Mxk& m, Cad& cad, Messages& msgs, const Stake
     xy.push_back(TextToNumber(m.StakeText[1]));
     res.points = i + 1;
     res.lastStation = k;
-    if (progress) progress(1, i + 1, n, k);
+    if (progress) progress.Report({1, i + 1, n, k});
   }
   res.completed = true;
 
@@ -59,7 +59,7 @@ StakeDrawingResult RunStakeDrawing(Mxk& m, Cad& cad, Messages& msgs, const Stake
       const double x = m.StakeRecord.x, y = m.StakeRecord.y, th = m.StakeRecord.azimuthRad;
       cad.CadLinePolar(x, y, th + kHalfPi, 1);
       cad.CadTextMiddleLeft(stations.Text(i, prefix, true), x, y, th, 2);
-      if (progress) progress(2, i + 1, n, k);
+      if (progress) progress.Report({2, i + 1, n, k});
     }
     cad.Update();
   }

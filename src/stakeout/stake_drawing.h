@@ -1,7 +1,6 @@
 #pragma once
 // A run of stakes drawn into the drawing session: a polyline through the
 // stakes and, on request, a tick and a station label at each of them.
-#include <functional>
 #include <string>
 
 #include "core/station_run.h"
@@ -25,14 +24,12 @@ struct StakeDrawingResult {
   std::string error;       // refused input (already shown)
 };
 
-// Progress of the two passes: pass 1 computes the stakes, pass 2 labels them.
-using DrawingProgressFn = std::function<void(int pass, int done, int total, double station)>;
-
 // First pass: the stakes of the run (a station outside the alignment stops the
 // whole drawing, nothing is drawn). Then CadOpen, layer 2 and one polyline
 // through the stakes, zoom to extents; with labels, layer 3, text style 1 and a
 // second pass with a 1 m tick to the right of each stake and its station text.
+// Progress reports pass 1 (computing the stakes) and pass 2 (labelling them).
 StakeDrawingResult RunStakeDrawing(Mxk& mxk, Cad& cad, Messages& msgs, const StakeDrawingInput& in,
-                                   const DrawingProgressFn& progress = {});
+                                   const Progress& progress = {});
 
 }  // namespace rs

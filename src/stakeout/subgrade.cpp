@@ -63,6 +63,16 @@ bool Finish(Messages& msgs, StreamedFile& file, const std::string& out, Subgrade
   return true;
 }
 
+// A stop asked before row `i`: the name taken for the file is given back and
+// the rows so far go with the unfinished temporary file.
+bool Cancelled(const Progress& progress, int i, SubgradeBatchResult& res) {
+  if (!progress.StopBefore(i)) return false;
+  res.cancelled = true;
+  res.completed = false;
+  DiscardCountedFile(res.file);
+  return true;
+}
+
 }  // namespace
 
 std::array<std::optional<double>, 9> DefaultSubgradeOffsets() {
@@ -74,22 +84,22 @@ SectionView ComputeSectionView(Mxk& m, double s, const StationEquation& eq) {
   v.station = eq.Format(s, m.workspace().StationPrefix);
   v.centre = FormatFixed(TextToNumber(m.EdgeElevation(s, -SideQueryOffset)), 3);
   const auto& r = m.SectionRecord;
-  v.leftEdges = {FormatFixed(r[9], 3), FormatFixed(r[8], 3), FormatFixed(r[7], 3)};
-  v.leftSlope2 = FormatFixed(r[5], 2) + "%";
-  v.leftWidths = {Width(r[3]), Width(r[2]), Width(r[1])};
-  v.leftTotal = Width(r[10]);
-  v.leftSlopes = {r[4], r[5], r[6]};
+  v.leftEdges = {FormatFixed(r.edge3, 3), FormatFixed(r.edge2, 3), FormatFixed(r.edge1, 3)};
+  v.leftSlope2 = FormatFixed(r.slope2, 2) + "%";
+  v.leftWidths = {Width(r.width3), Width(r.width2), Width(r.width1)};
+  v.leftTotal = Width(r.totalWidth);
+  v.leftSlopes = {r.slope1, r.slope2, r.slope3};
   v.centre = FormatFixed(TextToNumber(m.EdgeElevation(s, SideQueryOffset)), 3);
-  v.rightEdges = {FormatFixed(r[7], 3), FormatFixed(r[8], 3), FormatFixed(r[9], 3)};
-  v.rightSlope2 = FormatFixed(r[5], 2) + "%";
-  v.rightWidths = {Width(r[1]), Width(r[2]), Width(r[3])};
-  v.rightTotal = Width(r[10]);
-  v.rightSlopes = {r[4], r[5], r[6]};
+  v.rightEdges = {FormatFixed(r.edge1, 3), FormatFixed(r.edge2, 3), FormatFixed(r.edge3, 3)};
+  v.rightSlope2 = FormatFixed(r.slope2, 2) + "%";
+  v.rightWidths = {Width(r.width1), Width(r.width2), Width(r.width3)};
+  v.rightTotal = Width(r.totalWidth);
+  v.rightSlopes = {r.slope1, r.slope2, r.slope3};
   return v;
 }
 
 SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatchInput& in,
-                                     const ProgressFn& progress) {
+                                     const Progress& progress) {
   SubgradeBatchResult res;
   StationRun run;
   if (!ReadRun(msgs, in, run, res.error)) return res;
@@ -112,6 +122,7 @@ SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatch
   res.completed = true;
   std::string x, y;
   for (int i = 0; i < n; ++i) {
+    if (Cancelled(progress, i, res)) return res;
     const double s = stations.Continuous(i);
     m.StakeCoordinates(s, 0, 90);
     if (m.AlignmentStatus == 1) {
@@ -153,14 +164,14 @@ SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatch
     out += "\r\n";
     Spill(file, out);
     ++res.rows;
-    if (progress) progress(i + 1, n, s);
+    if (progress) progress.Report({1, i + 1, n, s});
   }
   Finish(msgs, file, out, res);
   return res;
 }
 
 SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const SubgradeBatchInput& in,
-                                          const ProgressFn& progress) {
+                                          const Progress& progress) {
   SubgradeBatchResult res;
   StationRun run;
   if (!ReadRun(msgs, in, run, res.error)) return res;
@@ -182,6 +193,7 @@ SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const Subgrade
   res.completed = true;
   std::string x, y;
   for (int i = 0; i < n; ++i) {
+    if (Cancelled(progress, i, res)) return res;
     const double s = stations.Continuous(i);
     const auto& r = m.SectionRecord;
     // Both sides need their section at this station; otherwise the record
@@ -195,11 +207,11 @@ SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const Subgrade
     };
     m.EdgeElevation(s, -SideQueryOffset);
     if (sectionMissing(-SideQueryOffset)) break;
-    const double h = r[0];
-    const double left[3][2] = {{-r[10], r[9]}, {-(r[1] + r[2]), r[8]}, {-r[1], r[7]}};
+    const double h = r.centre;
+    const double left[3][2] = {{-r.totalWidth, r.edge3}, {-(r.width1 + r.width2), r.edge2}, {-r.width1, r.edge1}};
     m.EdgeElevation(s, SideQueryOffset);
     if (sectionMissing(SideQueryOffset)) break;
-    const double right[3][2] = {{r[1], r[7]}, {r[1] + r[2], r[8]}, {r[10], r[9]}};
+    const double right[3][2] = {{r.width1, r.edge1}, {r.width1 + r.width2, r.edge2}, {r.totalWidth, r.edge3}};
     // A station outside the alignment has no coordinates: the batch ends there.
     m.StakeCoordinates(s, 0, 90);
     if (m.AlignmentStatus == 1) {
@@ -220,7 +232,7 @@ SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const Subgrade
     out += "\r\n";
     Spill(file, out);
     ++res.rows;
-    if (progress) progress(i + 1, n, s);
+    if (progress) progress.Report({1, i + 1, n, s});
   }
   Finish(msgs, file, out, res);
   return res;

@@ -47,15 +47,17 @@ struct SubgradeBatchResult {
   int total = 0;
   int rows = 0;
   bool completed = false;
+  bool cancelled = false;  // stopped on request; no file was written
   std::string error;
 };
 
+// A stop asked through `progress` ends either batch leaving no file.
 // Centre and edge stakes at the chosen offsets ("路基批量…csv").
 SubgradeBatchResult RunSubgradeBatch(Mxk& mxk, Messages& msgs, const SubgradeBatchInput& in,
-                                     const ProgressFn& progress = {});
+                                     const Progress& progress = {});
 // The seven section-change points of every station ("断面变化点批量…csv").
 SubgradeBatchResult RunSectionPointsBatch(Mxk& mxk, Messages& msgs, const SubgradeBatchInput& in,
-                                          const ProgressFn& progress = {});
+                                          const Progress& progress = {});
 
 // The default offsets of the screen: -13, -12.25, -6, -1, -, -, -, 12.25, 13.
 std::array<std::optional<double>, 9> DefaultSubgradeOffsets();

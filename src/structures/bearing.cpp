@@ -118,8 +118,10 @@ std::vector<Pt> PierPiles(Pt c, double t, double alpha, const std::vector<double
   return piles;
 }
 
+const char* BearingPassCaption(int pass) { return pass == 2 ? "群桩序号" : "垫石序号"; }
+
 BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingFields& f, bool pads, bool piles,
-                              const BearingProgressFn& progress, const std::function<void()>& toFront) {
+                              const Progress& progress, const std::function<void()>& toFront) {
   BearingRunResult res;
   if (!pads && !piles) {
     msgs.Show({"支座垫石和群桩基础必须至少选择一个！", "错误提示", MsgIcon::Question, MsgButtons::OkCancel, true});
@@ -133,24 +135,25 @@ BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingF
 
   // One pass over the piers; `drawPier` draws one pier's entries. False when a
   // pier outside the alignment stopped the whole action.
-  auto walk = [&](const PierRun& run, const char* caption,
-                  const std::function<void(Pt, double, BearingProgress&)>& drawPier) {
-    BearingProgress pr;
-    pr.caption = caption;
+  auto walk = [&](const PierRun& run, int pass, const std::function<void(Pt, double, ProgressStep&)>& drawPier) {
+    ProgressStep step;
+    step.pass = pass;
+    step.total = run.count;
     for (int i = 0; i < run.count; ++i) {
       const double s = run.line.Station(i);
-      pr.qzh = run.line.Text(s, prefix);
-      pr.qxh = std::to_string(i + 1) + "/" + std::to_string(run.count);
+      step.done = i + 1;
+      step.station = s;
+      step.detail = run.line.Text(s, prefix);
       mxk.StakeCoordinates(s, 0, 90);
       if (mxk.AlignmentStatus == 1) {
         res.stopStation = s;
-        msgs.Info("桩号" + pr.qzh + "的桥墩超出平曲线范围，展图在此停止！已画出的内容尚未保存。", "提示");
+        msgs.Info("桩号" + step.detail + "的桥墩超出平曲线范围，展图在此停止！已画出的内容尚未保存。", "提示");
         return false;
       }
       const Pt c{TextToNumber(mxk.StakeText[1]), TextToNumber(mxk.StakeText[2])};
       const double t = mxk.StakeRecord.azimuthRad;
       cad.ZoomCenter(Cad::SurveyToDrawing(c.x, c.y), 30);
-      drawPier(c, t, pr);
+      drawPier(c, t, step);
     }
     return true;
   };
@@ -167,10 +170,10 @@ BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingF
     const auto offsets = SplitList(f.padOffsets), axis = PairedAxisOffsets(offsets, SplitList(f.padAxisOffsets));
     const double alpha = ConvertAngle(f.padAngle, 1).number, w = TextToNumber(f.padWidth), l = TextToNumber(f.padLength);
     const std::string m = std::to_string(offsets.size());
-    const bool ok = walk(run, "垫石序号", [&](Pt c, double t, BearingProgress& pr) {
+    const bool ok = walk(run, 1, [&](Pt c, double t, ProgressStep& step) {
       for (size_t j = 0; j < offsets.size(); ++j) {
-        pr.dzh = std::to_string(j + 1) + "/" + m;
-        if (progress) progress(pr);
+        step.counter = std::to_string(j + 1) + "/" + m;
+        progress.Report(step);
         for (const PadCorners& k : PierPads(c, t, alpha, {offsets[j]}, {axis[j]}, w, l)) {
           DrawPad(cad, k);
           ++res.pads;
@@ -193,11 +196,11 @@ BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingF
     const auto offsets = SplitList(f.pileOffsets), axis = PairedAxisOffsets(offsets, SplitList(f.pileAxisOffsets));
     const double alpha = ConvertAngle(f.pileAngle, 1).number, radius = TextToNumber(f.pileDiameter) / 2;
     const std::string m = std::to_string(offsets.size());
-    const bool ok = walk(run, "群桩序号", [&](Pt c, double t, BearingProgress& pr) {
+    const bool ok = walk(run, 2, [&](Pt c, double t, ProgressStep& step) {
       cad.CadUseLayer(8);
       for (size_t j = 0; j < offsets.size(); ++j) {
-        pr.dzh = std::to_string(j + 1) + "/" + m;
-        if (progress) progress(pr);
+        step.counter = std::to_string(j + 1) + "/" + m;
+        progress.Report(step);
         for (const Pt& p : PierPiles(c, t, alpha, {offsets[j]}, {axis[j]})) {
           cad.CadCircle(Round4(p.x), Round4(p.y), radius);
           ++res.piles;

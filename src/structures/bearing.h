@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/progress.h"
 #include "structures/plan_file.h"
 
 namespace rs {
@@ -57,12 +58,9 @@ std::vector<PadCorners> PierPads(Pt c, double t, double alpha, const std::vector
 std::vector<Pt> PierPiles(Pt c, double t, double alpha, const std::vector<double>& offsets,
                           const std::vector<double>& axisOffsets);
 
-// Progress of the drawing run: pier station (QZH), pier counter (QXH), the
-// caption of DZ ("垫石序号" / "群桩序号") and the entry counter (DZH).
-struct BearingProgress {
-  std::string qzh, qxh, caption, dzh;
-};
-using BearingProgressFn = std::function<void(const BearingProgress&)>;
+// The caption of DZ for a pass of the drawing run: "垫石序号" (1, pads) or
+// "群桩序号" (2, piles).
+const char* BearingPassCaption(int pass);
 
 struct BearingRunResult {
   int pierPads = 0;   // piers whose pads were drawn
@@ -77,9 +75,11 @@ inline constexpr const char* kSpacingZero = "墩间距不能为0，请重新输�
 
 // 平面展图: draws pads and/or piles for every pier into the plan drawing, then
 // asks whether to save it. `toFront` brings the screen back to the front after
-// the drawing was attached.
+// the drawing was attached. Progress reports each entry of each pier: pass 1
+// pads, pass 2 piles; done/total count the piers (QXH), detail is the pier's
+// station (QZH), counter the entry's number among the pier's ("2/4", DZH).
 BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingFields& f, bool pads, bool piles,
-                              const BearingProgressFn& progress = {}, const std::function<void()>& toFront = {});
+                              const Progress& progress = {}, const std::function<void()>& toFront = {});
 
 // ---- Record file 支座桩基参数.txt ----
 std::vector<std::string> ReadBearingRecords(const Workspace& ws);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/point_files.h"
+#include "core/progress.h"
 #include "structures/plan_file.h"
 #include "structures/structure.h"
 
@@ -140,8 +141,6 @@ struct BridgeBatchResult {
   bool drawn = false;           // entities were added to the drawing
   bool saved = false;           // the plan drawing was saved
 };
-// Progress: the current pier's station text (QZH) and serial/count text (QXH).
-using PierProgressFn = std::function<void(const std::string& qzh, const std::string& qxh)>;
 
 // Runs over every pier from KQ to KZ by KJ (spans along the route, piers
 // named by their design stations, structures/pier_line.h): draws each into the plan drawing
@@ -150,7 +149,9 @@ using PierProgressFn = std::function<void(const std::string& qzh, const std::str
 // written so far are kept and a message names the station.
 // When `points` is given, every point written is also collected there (point
 // file of a field instrument), named by pier station and point name.
+// Progress reports each pier: detail its station text (QZH), counter its
+// serial over the count ("15/11", QXH).
 BridgeBatchResult RunBridgeBatch(Mxk& mxk, Messages& msgs, const BridgeFields& f, Cad* cad,
-                                 const PierProgressFn& progress = {}, std::vector<FieldPoint>* points = nullptr);
+                                 const Progress& progress = {}, std::vector<FieldPoint>* points = nullptr);
 
 }  // namespace rs

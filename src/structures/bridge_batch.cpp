@@ -58,7 +58,7 @@ std::filesystem::path BridgeResultPath(const Workspace& ws, const std::string& k
 }
 
 BridgeBatchResult RunBridgeBatch(Mxk& mxk, Messages& msgs, const BridgeFields& f, Cad* cad,
-                                 const PierProgressFn& progress, std::vector<FieldPoint>* points) {
+                                 const Progress& progress, std::vector<FieldPoint>* points) {
   BridgeBatchResult res;
   const Workspace& ws = mxk.workspace();
   if (cad && !AttachPlanDrawing(*cad, ws, msgs)) return res;
@@ -91,7 +91,8 @@ BridgeBatchResult RunBridgeBatch(Mxk& mxk, Messages& msgs, const BridgeFields& f
     const double serial = firstSerial + i;
     const std::string serialText = FormatGeneral(serial);
     const std::string stationText = line->Text(s, prefix);
-    if (progress) progress(stationText, serialText + "/" + FormatGeneral(n + 1));
+    if (progress)
+      progress.Report({1, i + 1, n + 1, s, stationText, serialText + "/" + FormatGeneral(n + 1)});
     PierResult pier = ComputePierPoints(mxk, s, shape);
     if (!pier.inRange) {
       res.completed = false;

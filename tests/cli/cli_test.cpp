@@ -249,6 +249,18 @@ TEST_F(Cli, EveryCommandIsDocumented) {
     EXPECT_TRUE(inReadme(calc)) << calc;
   }
   EXPECT_NE(help.find("bridge --record N --pier K"), std::string::npos);
+
+  // COMMAND --help prints that command's lines only, on standard output, before any project is needed.
+  auto arc = Run({"calc", "arc", "--help"});
+  EXPECT_EQ(arc.status, 0);
+  EXPECT_EQ(arc.out.rfind("  calc arc --x1", 0), 0u) << arc.out;
+  EXPECT_NE(arc.out.find("[--from S --to E --step D"), std::string::npos);  // its continuation line
+  EXPECT_EQ(arc.out.find("arc-chord"), std::string::npos);
+  auto bridge = Run({"bridge", "-h"});
+  EXPECT_EQ(bridge.status, 0);
+  EXPECT_NE(bridge.out.find("--pier K"), std::string::npos);
+  EXPECT_EQ(bridge.out.find("structure"), std::string::npos);
+  EXPECT_NE(Run({"calc", "--help"}).out.find("calc vcurve"), std::string::npos);
 }
 
 // The calculators from the command line: result texts per line or as JSON,

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/progress.h"
 #include "platform/messages.h"
 
 namespace rs {
@@ -256,6 +257,42 @@ TEST(Formats, SmallHelpers) {
   EXPECT_EQ(KeySigned('+'), '+');
   for (int k : {int('-'), int('+'), int('a'), int(' '), int('e')}) EXPECT_EQ(KeyUnsigned(k), 0);
   EXPECT_EQ(KeySigned('x'), 0);
+}
+
+// The percentages of the progress displays: the padded form rounds the decimal
+// text half away from zero, the plain form the binary value (0.125 is exact).
+TEST(Progress, PercentAndCountTexts) {
+  struct Case {
+    int done, total, decimals;
+    PercentForm form;
+    const char* text;
+  } cases[] = {
+      {1, 8, 1, PercentForm::Padded, "12.5%"},   {1, 800, 2, PercentForm::Padded, "00.13%"},
+      {1, 800, 2, PercentForm::Plain, "0.12%"},  {2, 3, 3, PercentForm::Plain, "66.667%"},
+      {5, 5, 1, PercentForm::Padded, "100.0%"},  {0, 0, 1, PercentForm::Padded, "00.0%"},
+      {3, 40, 1, PercentForm::Plain, "7.5%"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PercentText(c.done, c.total, c.decimals, c.form), c.text) << c.text;
+  EXPECT_EQ(CountText(3, 7), "3/7");
+}
+
+// A job asks to stop only at item 0 and every kCancelEvery-th item; a Progress
+// without parts reports nothing and never stops.
+TEST(Progress, CancelCadenceAndEmptyParts) {
+  int asked = 0, reported = 0;
+  Progress p([&](const ProgressStep&) { ++reported; }, [&] { return ++asked > 0; });
+  std::vector<int> stops;
+  for (int i = 0; i < 3 * Progress::kCancelEvery; ++i)
+    if (p.StopBefore(i)) stops.push_back(i);
+  EXPECT_EQ(stops, (std::vector<int>{0, Progress::kCancelEvery, 2 * Progress::kCancelEvery}));
+  EXPECT_EQ(asked, 3);
+  p.Report({});
+  EXPECT_EQ(reported, 1);
+  const Progress none;
+  EXPECT_FALSE(none);
+  EXPECT_TRUE(p);
+  EXPECT_FALSE(none.StopBefore(0));
+  none.Report({});
 }
 
 }  // namespace

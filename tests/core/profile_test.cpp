@@ -85,23 +85,25 @@ TEST_F(Section, BandsEdgesAndSideQuery) {
   };
   for (const auto& c : cases) EXPECT_EQ(mxk.EdgeElevation(50, c.offset), c.text) << c.offset;
   EXPECT_EQ(mxk.SectionStatus, 0);
-  EXPECT_DOUBLE_EQ(mxk.SectionRecord[10], 6);
-  EXPECT_DOUBLE_EQ(mxk.SectionRecord[9], 99.85);
-  EXPECT_DOUBLE_EQ(mxk.SectionRecord[4], -2);
+  EXPECT_DOUBLE_EQ(mxk.SectionRecord.totalWidth, 6);
+  EXPECT_DOUBLE_EQ(mxk.SectionRecord.edge3, 99.85);
+  EXPECT_DOUBLE_EQ(mxk.SectionRecord.slope1, -2);
 }
 
 TEST_F(Section, AbruptChangesMissingTablesAndOutOfRange) {
   WriteParam(kRightWidthFile, {"0,3,0,0", "100,3,0,0", "100,5,0,0", "200,5,0,0"});
   WriteParam(kRightSlopeFile, {"0,-2,0,0", "200,-2,0,0"});
   mxk.EdgeElevation(100, 100.001);
-  EXPECT_DOUBLE_EQ(mxk.SectionRecord[1], 3);
+  EXPECT_DOUBLE_EQ(mxk.SectionRecord.width1, 3);
   mxk.EdgeElevation(100.5, 100.001);
-  EXPECT_DOUBLE_EQ(mxk.SectionRecord[1], 5);
-  // Outside the width table: centre elevation, record unchanged, status 4
-  // so that callers can tell it from a computed elevation.
+  EXPECT_DOUBLE_EQ(mxk.SectionRecord.width1, 5);
+  EXPECT_TRUE(mxk.SectionRecord.filled);
+  // Outside the width table: centre elevation, record unchanged but marked
+  // unfilled, status 4 so that callers can tell it from a computed elevation.
   EXPECT_EQ(mxk.EdgeElevation(150, -2), "100");
   EXPECT_EQ(mxk.SectionStatus, 4);
-  EXPECT_DOUBLE_EQ(mxk.SectionRecord[1], 5);
+  EXPECT_DOUBLE_EQ(mxk.SectionRecord.width1, 5);
+  EXPECT_FALSE(mxk.SectionRecord.filled);
   // One row is as good as none.
   WriteParam(kLeftSlopeFile, {"0,-2,-2,-4"});
   EXPECT_EQ(mxk.EdgeElevation(50, -2), "100");

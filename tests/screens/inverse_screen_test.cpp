@@ -179,6 +179,34 @@ class InverseScreenTest : public QObject {
     Click(w, "退出");
     QTRY_VERIFY(!OpenScreen("反算"));
   }
+
+  // Esc, or closing the window, stops the batch: no file, no message, the
+  // window stays and takes input again.
+  void batchCancelsOnEscapeOrClose() {
+    ScreenProject p;
+    QWidget* w = OpenForm(*p.app, "反算");
+    std::vector<std::string> lines;
+    for (int i = 0; i < 5000; ++i) lines.push_back("P" + std::to_string(i) + ",,2100,1003,100.5");
+    const auto txt = p.Folder() / "many.txt";
+    WriteTextLines(txt, lines);
+    LoadFile(w, txt);
+    p.Msgs().Clear();
+    for (bool escape : {true, false}) {
+      QTimer::singleShot(0, w, [w, escape] {
+        if (escape) QTest::keyClick(w, Qt::Key_Escape);
+        else w->close();
+      });
+      Click(w, "批量反算");
+      QCOMPARE(Text(w, "Label8"), QString("批量已取消"));
+      QVERIFY(w->isVisible());
+      QVERIFY(Child<QProgressBar>(w, "ProgressBar1")->value() < 5000);
+    }
+    for (auto& e : std::filesystem::directory_iterator(p.app->ws.ResultFolder())) QFAIL(e.path().c_str());
+    QVERIFY(p.Msgs().shown.empty());
+    Click(w, "批量反算");
+    QCOMPARE(p.Texts(), QStringList{"批量反算计算完毕，请自行查看表格！"});
+    QCOMPARE(Lines(p.Result("批量反算1.csv")).size(), size_t(5001));
+  }
 };
 
 QTEST_MAIN(InverseScreenTest)

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "core/formats.h"
+#include "screens/app/batch_window.h"
 #include "sheet/workbook.h"
 #include "stakeout/inverse_batch.h"
 #include "platform/text_file.h"
@@ -19,6 +20,26 @@ class StakeoutScreenTest : public QObject {
   Q_OBJECT
  private slots:
   void cleanup() { CloseScreens(); }
+
+  // The one progress display of the screens: the first step and the last of
+  // each pass at once, a new pass's first step at once, the steps between only
+  // once an interval has passed (never, at 60 s), the pending one on Flush; the
+  // job's cancel query goes through its Progress.
+  void throttledProgressDisplay() {
+    std::vector<std::pair<int, int>> shown;
+    ThrottledProgress display([&](const ProgressStep& s) { shown.push_back({s.pass, s.done}); }, 60000);
+    bool stop = false;
+    const Progress p = display.Handle([&] { return stop; });
+    for (int i = 1; i <= 5; ++i) p.Report({1, i, 5});
+    for (int i = 1; i <= 3; ++i) p.Report({2, i, 4});
+    QCOMPARE(shown, (std::vector<std::pair<int, int>>{{1, 1}, {1, 5}, {2, 1}}));
+    display.Flush();
+    display.Flush();
+    QCOMPARE(shown, (std::vector<std::pair<int, int>>{{1, 1}, {1, 5}, {2, 1}, {2, 3}}));
+    QVERIFY(!p.StopBefore(0));
+    stop = true;
+    QVERIFY(p.StopBefore(0));
+  }
 
   // Stepping through a long chain's stretch keeps the pass of the station it
   // comes from: no question, and the second pass shows "#2". Breaks: a short

@@ -182,6 +182,33 @@ class SubgradeScreenTest : public QObject {
     QCOMPARE(p.Texts(), QStringList{"你确定要退出本应用程序吗？请保存好数据哦！"});
     QTRY_VERIFY(!OpenScreen("路基"));
   }
+
+  // Esc, or closing the window, stops either batch: no file (nor its temporary
+  // file), no message, the window stays and takes input again.
+  void batchesCancelOnEscapeOrClose() {
+    ScreenProject p;
+    QWidget* w = OpenForm(*p.app, "路基");
+    Set(w, "PQ", "100");
+    Set(w, "PZ", "800");
+    Set(w, "PJJ", "0.01");  // 70 001 rows: far longer than the test waits
+    for (const char* button : {"批量计算", "断面变化点计算"}) {
+      for (bool escape : {true, false}) {
+        QTimer::singleShot(0, w, [w, escape] {
+          if (escape) QTest::keyClick(w, Qt::Key_Escape);
+          else w->close();
+        });
+        Click(w, button);
+        QCOMPARE(Text(w, "Label22"), QString("批量已取消"));
+        QVERIFY(w->isVisible());
+        QVERIFY(Child<QProgressBar>(w, "ProgressBar1")->value() < 70001);
+      }
+    }
+    for (auto& e : std::filesystem::directory_iterator(p.app->ws.ResultFolder())) QFAIL(e.path().c_str());
+    QVERIFY(p.Msgs().shown.empty());
+    Set(w, "PJJ", "100");
+    Click(w, "断面变化点计算");
+    QVERIFY(std::filesystem::exists(p.Result("断面变化点批量1 [100--800].csv")));
+  }
 };
 
 QTEST_MAIN(SubgradeScreenTest)

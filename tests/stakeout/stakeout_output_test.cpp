@@ -40,7 +40,7 @@ struct Output : ::testing::Test, test::ProjectFixture {
 TEST_F(Output, StakeDrawingPolylineTicksAndLabels) {
   std::vector<std::pair<int, int>> passes;
   auto r = RunStakeDrawing(mxk, cad, msgs, {{100, 135, 10}, -3.75, true},
-                           [&](int pass, int done, int, double) { passes.push_back({pass, done}); });
+                           Progress([&](const ProgressStep& s) { passes.push_back({s.pass, s.done}); }));
   ASSERT_TRUE(r.drawn);
   EXPECT_TRUE(r.completed);
   EXPECT_EQ(r.points, 4);
@@ -130,7 +130,7 @@ TEST_F(Output, PointPlotIntoTheOpenDrawingWhenThePlanIsMissing) {
   msgs.Script(MsgAnswer::Cancel);
   msgs.Script(MsgAnswer::Ok);
   int hooked = 0, progressed = 0;
-  r = PlotPoints(ws, cad, msgs, kPoints, {[&](int, int, double) { ++progressed; }, [&] { ++hooked; }});
+  r = PlotPoints(ws, cad, msgs, kPoints, {Progress([&](const ProgressStep&) { ++progressed; }), [&] { ++hooked; }});
   EXPECT_TRUE(r.plotted);
   EXPECT_TRUE(r.saved);
   EXPECT_EQ(hooked, 1);

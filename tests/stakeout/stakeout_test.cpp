@@ -116,9 +116,9 @@ TEST_F(Batches, LongStakeBatchStreamsAndCancelsCleanly) {
   const int before = resultFiles();
   StakeBatchInput in{{0, 1000, 0.01}, 3.75, StakeMode::ThreeD, true};
   int asked = 0;
-  in.cancelled = [&] { return ++asked > 20; };
   int lastDone = 0;
-  auto r = RunStakeBatch(mxk, msgs, in, [&](int done, int, double) { lastDone = done; });
+  auto r = RunStakeBatch(mxk, msgs, in,
+                         Progress([&](const ProgressStep& s) { lastDone = s.done; }, [&] { return ++asked > 20; }));
   EXPECT_TRUE(r.cancelled);
   EXPECT_FALSE(r.written);
   EXPECT_FALSE(r.completed);
@@ -127,7 +127,6 @@ TEST_F(Batches, LongStakeBatchStreamsAndCancelsCleanly) {
   EXPECT_EQ(resultFiles(), before);
   EXPECT_TRUE(msgs.shown.empty());
 
-  in.cancelled = {};
   r = RunStakeBatch(mxk, msgs, in);
   ASSERT_TRUE(r.written);
   auto lines = FileLines(r.file);

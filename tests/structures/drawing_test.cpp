@@ -219,11 +219,11 @@ BearingFields BearingsOf(const std::string& kj) {
 
 TEST_F(Plan, PadsAndPiles) {
   SavePlan();
-  std::vector<BearingProgress> progress;
+  std::vector<ProgressStep> progress;
   int fronts = 0;
   msgs.Script(MsgAnswer::Ok);
   auto r = DrawBearings(mxk, cad, msgs, BearingsOf("30"), true, true,
-                        [&](const BearingProgress& p) { progress.push_back(p); }, [&] { ++fronts; });
+                        Progress([&](const ProgressStep& p) { progress.push_back(p); }), [&] { ++fronts; });
   ASSERT_TRUE(r.completed && r.saved);
   EXPECT_EQ(fronts, 1);
   EXPECT_EQ(r.pierPads, 4);
@@ -236,12 +236,12 @@ TEST_F(Plan, PadsAndPiles) {
   EXPECT_EQ(session.ActiveDocument()->pdmode, 2);
   EXPECT_EQ(session.ActiveDocument()->pdsize, 2);
   ASSERT_FALSE(progress.empty());
-  EXPECT_EQ(progress[0].caption, "垫石序号");
-  EXPECT_EQ(progress[0].qzh, "K0+100.000");
-  EXPECT_EQ(progress[1].dzh, "2/2");
-  EXPECT_EQ(progress.back().caption, "群桩序号");
-  EXPECT_EQ(progress.back().qxh, "4/4");
-  EXPECT_EQ(progress.back().dzh, "1/1");
+  EXPECT_STREQ(BearingPassCaption(progress[0].pass), "垫石序号");
+  EXPECT_EQ(progress[0].detail, "K0+100.000");
+  EXPECT_EQ(progress[1].counter, "2/2");
+  EXPECT_STREQ(BearingPassCaption(progress.back().pass), "群桩序号");
+  EXPECT_EQ(CountText(progress.back().done, progress.back().total), "4/4");
+  EXPECT_EQ(progress.back().counter, "1/1");
   EXPECT_EQ(msgs.Texts(), std::vector<std::string>{"您确定把【垫石群桩】加载到平面图中并保存吗？"});
   // A pad's centre lines join the midpoints of opposite sides.
   mxk.StakeCoordinates(100, 0, 90);

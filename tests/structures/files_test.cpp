@@ -355,9 +355,8 @@ TEST_F(Sample, BridgeBatchFile) {
     BridgeFields f = BridgeOf(c.kq, c.kz, c.kj, c.kx);
     if (c.pileCaps) WithPileCaps(f);
     std::vector<std::pair<std::string, std::string>> progress;
-    auto r = RunBridgeBatch(mxk, msgs, f, nullptr, [&](const std::string& qzh, const std::string& qxh) {
-      progress.emplace_back(qzh, qxh);
-    });
+    auto r = RunBridgeBatch(mxk, msgs, f, nullptr,
+                            Progress([&](const ProgressStep& p) { progress.emplace_back(p.detail, p.counter); }));
     ASSERT_TRUE(r.written);
     EXPECT_TRUE(r.completed);
     EXPECT_EQ(r.piers, c.piers);

@@ -11,8 +11,8 @@
 #include "core/formats.h"
 #include "drawing/cad.h"
 #include "plan/plan_drawing.h"
-#include "plan/result_drawing.h"
 #include "screens/app/app_context.h"
+#include "screens/app/batch_window.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
 
@@ -119,26 +119,21 @@ PlanDrawingInput PlanScreen::Input() const {
   return in;
 }
 
-void PlanScreen::Progress(int done, int total, const QString& detail) {
-  progress_->setRange(0, total > 0 ? total : 1);
-  progress_->setValue(done);
-  label2_->setText(Q(PercentText(done, total)));
-  label3_->setText(Q(CountText(done, total)));
-  label4_->setText(detail);
-  // Painted a few times a second and at the end of each pass: a long route
-  // has thousands of marks.
-  if (done < total && repainted_.isValid() && repainted_.elapsed() < 50) return;
-  repainted_.start();
-  for (QWidget* w : std::initializer_list<QWidget*>{progress_, label2_, label3_, label4_}) w->repaint();
+void PlanScreen::ShowProgress(const ProgressStep& step) {
+  progress_->setRange(0, step.total > 0 ? step.total : 1);
+  progress_->setValue(step.done);
+  label2_->setText(Q(PercentText(step.done, step.total, 1)));
+  label3_->setText(Q(CountText(step.done, step.total)));
+  label4_->setText(Q(step.detail));
 }
 
 void PlanScreen::Draw() {
-  repainted_.invalidate();
   Cad cad(&app_.drawing, app_.messages());
-  PlanDrawingResult r = DrawPlan(app_.mxk, cad, app_.messages(), Input(),
-                                 [this](int, int done, int total, const std::string& detail) {
-                                   Progress(done, total, Q(detail));
-                                 });
+  // Shown a few times a second and at the end of each pass: a long route has
+  // thousands of marks.
+  ThrottledProgress progress([this](const ProgressStep& step) { ShowProgress(step); });
+  PlanDrawingResult r = DrawPlan(app_.mxk, cad, app_.messages(), Input(), progress.Handle());
+  progress.Flush();
   if (r.drawn) label4_->setText(Q(r.timeLabel));
 }
 

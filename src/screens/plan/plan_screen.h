@@ -1,6 +1,5 @@
 #pragma once
 // 平面图: the alignment plan drawing of the current project.
-#include <QElapsedTimer>
 #include <QWidget>
 
 class QCheckBox;
@@ -13,6 +12,7 @@ namespace rs {
 
 struct AppContext;
 struct PlanDrawingInput;
+struct ProgressStep;
 
 class PlanScreen : public QWidget {
  public:
@@ -24,7 +24,7 @@ class PlanScreen : public QWidget {
  private:
   void Draw();
   void ViewPlan();
-  void Progress(int done, int total, const QString& detail);
+  void ShowProgress(const ProgressStep& step);
 
   AppContext& app_;
   QLineEdit* lk_;
@@ -35,7 +35,6 @@ class PlanScreen : public QWidget {
   QLabel* label3_;
   QLabel* label4_;
   QProgressBar* progress_;
-  QElapsedTimer repainted_;
 };
 
 }  // namespace rs

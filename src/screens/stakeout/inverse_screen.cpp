@@ -36,9 +36,9 @@ InverseScreen::InverseScreen(AppContext& app, QWidget* parent) : BatchWindow(par
   setObjectName("反算");
   setWindowTitle("反算桩号");
   Build();
-  ui::SetResultField(kk_);
-  ui::SetResultField(dd_);
-  decimals_ = InverseDecimals(S(text1_));
+  ui::SetResultField(resultStation_);
+  ui::SetResultField(resultOffset_);
+  decimals_ = InverseDecimals(S(decimalsField_));
 }
 
 void InverseScreen::Build() {
@@ -51,25 +51,25 @@ void InverseScreen::Build() {
   top->addWidget(title);
 
   auto* list = new QHBoxLayout;
-  combo1_ = new QComboBox(this);
-  combo1_->setObjectName("Combo1");
-  combo1_->setMinimumWidth(360);
-  combo1_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  label5_ = MakeLabel(this, "", "Label5");
-  label5_->setMinimumWidth(90);
-  list->addWidget(combo1_, 1);
-  list->addWidget(label5_);
+  pointList_ = new QComboBox(this);
+  pointList_->setObjectName("Combo1");
+  pointList_->setMinimumWidth(360);
+  pointList_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  pointPosition_ = MakeLabel(this, "", "Label5");
+  pointPosition_->setMinimumWidth(90);
+  list->addWidget(pointList_, 1);
+  list->addWidget(pointPosition_);
   top->addLayout(list);
 
   auto* fields = new QGroupBox(this);
   auto* g = new QGridLayout(fields);
-  uu_ = AddField(g, 0, 0, "UU", "坐标X", KeySigned);
-  vv_ = AddField(g, 0, 2, "VV", "坐标Y", KeySigned);
-  kk_ = AddField(g, 1, 0, "KK", "桩号K");
-  dd_ = AddField(g, 1, 2, "DD", "边距D");
-  text1_ = AddField(g, 2, 0, "Text1", "反算保留小数位数", KeySigned);
-  text1_->setText("3");
-  text1_->setMaximumWidth(60);
+  pointX_ = AddField(g, 0, 0, "UU", "坐标X", KeySigned);
+  pointY_ = AddField(g, 0, 2, "VV", "坐标Y", KeySigned);
+  resultStation_ = AddField(g, 1, 0, "KK", "桩号K");
+  resultOffset_ = AddField(g, 1, 2, "DD", "边距D");
+  decimalsField_ = AddField(g, 2, 0, "Text1", "反算保留小数位数", KeySigned);
+  decimalsField_->setText("3");
+  decimalsField_->setMaximumWidth(60);
   top->addWidget(fields);
 
   auto* buttons = new QHBoxLayout;
@@ -88,30 +88,30 @@ void InverseScreen::Build() {
   progress_->setTextVisible(false);
   progress_->setMaximum(1);
   progress_->setValue(0);
-  label6_ = MakeLabel(this, "", "Label6");
-  label7_ = MakeLabel(this, "", "Label7");
-  label8_ = MakeLabel(this, "", "Label8");
+  percentLabel_ = MakeLabel(this, "", "Label6");
+  countLabel_ = MakeLabel(this, "", "Label7");
+  statusLabel_ = MakeLabel(this, "", "Label8");
   p->addWidget(progress_, 0, 0, 1, 2);
-  p->addWidget(label6_, 1, 0);
-  p->addWidget(label7_, 1, 1);
-  p->addWidget(label8_, 2, 0, 1, 2);
+  p->addWidget(percentLabel_, 1, 0);
+  p->addWidget(countLabel_, 1, 1);
+  p->addWidget(statusLabel_, 2, 0, 1, 2);
   top->addLayout(p);
 
-  dkbc_ = new QFileDialog(this, "选择项目文件");
-  dkbc_->setObjectName("DKBC");
-  dkbc_->setFileMode(QFileDialog::ExistingFile);
-  dkbc_->setNameFilters({"测量数据文件(*.dat)", "文本文件(*.txt)", "点文件(*.csv *.xml)"});
+  pointFileDialog_ = new QFileDialog(this, "选择项目文件");
+  pointFileDialog_->setObjectName("DKBC");
+  pointFileDialog_->setFileMode(QFileDialog::ExistingFile);
+  pointFileDialog_->setNameFilters({"测量数据文件(*.dat)", "文本文件(*.txt)", "点文件(*.csv *.xml)"});
 
-  connect(combo1_, &QComboBox::currentIndexChanged, this, [this](int i) { Choose(i); });
-  connect(text1_, &QLineEdit::textChanged, this, [this](const QString& t) {
+  connect(pointList_, &QComboBox::currentIndexChanged, this, [this](int i) { Choose(i); });
+  connect(decimalsField_, &QLineEdit::textChanged, this, [this](const QString& t) {
     if (t.size() > 1) {
-      text1_->setText(t.left(1));  // runs this handler again with the one character
+      decimalsField_->setText(t.left(1));  // runs this handler again with the one character
       return;
     }
     decimals_ = InverseDecimals(t.toStdString());
   });
   // An old result never stands beside new coordinates.
-  for (QLineEdit* input : {uu_, vv_})
+  for (QLineEdit* input : {pointX_, pointY_})
     connect(input, &QLineEdit::textEdited, this, [this] { ClearResults(); });
   connect(one, &QPushButton::clicked, this, [this] { Single(); });
   connect(open, &QPushButton::clicked, this, [this] { Load(); });
@@ -122,21 +122,21 @@ void InverseScreen::Build() {
 }
 
 void InverseScreen::ClearResults() {
-  kk_->clear();
-  dd_->clear();
+  resultStation_->clear();
+  resultOffset_->clear();
 }
 
 void InverseScreen::Choose(int index) {
   ClearResults();
   if (index < 0) return;
-  const QStringList f = combo1_->itemText(index).split(',');
-  uu_->setText(f.value(3));
-  vv_->setText(f.value(2));
-  label5_->setText(QString::number(index + 1) + "/" + QString::number(combo1_->count()));
+  const QStringList f = pointList_->itemText(index).split(',');
+  pointX_->setText(f.value(3));
+  pointY_->setText(f.value(2));
+  pointPosition_->setText(QString::number(index + 1) + "/" + QString::number(pointList_->count()));
 }
 
 void InverseScreen::Single() {
-  if (uu_->text().isEmpty() || vv_->text().isEmpty()) {
+  if (pointX_->text().isEmpty() || pointY_->text().isEmpty()) {
     app_.messages().Error("反算的坐标数据为空！", "错误提示");
     return;
   }
@@ -147,21 +147,21 @@ void InverseScreen::Single() {
     app_.messages().Error(problem);
     return;
   }
-  auto r = InvertPoint(app_.mxk, TextToNumber(S(uu_)), TextToNumber(S(vv_)), decimals_, eq);
+  auto r = InvertPoint(app_.mxk, TextToNumber(S(pointX_)), TextToNumber(S(pointY_)), decimals_, eq);
   if (!r.found) {
     // No station and offset rather than K0+000 / 0 for a point off the route.
-    kk_->setText(Q(kAlignmentOutOfRange));
-    dd_->clear();
+    resultStation_->setText(Q(kAlignmentOutOfRange));
+    resultOffset_->clear();
     app_.messages().Error("该坐标点在平曲线范围内找不到垂足，无法反算桩号，请检查坐标！", "错误提示");
     return;
   }
-  kk_->setText(Q(r.station));
-  dd_->setText(Q(r.offset));
+  resultStation_->setText(Q(r.station));
+  resultOffset_->setText(Q(r.offset));
 }
 
 void InverseScreen::Load() {
   app_.messages().Info(kPointFileHint, "数据提示");
-  const QString file = ChooseFile(dkbc_, Q(PathToUtf8(app_.ws.ProjectFolder(app_.ws.CurrentProject))));
+  const QString file = ChooseFile(pointFileDialog_, Q(PathToUtf8(app_.ws.ProjectFolder(app_.ws.CurrentProject))));
   if (!IsPointFileName(file.toStdString())) {
     app_.messages().Show({"不支持的文件格式，只支持txt、dat格式数据！", "警告", MsgIcon::Critical, MsgButtons::Ok});
     return;
@@ -175,15 +175,15 @@ void InverseScreen::Load() {
   items.reserve(static_cast<qsizetype>(pf.lines.size()));
   for (const auto& line : pf.lines) items << Q(line);
   {
-    QSignalBlocker block(combo1_);
-    combo1_->clear();
-    combo1_->addItems(items);
+    QSignalBlocker block(pointList_);
+    pointList_->clear();
+    pointList_->addItems(items);
   }
   points_ = std::move(pf.points);
-  label5_->clear();
+  pointPosition_->clear();
   ClearResults();
   if (!items.isEmpty()) {
-    combo1_->setCurrentIndex(0);
+    pointList_->setCurrentIndex(0);
     Choose(0);
   }
 }
@@ -191,10 +191,10 @@ void InverseScreen::Load() {
 void InverseScreen::ShowProgress(int done, int total) {
   progress_->setMaximum(total);
   progress_->setValue(done);
-  label6_->setText(PercentText(done, total, 2, 1));
-  label7_->setText(QString::number(done) + "/" + QString::number(total));
+  percentLabel_->setText(Q(PercentText(done, total, 1)));
+  countLabel_->setText(Q(CountText(done, total)));
   const MeasuredPoint& p = points_[static_cast<size_t>(done - 1)];
-  label8_->setText(QString::number(done) + ":" + Q(FormatGeneral(p.x)) + "," + Q(FormatGeneral(p.y)) + "," +
+  statusLabel_->setText(QString::number(done) + ":" + Q(FormatGeneral(p.x)) + "," + Q(FormatGeneral(p.y)) + "," +
                    Q(FormatGeneral(p.z)));
 }
 
@@ -202,11 +202,12 @@ void InverseScreen::Batch() {
   Busy busy(this);
   QElapsedTimer timer;
   timer.start();
-  ThrottledProgress progress([this](int done, int total, double) { ShowProgress(done, total); });
-  auto r = RunInverseBatch(app_.mxk, app_.messages(), points_, decimals_, progress.Fn());
+  ThrottledProgress progress([this](const ProgressStep& step) { ShowProgress(step.done, step.total); });
+  auto r = RunInverseBatch(app_.mxk, app_.messages(), points_, decimals_, progress.Handle(CancelRequested()));
   progress.Flush();
+  if (r.cancelled) statusLabel_->setText("批量已取消");
   if (!r.written) return;
-  label8_->setText(ElapsedText(timer));
+  statusLabel_->setText(ElapsedText(timer));
   app_.messages().Info(InverseBatchSummary(r), "提示");
 }
 
@@ -214,13 +215,13 @@ void InverseScreen::Plot() {
   Busy busy(this);
   QElapsedTimer timer;
   timer.start();
-  ThrottledProgress progress([this](int done, int total, double) { ShowProgress(done, total); });
+  ThrottledProgress progress([this](const ProgressStep& step) { ShowProgress(step.done, step.total); });
   Cad cad(&app_.drawing, app_.messages());
   PointPlotHooks hooks;
-  hooks.progress = progress.Fn();
+  hooks.progress = progress.Handle();
   hooks.plotted = [&] {
     progress.Flush();
-    label8_->setText(ElapsedText(timer));
+    statusLabel_->setText(ElapsedText(timer));
   };
   PlotPoints(app_.ws, cad, app_.messages(), points_, hooks);
 }

@@ -3,7 +3,7 @@
 // points from a data collector, with a CSV table and a plot into the plan drawing.
 #include <vector>
 
-#include "screens/stakeout/batch_window.h"
+#include "screens/app/batch_window.h"
 #include "stakeout/inverse_batch.h"
 
 class QComboBox;
@@ -33,11 +33,19 @@ class InverseScreen : public BatchWindow {
   AppContext& app_;
   int decimals_ = 3;
   std::vector<MeasuredPoint> points_;
-  QComboBox* combo1_;
-  QLabel *label5_, *label6_, *label7_, *label8_;
-  QLineEdit *uu_, *vv_, *kk_, *dd_, *text1_;
-  QProgressBar* progress_;
-  QFileDialog* dkbc_;
+  // Controls by what they hold; the form's control code (the objectName) in the comment.
+  QComboBox* pointList_;          // Combo1: lines of the loaded point file
+  QLabel* pointPosition_;         // Label5: "i/n" of the chosen line
+  QLabel* percentLabel_;          // Label6
+  QLabel* countLabel_;            // Label7: "done/total"
+  QLabel* statusLabel_;           // Label8: point being computed, elapsed time, 批量已取消
+  QLineEdit* pointX_;             // UU: measured X
+  QLineEdit* pointY_;             // VV: measured Y
+  QLineEdit* resultStation_;      // KK
+  QLineEdit* resultOffset_;       // DD
+  QLineEdit* decimalsField_;      // Text1: decimals of the results
+  QProgressBar* progress_;        // ProgressBar1
+  QFileDialog* pointFileDialog_;  // DKBC
 };
 
 }  // namespace rs

@@ -45,48 +45,48 @@ void StakeoutScreen::Build() {
   using ui::MakeLabel;
   auto* top = new QVBoxLayout(this);
 
-  label13_ = MakeLabel(this, "", "Label13");
-  label13_->setAlignment(Qt::AlignCenter);
-  QFont f = label13_->font();
+  rangeLabel_ = MakeLabel(this, "", "Label13");
+  rangeLabel_->setAlignment(Qt::AlignCenter);
+  QFont f = rangeLabel_->font();
   f.setBold(true);
-  label13_->setFont(f);
-  top->addWidget(label13_);
+  rangeLabel_->setFont(f);
+  top->addWidget(rangeLabel_);
 
   auto* choices = new QGroupBox(this);
   auto* c = new QHBoxLayout(choices);
-  option1_ = new QRadioButton("坐标计算", choices);
-  option2_ = new QRadioButton("高程计算", choices);
-  option3_ = new QRadioButton("三维计算", choices);
-  option1_->setObjectName("Option1");
-  option2_->setObjectName("Option2");
-  option3_->setObjectName("Option3");
+  coordOption_ = new QRadioButton("坐标计算", choices);
+  elevationOption_ = new QRadioButton("高程计算", choices);
+  threeDOption_ = new QRadioButton("三维计算", choices);
+  coordOption_->setObjectName("Option1");
+  elevationOption_->setObjectName("Option2");
+  threeDOption_->setObjectName("Option3");
   auto* group = new QButtonGroup(this);
   int id = 1;
-  for (auto* o : {option1_, option2_, option3_}) {
+  for (auto* o : {coordOption_, elevationOption_, threeDOption_}) {
     group->addButton(o, id++);
     c->addWidget(o);
   }
   c->addStretch();
-  check2_ = new QCheckBox("边桩高程", choices);
-  check2_->setObjectName("Check2");
-  check1_ = new QCheckBox("标注桩号", choices);
-  check1_->setObjectName("Check1");
-  c->addWidget(check2_);
-  c->addWidget(check1_);
+  edgeElevation_ = new QCheckBox("边桩高程", choices);
+  edgeElevation_->setObjectName("Check2");
+  labelStations_ = new QCheckBox("标注桩号", choices);
+  labelStations_->setObjectName("Check1");
+  c->addWidget(edgeElevation_);
+  c->addWidget(labelStations_);
   top->addWidget(choices);
 
   auto* single = new QGroupBox(this);
   auto* g = new QGridLayout(single);
-  ppp_ = AddField(g, 0, 0, "PPP", "所求桩号", KeySigned);
-  ddd_ = AddField(g, 0, 2, "DDD", "边    距", KeySigned);
-  zjj_ = AddField(g, 1, 0, "ZJJ", "转    角", KeySigned);
-  pp_ = AddField(g, 1, 2, "PP", "桩号间距", KeySigned);
-  xx_ = AddField(g, 2, 0, "XX", "X  坐  标", KeySigned);
-  yy_ = AddField(g, 2, 2, "YY", "Y  坐  标", KeySigned);
-  zz_ = AddField(g, 3, 0, "ZZ", "Z  高  程", KeySigned);
-  mm_ = AddField(g, 3, 2, "MM", "切线方位角", KeySigned);
-  zjj_->setText("90");
-  pp_->setText("10");
+  station_ = AddField(g, 0, 0, "PPP", "所求桩号", KeySigned);
+  offset_ = AddField(g, 0, 2, "DDD", "边    距", KeySigned);
+  angle_ = AddField(g, 1, 0, "ZJJ", "转    角", KeySigned);
+  stationStep_ = AddField(g, 1, 2, "PP", "桩号间距", KeySigned);
+  resultX_ = AddField(g, 2, 0, "XX", "X  坐  标", KeySigned);
+  resultY_ = AddField(g, 2, 2, "YY", "Y  坐  标", KeySigned);
+  resultZ_ = AddField(g, 3, 0, "ZZ", "Z  高  程", KeySigned);
+  resultAzimuth_ = AddField(g, 3, 2, "MM", "切线方位角", KeySigned);
+  angle_->setText("90");
+  stationStep_->setText("10");
   auto* singleButtons = new QHBoxLayout;
   auto* one = MakeButton(single, "单点计算", "单点计算(&A)");
   auto* prev = MakeButton(single, "上一桩号", "上一桩号(&S)");
@@ -97,11 +97,11 @@ void StakeoutScreen::Build() {
 
   auto* batch = new QGroupBox(this);
   auto* b = new QGridLayout(batch);
-  text1_ = AddField(b, 0, 0, "Text1", "起点桩号", KeySigned);
-  text2_ = AddField(b, 0, 2, "Text2", "终点桩号", KeySigned);
-  text3_ = AddField(b, 1, 0, "Text3", "边    距", KeySigned);
-  text4_ = AddField(b, 1, 2, "Text4", "桩号间距", KeySigned);
-  text4_->setText("10");
+  batchFrom_ = AddField(b, 0, 0, "Text1", "起点桩号", KeySigned);
+  batchTo_ = AddField(b, 0, 2, "Text2", "终点桩号", KeySigned);
+  batchOffset_ = AddField(b, 1, 0, "Text3", "边    距", KeySigned);
+  batchStep_ = AddField(b, 1, 2, "Text4", "桩号间距", KeySigned);
+  batchStep_->setText("10");
   auto* batchButtons = new QHBoxLayout;
   auto* run = MakeButton(batch, "批量计算", "批量计算(&D)");
   auto* draw = MakeButton(batch, "批量成图", "批量成图(&T)");
@@ -116,18 +116,18 @@ void StakeoutScreen::Build() {
   progress_->setMaximum(1);
   progress_->setValue(0);
   b->addWidget(progress_, 3, 0, 1, 4);
-  label15_ = MakeLabel(batch, "", "Label15");
-  label16_ = MakeLabel(batch, "", "Label16");
-  label17_ = MakeLabel(batch, "", "Label17");
-  label18_ = MakeLabel(batch, "", "Label18");
-  label19_ = MakeLabel(batch, "", "Label19");
-  label20_ = MakeLabel(batch, "", "Label20");
-  b->addWidget(label15_, 4, 0, 1, 2);
-  b->addWidget(label16_, 4, 2, 1, 2);
-  b->addWidget(label17_, 5, 0, 1, 4);
-  b->addWidget(label18_, 6, 0, 1, 2);
-  b->addWidget(label19_, 6, 2, 1, 2);
-  b->addWidget(label20_, 7, 0, 1, 4);
+  percentLabel_ = MakeLabel(batch, "", "Label15");
+  countLabel_ = MakeLabel(batch, "", "Label16");
+  runLabel_ = MakeLabel(batch, "", "Label17");
+  startLabel_ = MakeLabel(batch, "", "Label18");
+  endLabel_ = MakeLabel(batch, "", "Label19");
+  statusLabel_ = MakeLabel(batch, "", "Label20");
+  b->addWidget(percentLabel_, 4, 0, 1, 2);
+  b->addWidget(countLabel_, 4, 2, 1, 2);
+  b->addWidget(runLabel_, 5, 0, 1, 4);
+  b->addWidget(startLabel_, 6, 0, 1, 2);
+  b->addWidget(endLabel_, 6, 2, 1, 2);
+  b->addWidget(statusLabel_, 7, 0, 1, 4);
   // Where the stake list's workbook went.
   listFile_ = MakeLabel(batch, "", "表格文件");
   listFile_->setWordWrap(true);
@@ -143,15 +143,15 @@ void StakeoutScreen::Build() {
   bottom->addWidget(quit);
   top->addLayout(bottom);
 
-  bdp_ = new QFileDialog(this, "选择项目文件");
-  bdp_->setObjectName("BDP");
-  bdp_->setFileMode(QFileDialog::ExistingFile);
-  bdp_->setNameFilters({"批量正算文件Excel2003(*.xls)", "批量正算文件Exxel2007(*.xlsx)"});
+  listDialog_ = new QFileDialog(this, "选择项目文件");
+  listDialog_->setObjectName("BDP");
+  listDialog_->setFileMode(QFileDialog::ExistingFile);
+  listDialog_->setNameFilters({"批量正算文件Excel2003(*.xls)", "批量正算文件Exxel2007(*.xlsx)"});
 
   // An old result never stands beside new input.
-  for (QLineEdit* input : {ppp_, ddd_, zjj_})
+  for (QLineEdit* input : {station_, offset_, angle_})
     connect(input, &QLineEdit::textEdited, this, [this] { ClearResults(); });
-  connect(check2_, &QCheckBox::toggled, this, [this] { ClearResults(); });
+  connect(edgeElevation_, &QCheckBox::toggled, this, [this] { ClearResults(); });
   connect(group, &QButtonGroup::idToggled, this, [this](int which, bool on) {
     if (on) OnOption(which);
   });
@@ -169,24 +169,24 @@ void StakeoutScreen::Build() {
 }
 
 void StakeoutScreen::Open() {
-  check2_->setChecked(true);
-  for (auto* e : {xx_, yy_, zz_, mm_}) ui::SetResultField(e);
-  option1_->setChecked(true);
+  edgeElevation_->setChecked(true);
+  for (auto* e : {resultX_, resultY_, resultZ_, resultAzimuth_}) ui::SetResultField(e);
+  coordOption_->setChecked(true);
   Mxk& m = app_.mxk;
   m.RefreshRanges();
   const StationEquation eq = ProjectStationEquation(m, nullptr);
   if (eq.Empty()) {
-    label13_->setText(LabelText(RangeLabel(m, app_.ws.StationPrefix, true)));
-    text1_->setText(Q(FormatGeneral(CeilTen(m.CommonStartStation))));
-    text2_->setText(Q(FormatGeneral(FloorTen(m.CommonEndStation))));
+    rangeLabel_->setText(LabelText(RangeLabel(m, app_.ws.StationPrefix, true)));
+    batchFrom_->setText(Q(FormatGeneral(CeilTen(m.CommonStartStation))));
+    batchTo_->setText(Q(FormatGeneral(FloorTen(m.CommonEndStation))));
     return;
   }
   // With station equations the range and the batch ends are design stations.
   const std::string& prefix = app_.ws.StationPrefix;
   const DesignStation a = eq.ToDesign(m.CommonStartStation), b = eq.ToDesign(m.CommonEndStation);
-  label13_->setText(LabelText("【平竖：" + eq.Text(a, prefix, true) + "～" + eq.Text(b, prefix, true) + "】"));
-  text1_->setText(Q(FormatGeneral(CeilTen(a.station))));
-  text2_->setText(Q(FormatGeneral(FloorTen(b.station))));
+  rangeLabel_->setText(LabelText("【平竖：" + eq.Text(a, prefix, true) + "～" + eq.Text(b, prefix, true) + "】"));
+  batchFrom_->setText(Q(FormatGeneral(CeilTen(a.station))));
+  batchTo_->setText(Q(FormatGeneral(FloorTen(b.station))));
 }
 
 bool StakeoutScreen::Stations(StationEquation& eq) {
@@ -197,20 +197,20 @@ bool StakeoutScreen::Stations(StationEquation& eq) {
 }
 
 void StakeoutScreen::ClearResults() {
-  for (auto* e : {xx_, yy_, zz_, mm_}) e->clear();
+  for (auto* e : {resultX_, resultY_, resultZ_, resultAzimuth_}) e->clear();
 }
 
 void StakeoutScreen::OnOption(int option) {
   ClearResults();
   const bool plan = option != 2, elevation = option != 1;
-  for (auto* e : {zjj_, xx_, yy_, mm_}) e->setEnabled(plan);
-  zz_->setEnabled(elevation);
+  for (auto* e : {angle_, resultX_, resultY_, resultAzimuth_}) e->setEnabled(plan);
+  resultZ_->setEnabled(elevation);
 }
 
 int StakeoutScreen::Option() const {
-  if (option1_->isChecked()) return 1;
-  if (option2_->isChecked()) return 2;
-  if (option3_->isChecked()) return 3;
+  if (coordOption_->isChecked()) return 1;
+  if (elevationOption_->isChecked()) return 2;
+  if (threeDOption_->isChecked()) return 3;
   return 0;
 }
 
@@ -224,25 +224,26 @@ void StakeoutScreen::Single() {
   // pass, and the second is written into the field ("690#2").
   StationEquation eq;
   if (!Stations(eq)) return;
-  const std::string typed = S(ppp_);
+  const std::string typed = S(station_);
   const auto d = ChooseFieldStation(eq, typed, app_.messages(), app_.ws.StationPrefix);
   if (!d) return;
-  if (d->second && !DesignStationOrNumber(typed).second) ppp_->setText(Q(FormatGeneral(d->station)) + kSecondOccurrenceMark);
+  if (d->second && !DesignStationOrNumber(typed).second)
+    station_->setText(Q(FormatGeneral(d->station)) + kSecondOccurrenceMark);
   ShowPoint(eq, *d);
 }
 
 void StakeoutScreen::ShowPoint(const StationEquation& eq, DesignStation d) {
   const int option = Option();
   shown_ = d;
-  shownText_ = ppp_->text();
-  auto r = ComputeStakePoint(app_.mxk, static_cast<StakeMode>(option), eq.ToContinuous(d).station, N(ddd_), N(zjj_),
-                             check2_->isChecked());
+  shownText_ = station_->text();
+  auto r = ComputeStakePoint(app_.mxk, static_cast<StakeMode>(option), eq.ToContinuous(d).station, N(offset_), N(angle_),
+                             edgeElevation_->isChecked());
   if (option != 2) {
-    xx_->setText(Q(r.x));
-    yy_->setText(Q(r.y));
-    mm_->setText(Q(r.azimuth));
+    resultX_->setText(Q(r.x));
+    resultY_->setText(Q(r.y));
+    resultAzimuth_->setText(Q(r.azimuth));
   }
-  if (option != 1) zz_->setText(Q(r.z));
+  if (option != 1) resultZ_->setText(Q(r.z));
 }
 
 void StakeoutScreen::Step(int direction) {
@@ -253,15 +254,15 @@ void StakeoutScreen::Step(int direction) {
   // asks once. The step stops at each break and walks a long chain's stretch
   // on both passes, so the station it lands on knows its pass.
   std::optional<DesignStation> from;
-  if (shown_ && ppp_->text() == shownText_)
+  if (shown_ && station_->text() == shownText_)
     from = shown_;
   else
-    from = ChooseFieldStation(eq, S(ppp_), app_.messages(), app_.ws.StationPrefix);
+    from = ChooseFieldStation(eq, S(station_), app_.messages(), app_.ws.StationPrefix);
   if (!from) return;
-  const auto to = StepDesignStation(eq, *from, direction * N(pp_), app_.mxk.CommonStartStation,
+  const auto to = StepDesignStation(eq, *from, direction * N(stationStep_), app_.mxk.CommonStartStation,
                                     app_.mxk.CommonEndStation);
   if (!to) return;
-  ppp_->setText(Q(FormatGeneral(to->station)) + (to->second ? kSecondOccurrenceMark : ""));
+  station_->setText(Q(FormatGeneral(to->station)) + (to->second ? kSecondOccurrenceMark : ""));
   if (Option() == 0) {
     app_.messages().Info(kNoOption, "提示");
     return;
@@ -272,12 +273,12 @@ void StakeoutScreen::Step(int direction) {
 void StakeoutScreen::ShowProgress(int done, int total, const QString& percent) {
   progress_->setMaximum(total);
   progress_->setValue(done);
-  label15_->setText(percent);
-  label16_->setText(QString::number(done) + "/" + QString::number(total));
+  percentLabel_->setText(percent);
+  countLabel_->setText(Q(CountText(done, total)));
 }
 
 bool StakeoutScreen::RunEnds(StationRun& run) {
-  run = {N(text1_), N(text2_), N(text4_)};
+  run = {N(batchFrom_), N(batchTo_), N(batchStep_)};
   StationEquation eq;
   if (!Stations(eq)) return false;
   if (eq.Empty()) return true;
@@ -294,10 +295,10 @@ void StakeoutScreen::EndLabels(const StationRun& run, double last, const QDateTi
                                const QElapsedTimer& timer) {
   const std::string& prefix = app_.ws.StationPrefix;
   const StationEquation eq = ProjectStationEquation(app_.mxk, nullptr);
-  label17_->setText(Q("[" + eq.Text({run.from, run.fromSecond}, prefix) + "--" + eq.Format(last, prefix) + "]"));
-  label18_->setText("开始时间:" + DateTimeText(start));
-  label19_->setText("结束时间:" + DateTimeText(QDateTime::currentDateTime()));
-  label20_->setText(ElapsedText(timer));
+  runLabel_->setText(Q("[" + eq.Text({run.from, run.fromSecond}, prefix) + "--" + eq.Format(last, prefix) + "]"));
+  startLabel_->setText("开始时间:" + DateTimeText(start));
+  endLabel_->setText("结束时间:" + DateTimeText(QDateTime::currentDateTime()));
+  statusLabel_->setText(ElapsedText(timer));
 }
 
 void StakeoutScreen::Batch() {
@@ -312,23 +313,23 @@ void StakeoutScreen::Batch() {
   timer.start();
   StakeBatchInput in;
   if (!RunEnds(in.run)) return;
-  in.offset = N(text3_);
+  in.offset = N(batchOffset_);
   in.mode = static_cast<StakeMode>(option);
-  in.edgeElevation = check2_->isChecked();
-  ThrottledProgress progress([&](int done, int total, double) {
-    const double p = 100.0 * done / total;
-    ShowProgress(done, total,
-                 option == 1 ? PercentText(done, total, 2, 1) : Q(FormatFixed(p, option == 2 ? 2 : 3)) + "%");
+  in.edgeElevation = edgeElevation_->isChecked();
+  // Coordinates show one decimal, padded; elevations two and 3D three.
+  ThrottledProgress progress([&](const ProgressStep& step) {
+    ShowProgress(step.done, step.total,
+                 Q(option == 1 ? PercentText(step.done, step.total, 1)
+                               : PercentText(step.done, step.total, option == 2 ? 2 : 3, PercentForm::Plain)));
   });
   // Coordinates also go to a point file when a format is chosen (the
   // elevation mode has none).
   const auto format = ChosenPointFormat(pointFormat_);
   std::vector<FieldPoint> points;
   if (format && in.mode != StakeMode::Elevation) in.points = &points;
-  in.cancelled = CancelRequested();
-  auto r = RunStakeBatch(app_.mxk, app_.messages(), in, progress.Fn());
+  auto r = RunStakeBatch(app_.mxk, app_.messages(), in, progress.Handle(CancelRequested()));
   progress.Flush();
-  if (r.cancelled) label20_->setText("批量已取消");
+  if (r.cancelled) statusLabel_->setText("批量已取消");
   // The file written, also when the run stopped early with the rows before.
   if (r.written) listFile_->setText("批量计算结果：" + Q(PathToUtf8(r.file)));
   if (r.written && r.completed) EndLabels(in.run, r.lastStation, start, timer);
@@ -345,24 +346,16 @@ void StakeoutScreen::Draw() {
   timer.start();
   StakeDrawingInput in;
   if (!RunEnds(in.run)) return;
-  in.offset = N(text3_);
-  in.labels = check1_->isChecked();
+  in.offset = N(batchOffset_);
+  in.labels = labelStations_->isChecked();
   Cad cad(&app_.drawing, app_.messages());
   const StationEquation drawEq = ProjectStationEquation(app_.mxk, nullptr);
-  int pass = 1;
-  ThrottledProgress progress([&](int done, int total, double k) {
-    ShowProgress(done, total, PercentText(done, total, 2, 2));
-    label20_->setText((pass == 1 ? "算" : "图") + Q(drawEq.Format(k, app_.ws.StationPrefix)));
+  // Pass 1 computes ("算"), pass 2 labels ("图"); the labelling pass shows its first station at once.
+  ThrottledProgress progress([&](const ProgressStep& step) {
+    ShowProgress(step.done, step.total, Q(PercentText(step.done, step.total, 2)));
+    statusLabel_->setText((step.pass == 1 ? "算" : "图") + Q(drawEq.Format(step.station, app_.ws.StationPrefix)));
   });
-  auto r = RunStakeDrawing(app_.mxk, cad, app_.messages(), in, [&](int p, int done, int total, double k) {
-    // The labelling pass shows its first station at once.
-    const bool newPass = p != pass;
-    if (newPass) {
-      progress.Flush();
-      pass = p;
-    }
-    progress.Report(done, total, k, newPass);
-  });
+  auto r = RunStakeDrawing(app_.mxk, cad, app_.messages(), in, progress.Handle());
   progress.Flush();
   if (!r.drawn) return;
   EndLabels(in.run, r.lastStation, start, timer);
@@ -371,7 +364,7 @@ void StakeoutScreen::Draw() {
 
 void StakeoutScreen::ExcelList() {
   app_.messages().Info(kStakeListHint, "数据提示");
-  const QString file = ChooseFile(bdp_, Q(PathToUtf8(app_.ws.ProjectFolder(app_.ws.CurrentProject))));
+  const QString file = ChooseFile(listDialog_, Q(PathToUtf8(app_.ws.ProjectFolder(app_.ws.CurrentProject))));
   if (!IsStakeListFileName(file.toStdString())) return;
   Busy busy(this);
   auto r = RunStakeList(app_.mxk, app_.messages(), PathFromUtf8(file.toStdString()));

@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <optional>
 
-#include "screens/stakeout/batch_window.h"
+#include "screens/app/batch_window.h"
 #include "core/station_equation.h"
 #include "stakeout/stake_batch.h"
 
@@ -47,13 +47,34 @@ class StakeoutScreen : public BatchWindow {
   bool RunEnds(StationRun& run);
 
   AppContext& app_;
-  QLineEdit *ppp_, *ddd_, *zjj_, *pp_, *xx_, *yy_, *zz_, *mm_;
-  QLineEdit *text1_, *text2_, *text3_, *text4_;
-  QRadioButton *option1_, *option2_, *option3_;
-  QCheckBox *check1_, *check2_;
-  QLabel *label13_, *label15_, *label16_, *label17_, *label18_, *label19_, *label20_, *listFile_;
-  QProgressBar* progress_;
-  QFileDialog* bdp_;
+  // Controls by what they hold; the form's control code (the objectName) in the comment.
+  QLineEdit* station_;        // PPP: station of the single computation
+  QLineEdit* offset_;         // DDD: its offset, left negative
+  QLineEdit* angle_;          // ZJJ: angle to the tangent, D.MMSS
+  QLineEdit* stationStep_;    // PP: step of 上一桩号 / 下一桩号
+  QLineEdit* resultX_;        // XX
+  QLineEdit* resultY_;        // YY
+  QLineEdit* resultZ_;        // ZZ
+  QLineEdit* resultAzimuth_;  // MM: tangent azimuth
+  QLineEdit* batchFrom_;      // Text1
+  QLineEdit* batchTo_;        // Text2
+  QLineEdit* batchOffset_;    // Text3
+  QLineEdit* batchStep_;      // Text4
+  QRadioButton* coordOption_;      // Option1: 坐标计算
+  QRadioButton* elevationOption_;  // Option2: 高程计算
+  QRadioButton* threeDOption_;     // Option3: 三维计算
+  QCheckBox* labelStations_;  // Check1: 标注桩号 (drawing)
+  QCheckBox* edgeElevation_;  // Check2: 边桩高程
+  QLabel* rangeLabel_;        // Label13: station ranges of the project
+  QLabel* percentLabel_;      // Label15
+  QLabel* countLabel_;        // Label16: "done/total"
+  QLabel* runLabel_;          // Label17: "[first--last]" of a finished run
+  QLabel* startLabel_;        // Label18: 开始时间
+  QLabel* endLabel_;          // Label19: 结束时间
+  QLabel* statusLabel_;       // Label20: station while drawing, elapsed time, 批量已取消
+  QLabel* listFile_;          // 表格文件: the file a batch or stake list wrote
+  QProgressBar* progress_;    // ProgressBar1
+  QFileDialog* listDialog_;   // BDP: the stake-list workbook
   QComboBox* pointFormat_;  // point file of the batch for field instruments
   // The station last computed and the text it was shown with: stepping keeps its pass.
   std::optional<DesignStation> shown_;

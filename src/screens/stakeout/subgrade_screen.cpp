@@ -173,9 +173,9 @@ void SubgradeScreen::Build() {
 
   auto* step = new QHBoxLayout;
   auto* stepGrid = new QGridLayout;
-  pd_ = AddField(stepGrid, 0, 0, "PD", "断面桩号:", KeySigned);
-  pdj_ = AddField(stepGrid, 0, 2, "PDJ", "桩间距:", KeyUnsigned);
-  pdj_->setText("10");
+  sectionStation_ = AddField(stepGrid, 0, 0, "PD", "断面桩号:", KeySigned);
+  sectionStep_ = AddField(stepGrid, 0, 2, "PDJ", "桩间距:", KeyUnsigned);
+  sectionStep_->setText("10");
   step->addLayout(stepGrid);
   auto* prev = MakeButton(this, "上一桩号", "上一桩号(&S)");
   auto* next = MakeButton(this, "下一桩号", "下一桩号(&Z)");
@@ -187,15 +187,15 @@ void SubgradeScreen::Build() {
   auto* batch = new QGroupBox(this);
   auto* b = new QVBoxLayout(batch);
   auto* runGrid = new QGridLayout;
-  label11_ = MakeLabel(batch, "起点桩号:", "Label11");
-  pq_ = ui::MakeField(batch, "PQ", KeySigned);
-  label11_->setBuddy(pq_);
-  runGrid->addWidget(label11_, 0, 0);
-  runGrid->addWidget(pq_, 0, 1);
-  pz_ = AddField(runGrid, 0, 2, "PZ", "终点桩号:", KeySigned);
-  pjj_ = AddField(runGrid, 1, 0, "PJJ", "桩号间距:", KeySigned);
-  ph_ = AddField(runGrid, 1, 2, "PH", "结构层厚:", KeySigned);
-  pjj_->setText("10");
+  rangeLabel_ = MakeLabel(batch, "起点桩号:", "Label11");
+  batchFrom_ = ui::MakeField(batch, "PQ", KeySigned);
+  rangeLabel_->setBuddy(batchFrom_);
+  runGrid->addWidget(rangeLabel_, 0, 0);
+  runGrid->addWidget(batchFrom_, 0, 1);
+  batchTo_ = AddField(runGrid, 0, 2, "PZ", "终点桩号:", KeySigned);
+  batchStep_ = AddField(runGrid, 1, 0, "PJJ", "桩号间距:", KeySigned);
+  thickness_ = AddField(runGrid, 1, 2, "PH", "结构层厚:", KeySigned);
+  batchStep_->setText("10");
   b->addLayout(runGrid);
 
   auto* offsetGrid = new QGridLayout;
@@ -233,10 +233,10 @@ void SubgradeScreen::Build() {
   progress_->setValue(0);
   b->addWidget(progress_);
   auto* labels2 = new QHBoxLayout;
-  label20_ = MakeLabel(batch, "", "Label20");
-  label21_ = MakeLabel(batch, "", "Label21");
-  label22_ = MakeLabel(batch, "", "Label22");
-  for (auto* l : {label20_, label21_, label22_}) labels2->addWidget(l, 1);
+  percentLabel_ = MakeLabel(batch, "", "Label20");
+  countLabel_ = MakeLabel(batch, "", "Label21");
+  statusLabel_ = MakeLabel(batch, "", "Label22");
+  for (auto* l : {percentLabel_, countLabel_, statusLabel_}) labels2->addWidget(l, 1);
   b->addLayout(labels2);
   top->addWidget(batch);
 
@@ -258,12 +258,12 @@ void SubgradeScreen::Open() {
   const StationEquation eq = ProjectStationEquation(m, nullptr);
   const std::string& prefix = app_.ws.StationPrefix;
   const DesignStation a = eq.ToDesign(m.CommonStartStation), b = eq.ToDesign(m.CommonEndStation);
-  label11_->setText(LabelText(eq.Empty() ? RangeLabel(m, prefix, false)
+  rangeLabel_->setText(LabelText(eq.Empty() ? RangeLabel(m, prefix, false)
                                          : "【平竖：" + eq.Text(a, prefix) + "～" + eq.Text(b, prefix) + "】"));
   const QString start = Q(FormatGeneral(CeilTen(a.station)));
-  pd_->setText(start);
-  pq_->setText(start);
-  pz_->setText(Q(FormatGeneral(FloorTen(b.station))));
+  sectionStation_->setText(start);
+  batchFrom_->setText(start);
+  batchTo_->setText(Q(FormatGeneral(FloorTen(b.station))));
   ShowSection(m.CommonStartStation);
 }
 
@@ -283,17 +283,17 @@ void SubgradeScreen::Step(int direction) {
   // chain's stretch asks once); the step stops at each break and walks the
   // stretch on both passes, writing "#2" for the second.
   std::optional<DesignStation> from;
-  if (shown_ && pd_->text() == shownText_)
+  if (shown_ && sectionStation_->text() == shownText_)
     from = shown_;
   else
-    from = ChooseFieldStation(eq, S(pd_), app_.messages(), app_.ws.StationPrefix);
+    from = ChooseFieldStation(eq, S(sectionStation_), app_.messages(), app_.ws.StationPrefix);
   if (!from) return;
-  const auto to = StepDesignStation(eq, *from, direction * N(pdj_), app_.mxk.CommonStartStation,
+  const auto to = StepDesignStation(eq, *from, direction * N(sectionStep_), app_.mxk.CommonStartStation,
                                     app_.mxk.CommonEndStation);
   if (!to) return;
-  pd_->setText(Q(FormatGeneral(to->station)) + (to->second ? kSecondOccurrenceMark : ""));
+  sectionStation_->setText(Q(FormatGeneral(to->station)) + (to->second ? kSecondOccurrenceMark : ""));
   shown_ = *to;
-  shownText_ = pd_->text();
+  shownText_ = sectionStation_->text();
   ShowSection(eq.ToContinuous(*to).station);
 }
 
@@ -316,15 +316,22 @@ bool SubgradeScreen::DesignEnds(std::string& from, std::string& to) {
 
 SubgradeBatchInput SubgradeScreen::Input() const {
   SubgradeBatchInput in;
-  in.from = S(pq_);
-  in.to = S(pz_);
-  in.step = S(pjj_);
-  in.thickness = N(ph_);
+  in.from = S(batchFrom_);
+  in.to = S(batchTo_);
+  in.step = S(batchStep_);
+  in.thickness = N(thickness_);
   for (size_t i = 0; i < 9; ++i) {
     const QLineEdit* e = offsets_[i];
     in.offsets[i] = e->text().isEmpty() ? std::nullopt : std::optional<double>(N(e));
   }
   return in;
+}
+
+void SubgradeScreen::ShowProgress(const ProgressStep& step) {
+  progress_->setMaximum(step.total);
+  progress_->setValue(step.done);
+  percentLabel_->setText(Q(PercentText(step.done, step.total, 1)));
+  countLabel_->setText(Q(CountText(step.done, step.total)));
 }
 
 void SubgradeScreen::RunBatch(bool sectionPoints) {
@@ -333,25 +340,24 @@ void SubgradeScreen::RunBatch(bool sectionPoints) {
   QElapsedTimer timer;
   timer.start();
   const std::string& prefix = app_.ws.StationPrefix;
-  ThrottledProgress progress([&](int done, int total, double s) {
-    progress_->setMaximum(total);
-    progress_->setValue(done);
-    label20_->setText(PercentText(done, total, 2, 1));
-    label21_->setText(QString::number(done) + "/" + QString::number(total));
-    label22_->setText(Q(eq.Format(s, prefix)));
+  ThrottledProgress progress([&](const ProgressStep& step) {
+    ShowProgress(step);
+    statusLabel_->setText(Q(eq.Format(step.station, prefix)));
   });
   SubgradeBatchInput in = Input();
   if (!DesignEnds(in.from, in.to)) return;
   const auto format = ChosenPointFormat(pointFormat_);
   std::vector<FieldPoint> fieldPoints;
   if (format) in.points = &fieldPoints;
-  auto r = sectionPoints ? RunSectionPointsBatch(app_.mxk, app_.messages(), in, progress.Fn())
-                         : RunSubgradeBatch(app_.mxk, app_.messages(), in, progress.Fn());
+  const Progress handle = progress.Handle(CancelRequested());
+  auto r = sectionPoints ? RunSectionPointsBatch(app_.mxk, app_.messages(), in, handle)
+                         : RunSubgradeBatch(app_.mxk, app_.messages(), in, handle);
   progress.Flush();
+  if (r.cancelled) statusLabel_->setText("批量已取消");
   // The point file of the stakes written, even when the run stopped early.
   if (r.written && format) WritePointsBeside(r.file, fieldPoints, *format, app_.messages());
   if (!r.written || !r.completed) return;
-  label22_->setText(ElapsedText(timer));
+  statusLabel_->setText(ElapsedText(timer));
   // The message names the file it wrote.
   app_.messages().Info(std::string(sectionPoints ? "断面变化点批量计算完毕，请自行查看表格！"
                                                  : "路基批量计算完毕，请自行查看表格！") +
@@ -363,18 +369,16 @@ void SubgradeScreen::DrawSections() {
   Busy busy(this);
   const StationEquation eq = ProjectStationEquation(app_.mxk, nullptr);
   const std::string& prefix = app_.ws.StationPrefix;
-  ThrottledProgress progress([&](int done, int total, double s) {
-    progress_->setMaximum(total);
-    progress_->setValue(done);
-    label20_->setText(PercentText(done, total, 2, 1));
-    label21_->setText(QString::number(done) + "/" + QString::number(total));
-    label22_->setText(Q(eq.Empty() ? FormatStationSigned(s, prefix) : eq.Text(eq.ToDesign(s), prefix, true)));
+  ThrottledProgress progress([&](const ProgressStep& step) {
+    ShowProgress(step);
+    const double s = step.station;
+    statusLabel_->setText(Q(eq.Empty() ? FormatStationSigned(s, prefix) : eq.Text(eq.ToDesign(s), prefix, true)));
   });
-  SectionDrawingInput in{S(pq_), S(pz_), S(pjj_)};
+  SectionDrawingInput in{S(batchFrom_), S(batchTo_), S(batchStep_)};
   if (!DesignEnds(in.from, in.to)) return;
-  auto r = DrawCrossSections(app_.mxk, app_.drawing, app_.messages(), in, progress.Fn());
+  auto r = DrawCrossSections(app_.mxk, app_.drawing, app_.messages(), in, progress.Handle());
   progress.Flush();
-  if (!r.timeLabel.empty()) label22_->setText(Q(r.timeLabel));
+  if (!r.timeLabel.empty()) statusLabel_->setText(Q(r.timeLabel));
 }
 
 namespace {

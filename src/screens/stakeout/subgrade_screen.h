@@ -4,8 +4,8 @@
 #include <array>
 #include <optional>
 
-#include "screens/stakeout/batch_window.h"
 #include "core/station_equation.h"
+#include "screens/app/batch_window.h"
 #include "stakeout/subgrade.h"
 
 class QLabel;
@@ -31,19 +31,30 @@ class SubgradeScreen : public BatchWindow {
   // second pass, after asking); false when refused.
   bool DesignEnds(std::string& from, std::string& to);
   SubgradeBatchInput Input() const;
+  // The bar, percentage and count of a step.
+  void ShowProgress(const ProgressStep& step);
   void RunBatch(bool sectionPoints);
   // "绘横断面图": the cross-sections of the batch range into the drawing session.
   void DrawSections();
 
   AppContext& app_;
   SectionSketch* sketch_;
-  QLineEdit *pd_, *pdj_, *pq_, *pz_, *pjj_, *ph_;
+  // Controls by what they hold; the form's control code (the objectName) in the comment.
+  QLineEdit* sectionStation_;  // PD: station of the section shown
+  QLineEdit* sectionStep_;     // PDJ: step of 上一桩号 / 下一桩号
+  QLineEdit* batchFrom_;       // PQ
+  QLineEdit* batchTo_;         // PZ
+  QLineEdit* batchStep_;       // PJJ
+  QLineEdit* thickness_;       // PH: structure layer thickness
   // The station last stepped to and its text: the next step keeps its pass.
   std::optional<DesignStation> shown_;
   QString shownText_;
   std::array<QLineEdit*, 9> offsets_{};  // LZ4 … LY4
-  QLabel *label11_, *label20_, *label21_, *label22_;
-  QProgressBar* progress_;
+  QLabel* rangeLabel_;         // Label11: caption of PQ, then the station ranges of the project
+  QLabel* percentLabel_;       // Label20
+  QLabel* countLabel_;         // Label21: "done/total"
+  QLabel* statusLabel_;        // Label22: station while running, elapsed time, 批量已取消
+  QProgressBar* progress_;     // ProgressBar1
   QComboBox* pointFormat_;  // point file of the batches for field instruments
 };
 

@@ -10,6 +10,7 @@
 #include "core/station_equation.h"
 #include "drawing/cad.h"
 #include "screens/app/app_context.h"
+#include "screens/app/batch_window.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
 #include "screens/structures/structure_widgets.h"
@@ -175,18 +176,21 @@ class BearingScreen : public QWidget {
     // KQ and KZ as design stations: which pass a long chain's station means.
     if (!firstPass_.Resolve(app_.mxk, app_.messages()) || !lastPass_.Resolve(app_.mxk, app_.messages())) return;
     Cad cad(&app_.drawing, app_.messages());
-    DrawBearings(
-        app_.mxk, cad, app_.messages(), Fields(), padsBox_->isChecked(), pilesBox_->isChecked(),
-        [this](const BearingProgress& p) {
-          pierStation_->setText(Q(p.qzh));
-          pierCounter_->setText(Q(p.qxh));
-          entryCaption_->setText(Q(p.caption));
-          entryCounter_->setText(Q(p.dzh));
+    // Every entry is shown.
+    ThrottledProgress progress(
+        [this](const ProgressStep& step) {
+          pierStation_->setText(Q(step.detail));
+          pierCounter_->setText(Q(CountText(step.done, step.total)));
+          entryCaption_->setText(QString::fromUtf8(BearingPassCaption(step.pass)));
+          entryCounter_->setText(Q(step.counter));
         },
-        [this] {
-          raise();
-          activateWindow();
-        });
+        0);
+    DrawBearings(app_.mxk, cad, app_.messages(), Fields(), padsBox_->isChecked(), pilesBox_->isChecked(),
+                 progress.Handle(), [this] {
+                   raise();
+                   activateWindow();
+                 });
+    progress.Flush();
   }
 
   AppContext& app_;

@@ -11,6 +11,7 @@
 #include "core/station_equation.h"
 #include "drawing/cad.h"
 #include "screens/app/app_context.h"
+#include "screens/app/batch_window.h"
 #include "screens/app/point_format.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
@@ -275,15 +276,15 @@ class BridgeScreen : public QWidget {
     Cad cad(&app_.drawing, app_.messages());
     const auto format = ChosenPointFormat(pointFormat_);
     std::vector<FieldPoint> points;
-    auto r = RunBridgeBatch(
-        app_.mxk, app_.messages(), Fields(), &cad,
-        [this](const std::string& qzh, const std::string& qxh) {
-          pierStation_->setText(Q(qzh));
-          pierSerial_->setText(Q(qxh));
-          pierStation_->repaint();
-          pierSerial_->repaint();
+    // Every pier is shown.
+    ThrottledProgress progress(
+        [this](const ProgressStep& step) {
+          pierStation_->setText(Q(step.detail));
+          pierSerial_->setText(Q(step.counter));
         },
-        format ? &points : nullptr);
+        0);
+    auto r = RunBridgeBatch(app_.mxk, app_.messages(), Fields(), &cad, progress.Handle(), format ? &points : nullptr);
+    progress.Flush();
     if (r.written && format) WritePointsBeside(r.file, points, *format, app_.messages());
   }
 

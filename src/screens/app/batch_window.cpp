@@ -1,20 +1,22 @@
-#include "screens/stakeout/batch_window.h"
+#include "screens/app/batch_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
 
-#include "core/formats.h"
 
 namespace rs {
 
-void ThrottledProgress::Report(int done, int total, double station, bool now) {
-  done_ = done;
-  total_ = total;
-  station_ = station;
+void ThrottledProgress::Report(const ProgressStep& step) {
+  bool now = !timer_.isValid() || step.done >= step.total || timer_.elapsed() >= intervalMs_;
+  if (step.pass != step_.pass) {
+    Flush();
+    now = true;
+  }
+  step_ = step;
   pending_ = true;
-  if (now || !timer_.isValid() || done >= total || timer_.elapsed() >= intervalMs_) {
+  if (now) {
     timer_.start();
     Flush();
     PumpEvents();
@@ -24,7 +26,7 @@ void ThrottledProgress::Report(int done, int total, double station, bool now) {
 void ThrottledProgress::Flush() {
   if (!pending_) return;
   pending_ = false;
-  show_(done_, total_, station_);
+  show_(step_);
 }
 
 namespace {
@@ -96,11 +98,6 @@ BatchWindow::~BatchWindow() { delete guard_; }
 QString DateTimeText(const QDateTime& t) { return t.toString("yyyy/M/d H:mm:ss"); }
 
 QString ElapsedText(const QElapsedTimer& t) { return "批量用时:" + QString::number(t.elapsed() / 1000) + "秒"; }
-
-QString PercentText(int done, int total, int intDigits, int decimals) {
-  const double p = total > 0 ? 100.0 * done / total : 0;
-  return QString::fromStdString(FormatPattern(p, intDigits, decimals)) + "%";
-}
 
 QString ChooseFile(QFileDialog* dialog, const QString& folder) {
   dialog->setDirectory(folder);

@@ -1,7 +1,7 @@
 #pragma once
-// What the batch screens share: a window that stays open while a batch runs,
-// a progress display throttled to about 20 updates a second, and the texts of
-// the batch labels.
+// What the screens of long jobs share: a window that stays open while a job
+// runs and can stop it, a progress display throttled to about 20 updates a
+// second, and the texts of the batch labels.
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
@@ -9,26 +9,30 @@
 #include <functional>
 #include <string>
 
+#include "core/progress.h"
+
 class QCloseEvent;
 class QFileDialog;
 class QLabel;
 
 namespace rs {
 
-// The progress display of a batch, throttled: the first row, the last row and
-// in between at most one update per interval are shown (then the window
-// repaints), so repainting never slows a fast run. Flush shows the latest row
-// when the batch ended before it was shown.
+// The progress display of a job, throttled: the first step, the last of each
+// pass and in between at most one step per interval are shown (then the
+// window repaints), so repainting never slows a fast run. A new pass shows
+// the last step of the one before and its own first step at once. Flush shows
+// the latest step when the job ended before it was shown. An interval of 0
+// shows every step.
 class ThrottledProgress {
  public:
-  using ShowFn = std::function<void(int done, int total, double station)>;
+  using ShowFn = std::function<void(const ProgressStep&)>;
   explicit ThrottledProgress(ShowFn show, int intervalMs = 50) : show_(std::move(show)), intervalMs_(intervalMs) {}
-  // `now`: show this row at once.
-  void Report(int done, int total, double station, bool now = false);
+  void Report(const ProgressStep& step);
   void Flush();
-  // As a batch's progress callback.
-  std::function<void(int, int, double)> Fn() {
-    return [this](int done, int total, double station) { Report(done, total, station); };
+  // The Progress to hand to a job: its steps come here, and it stops once
+  // `cancel` answers true.
+  Progress Handle(Progress::CancelFn cancel = {}) {
+    return Progress([this](const ProgressStep& step) { Report(step); }, std::move(cancel));
   }
 
  private:
@@ -36,8 +40,7 @@ class ThrottledProgress {
   int intervalMs_;
   QElapsedTimer timer_;
   bool pending_ = false;
-  int done_ = 0, total_ = 0;
-  double station_ = 0;
+  ProgressStep step_;
 };
 
 // Repaints and runs timers while a batch works, without taking user input
@@ -48,8 +51,6 @@ void PumpEvents();
 QString DateTimeText(const QDateTime& t);
 // "批量用时:" + whole seconds + "秒".
 QString ElapsedText(const QElapsedTimer& t);
-// 100 * done / total with `intDigits` zero-padded integer digits and `decimals` decimals, then "%".
-QString PercentText(int done, int total, int intDigits, int decimals);
 
 // CR LF (the line break of the system's texts) as a label shows it.
 inline QString LabelText(const std::string& s) { return QString::fromStdString(s).replace("\r\n", "\n"); }
