@@ -71,7 +71,8 @@ int Structure(Context& c) {
   if (!WriteStructureResult(c.ws, f.station, BoxesOf(*r.points), c.msgs, &file)) return kExitError;
   PrintPath(file);
   if (format)
-    WriteBatchPoints(c, file, StructureFieldPoints(DesignStationOrNumber(f.station), c.ws.StationPrefix, BoxesOf(*r.points)),
+    WriteBatchPoints(c, file,
+                     StructureFieldPoints(DesignStationOrNumber(f.station), c.ws.StationPrefix, BoxesOf(*r.points)),
                      *format);
   return kExitOk;
 }

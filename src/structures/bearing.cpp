@@ -159,7 +159,8 @@ BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingF
   };
 
   if (pads) {
-    for (const std::string* field : {&f.firstPierStation, &f.lastPierStation, &f.pierSpacing, &f.firstSerial, &f.padAngle, &f.padOffsets, &f.padAxisOffsets, &f.padWidth, &f.padLength}) {
+    for (const std::string* field : {&f.firstPierStation, &f.lastPierStation, &f.pierSpacing, &f.firstSerial,
+                                     &f.padAngle, &f.padOffsets, &f.padAxisOffsets, &f.padWidth, &f.padLength}) {
       if (field->empty()) {
         msgs.Info("您输入的【垫石】数据有空缺，检查数据的完整性！", "提示");
         return res;
@@ -168,7 +169,8 @@ BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingF
     PierRun run;
     if (!MakeRun(mxk, f, msgs, run)) return res;
     const auto offsets = SplitList(f.padOffsets), axis = PairedAxisOffsets(offsets, SplitList(f.padAxisOffsets));
-    const double alpha = ConvertAngle(f.padAngle, 1).number, w = TextToNumber(f.padWidth), l = TextToNumber(f.padLength);
+    const double alpha = ConvertAngle(f.padAngle, 1).number, w = TextToNumber(f.padWidth),
+                 l = TextToNumber(f.padLength);
     const std::string m = std::to_string(offsets.size());
     const bool ok = walk(run, 1, [&](Pt c, double t, ProgressStep& step) {
       for (size_t j = 0; j < offsets.size(); ++j) {
@@ -185,7 +187,8 @@ BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingF
   }
 
   if (piles) {
-    for (const std::string* field : {&f.firstPierStation, &f.lastPierStation, &f.pierSpacing, &f.firstSerial, &f.pileAngle, &f.pileOffsets, &f.pileAxisOffsets, &f.pileDiameter}) {
+    for (const std::string* field : {&f.firstPierStation, &f.lastPierStation, &f.pierSpacing, &f.firstSerial,
+                                     &f.pileAngle, &f.pileOffsets, &f.pileAxisOffsets, &f.pileDiameter}) {
       if (field->empty()) {
         msgs.Info("您输入的【群桩】基础数据有空缺，检查数据的完整性！", "提示");
         return res;
@@ -234,21 +237,26 @@ std::string BearingRecordProblem(const std::filesystem::path& file, int lineNo, 
 
 void ApplyBearingRecord(const std::string& line, BearingFields& f) {
   const auto fields = SplitRecord(line);
-  std::string* boxes[] = {&f.bridgeName, &f.firstPierStation, &f.lastPierStation, &f.pierSpacing, &f.firstSerial, &f.padAngle, &f.padOffsets,
-                          &f.padAxisOffsets, &f.padWidth, &f.padLength, &f.pileAngle, &f.pileOffsets, &f.pileAxisOffsets, &f.pileDiameter};
+  std::string* boxes[] = {&f.bridgeName, &f.firstPierStation, &f.lastPierStation, &f.pierSpacing, &f.firstSerial,
+                          &f.padAngle,   &f.padOffsets,       &f.padAxisOffsets,  &f.padWidth,    &f.padLength,
+                          &f.pileAngle,  &f.pileOffsets,      &f.pileAxisOffsets, &f.pileDiameter};
   for (size_t i = 0; i < 14 && i < fields.size(); ++i) *boxes[i] = fields[i];
 }
 
 bool AppendBearingRecord(const Workspace& ws, const BearingFields& f, Messages& msgs) {
-  for (const std::string* field :
-       {&f.bridgeName, &f.firstPierStation, &f.lastPierStation, &f.pierSpacing, &f.firstSerial, &f.padAngle, &f.pileAngle, &f.padOffsets, &f.padAxisOffsets, &f.padWidth, &f.padLength, &f.pileOffsets, &f.pileAxisOffsets, &f.pileDiameter}) {
+  for (const std::string* field : {&f.bridgeName, &f.firstPierStation, &f.lastPierStation, &f.pierSpacing,
+                                   &f.firstSerial, &f.padAngle, &f.pileAngle, &f.padOffsets, &f.padAxisOffsets,
+                                   &f.padWidth, &f.padLength, &f.pileOffsets, &f.pileAxisOffsets, &f.pileDiameter}) {
     if (field->empty()) {
       msgs.Error("缺少数据，请检查盖梁、墩柱数据的完整性！", "错误提示");
       return false;
     }
   }
-  if (!AppendRecord(ws.ParamFile(kBearingRecordFile),
-                    {f.bridgeName, f.firstPierStation, f.lastPierStation, f.pierSpacing, f.firstSerial, f.padAngle, f.padOffsets, f.padAxisOffsets, f.padWidth, f.padLength, f.pileAngle, f.pileOffsets, f.pileAxisOffsets, f.pileDiameter}, msgs))
+  if (!AppendRecord(
+          ws.ParamFile(kBearingRecordFile),
+          {f.bridgeName, f.firstPierStation, f.lastPierStation, f.pierSpacing, f.firstSerial, f.padAngle, f.padOffsets,
+           f.padAxisOffsets, f.padWidth, f.padLength, f.pileAngle, f.pileOffsets, f.pileAxisOffsets, f.pileDiameter},
+          msgs))
     return false;
   msgs.Info(kRecordAdded, "提示");
   return true;

@@ -84,14 +84,17 @@ PierResult ComputePierPoints(Mxk& mxk, double station, const PierShape& shape) {
 
 bool CheckPierInput(const BridgeFields& f, Messages& msgs) {
   for (const std::string* field :
-       {&f.firstPierStation, &f.lastPierStation, &f.span, &f.firstSerial, &f.capAxisAngle, &f.capLeftEndAngle, &f.capRightEndAngle, &f.capInnerOffset, &f.capLength, &f.capWidth, &f.columnAngle, &f.columnInnerOffset, &f.columnSpacing, &f.columnDiameter}) {
+       {&f.firstPierStation, &f.lastPierStation, &f.span, &f.firstSerial, &f.capAxisAngle, &f.capLeftEndAngle,
+        &f.capRightEndAngle, &f.capInnerOffset, &f.capLength, &f.capWidth, &f.columnAngle, &f.columnInnerOffset,
+        &f.columnSpacing, &f.columnDiameter}) {
     if (field->empty()) {
       msgs.Info("您输入的数据有空缺，检查数据的完整性！", "提示");
       return false;
     }
   }
   if (f.pileCaps) {
-    for (const std::string* field : {&f.pileCapAxisAngle, &f.pileCapLeftEndAngle, &f.pileCapRightEndAngle, &f.pileCapInnerOffset, &f.pileCapLength, &f.pileCapWidth}) {
+    for (const std::string* field : {&f.pileCapAxisAngle, &f.pileCapLeftEndAngle, &f.pileCapRightEndAngle,
+                                     &f.pileCapInnerOffset, &f.pileCapLength, &f.pileCapWidth}) {
       if (field->empty()) {
         msgs.Error("缺少数据，请检查承台数据的完整性！", "错误提示");
         return false;
@@ -206,8 +209,27 @@ std::vector<std::string> ReadBridgeRecords(const Workspace& ws) { return ReadRec
 
 void ApplyBridgeRecord(const std::string& line, BridgeFields& f) {
   const auto fields = SplitRecord(line);
-  std::string* boxes[] = {&f.bridgeName, &f.firstPierStation, &f.lastPierStation, &f.span, &f.firstSerial, &f.capAxisAngle, &f.capLeftEndAngle, &f.capRightEndAngle, &f.capInnerOffset, &f.capLength, &f.capWidth,
-                          &f.columnAngle, &f.columnInnerOffset, &f.columnSpacing, &f.columnDiameter, &f.pileCapAxisAngle, &f.pileCapLeftEndAngle, &f.pileCapRightEndAngle, &f.pileCapInnerOffset, &f.pileCapLength, &f.pileCapWidth};
+  std::string* boxes[] = {&f.bridgeName,
+                          &f.firstPierStation,
+                          &f.lastPierStation,
+                          &f.span,
+                          &f.firstSerial,
+                          &f.capAxisAngle,
+                          &f.capLeftEndAngle,
+                          &f.capRightEndAngle,
+                          &f.capInnerOffset,
+                          &f.capLength,
+                          &f.capWidth,
+                          &f.columnAngle,
+                          &f.columnInnerOffset,
+                          &f.columnSpacing,
+                          &f.columnDiameter,
+                          &f.pileCapAxisAngle,
+                          &f.pileCapLeftEndAngle,
+                          &f.pileCapRightEndAngle,
+                          &f.pileCapInnerOffset,
+                          &f.pileCapLength,
+                          &f.pileCapWidth};
   for (size_t i = 0; i < 21 && i < fields.size(); ++i) *boxes[i] = fields[i];
   f.pileCaps = fields.size() < 22 || TextToNumber(fields[21]) == 1;
 }
@@ -221,14 +243,17 @@ std::string BridgeRecordProblem(const std::filesystem::path& file, int lineNo, c
 }
 
 bool AppendBridgeRecord(const Workspace& ws, BridgeFields& f, Messages& msgs) {
-  for (const std::string* field : {&f.bridgeName, &f.firstPierStation, &f.lastPierStation, &f.span, &f.firstSerial, &f.capAxisAngle, &f.capLeftEndAngle, &f.capRightEndAngle, &f.capInnerOffset, &f.capLength, &f.capWidth,
-                                   &f.columnAngle, &f.columnInnerOffset, &f.columnSpacing, &f.columnDiameter}) {
+  for (const std::string* field :
+       {&f.bridgeName, &f.firstPierStation, &f.lastPierStation, &f.span, &f.firstSerial, &f.capAxisAngle,
+        &f.capLeftEndAngle, &f.capRightEndAngle, &f.capInnerOffset, &f.capLength, &f.capWidth, &f.columnAngle,
+        &f.columnInnerOffset, &f.columnSpacing, &f.columnDiameter}) {
     if (field->empty()) {
       msgs.Error("缺少数据，请检查盖梁、墩柱数据的完整性！", "错误提示");
       return false;
     }
   }
-  std::string* pileGroup[] = {&f.pileCapAxisAngle, &f.pileCapLeftEndAngle, &f.pileCapRightEndAngle, &f.pileCapInnerOffset, &f.pileCapLength, &f.pileCapWidth};
+  std::string* pileGroup[] = {&f.pileCapAxisAngle,   &f.pileCapLeftEndAngle, &f.pileCapRightEndAngle,
+                              &f.pileCapInnerOffset, &f.pileCapLength,       &f.pileCapWidth};
   if (f.pileCaps) {
     for (const std::string* field : pileGroup) {
       if (field->empty()) {
@@ -239,8 +264,27 @@ bool AppendBridgeRecord(const Workspace& ws, BridgeFields& f, Messages& msgs) {
   } else {
     for (std::string* field : pileGroup) field->clear();
   }
-  const std::vector<std::string> fields = {f.bridgeName, f.firstPierStation, f.lastPierStation, f.span, f.firstSerial, f.capAxisAngle, f.capLeftEndAngle, f.capRightEndAngle, f.capInnerOffset, f.capLength, f.capWidth,
-                                           f.columnAngle, f.columnInnerOffset, f.columnSpacing, f.columnDiameter, f.pileCapAxisAngle, f.pileCapLeftEndAngle, f.pileCapRightEndAngle, f.pileCapInnerOffset, f.pileCapLength, f.pileCapWidth,
+  const std::vector<std::string> fields = {f.bridgeName,
+                                           f.firstPierStation,
+                                           f.lastPierStation,
+                                           f.span,
+                                           f.firstSerial,
+                                           f.capAxisAngle,
+                                           f.capLeftEndAngle,
+                                           f.capRightEndAngle,
+                                           f.capInnerOffset,
+                                           f.capLength,
+                                           f.capWidth,
+                                           f.columnAngle,
+                                           f.columnInnerOffset,
+                                           f.columnSpacing,
+                                           f.columnDiameter,
+                                           f.pileCapAxisAngle,
+                                           f.pileCapLeftEndAngle,
+                                           f.pileCapRightEndAngle,
+                                           f.pileCapInnerOffset,
+                                           f.pileCapLength,
+                                           f.pileCapWidth,
                                            f.pileCaps ? "1" : "0"};
   if (!AppendRecord(ws.ParamFile(kBridgeRecordFile), fields, msgs)) return false;
   msgs.Info(kRecordAdded, "提示");

@@ -1,11 +1,11 @@
 // The batch run of the bridge screen: every pier computed, drawn and written.
 #include "core/formats.h"
 #include "core/mxk.h"
+#include "core/station_run.h"
 #include "drawing/cad.h"
 #include "platform/messages.h"
 #include "platform/text_file.h"
 #include "project/workspace.h"
-#include "core/station_run.h"
 #include "structures/bridge.h"
 #include "structures/pier_line.h"
 

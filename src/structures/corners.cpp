@@ -21,7 +21,8 @@ std::optional<std::array<Pt, 4>> StructureCorners(Pt c, const CornerShape& s) {
 }
 
 std::optional<CornerTexts> ComputeCorners(const CornerFields& f, Messages& msgs) {
-  for (const std::string* field : {&f.centreX, &f.centreY, &f.tangentAzimuth, &f.crossingAngle, &f.leftLength, &f.rightLength, &f.frontWidth, &f.backWidth}) {
+  for (const std::string* field : {&f.centreX, &f.centreY, &f.tangentAzimuth, &f.crossingAngle, &f.leftLength,
+                                   &f.rightLength, &f.frontWidth, &f.backWidth}) {
     if (field->empty()) {
       msgs.Info("您输入的数据有空缺，检查数据的完整性！", "提示");
       return std::nullopt;

@@ -4,8 +4,8 @@
 #include "core/mxk.h"
 #include "core/station_equation.h"
 #include "platform/messages.h"
-#include "project/workspace.h"
 #include "platform/text_file.h"
+#include "project/workspace.h"
 
 namespace rs {
 

@@ -1,9 +1,9 @@
 #include "structures/structure.h"
 
 #include "core/formats.h"
-#include "core/tables.h"
 #include "core/mxk.h"
 #include "core/station_equation.h"
+#include "core/tables.h"
 #include "drawing/cad.h"
 #include "platform/messages.h"
 #include "platform/text_file.h"
@@ -118,7 +118,8 @@ StructureBoxes BoxesOf(const StructurePoints& p) {
 
 StructureComputation ComputeStructure(Mxk& mxk, Messages& msgs, const StructureFields& f) {
   StructureComputation r;
-  for (const std::string* field : {&f.station, &f.crossingAngle, &f.wingSplayAngle, &f.leftLength, &f.rightLength, &f.leftWingLength, &f.rightWingLength, &f.width}) {
+  for (const std::string* field : {&f.station, &f.crossingAngle, &f.wingSplayAngle, &f.leftLength, &f.rightLength,
+                                   &f.leftWingLength, &f.rightWingLength, &f.width}) {
     if (field->empty()) {
       msgs.Info(kMissingData, "提示");
       r.stop = StructureComputation::Stop::MissingData;
@@ -198,8 +199,9 @@ std::string StructureRecordProblem(const std::filesystem::path& file, int lineNo
 
 void ApplyStructureRecord(const std::string& line, StructureFields& f) {
   const auto fields = SplitRecord(line);
-  std::string* boxes[] = {&f.station, &f.crossingAngle, &f.leftEndAngle, &f.rightEndAngle, &f.wingSplayAngle, &f.leftWingAngle, &f.rightWingAngle,
-                          &f.leftLength, &f.rightLength, &f.leftWingLength,  &f.rightWingLength,   &f.width};
+  std::string* boxes[] = {&f.station,        &f.crossingAngle,  &f.leftEndAngle,    &f.rightEndAngle,
+                          &f.wingSplayAngle, &f.leftWingAngle,  &f.rightWingAngle,  &f.leftLength,
+                          &f.rightLength,    &f.leftWingLength, &f.rightWingLength, &f.width};
   for (size_t i = 0; i < 12 && i < fields.size(); ++i) *boxes[i] = fields[i];
   if (fields.size() < 13) {
     f.mode = SkewMode::Skew;  // an incomplete record selects 斜交斜做
@@ -210,7 +212,8 @@ void ApplyStructureRecord(const std::string& line, StructureFields& f) {
 }
 
 RecordOutcome AppendStructureRecord(const Workspace& ws, StructureFields& f, Messages& msgs) {
-  for (const std::string* field : {&f.station, &f.crossingAngle, &f.wingSplayAngle, &f.leftLength, &f.rightLength, &f.width, &f.leftWingLength, &f.rightWingLength}) {
+  for (const std::string* field : {&f.station, &f.crossingAngle, &f.wingSplayAngle, &f.leftLength, &f.rightLength,
+                                   &f.width, &f.leftWingLength, &f.rightWingLength}) {
     if (field->empty()) {
       msgs.Error(kRecordMissing, "错误提示");
       return RecordOutcome::Missing;
@@ -227,8 +230,19 @@ RecordOutcome AppendStructureRecord(const Workspace& ws, StructureFields& f, Mes
     f.leftWingAngle.clear();
     f.rightWingAngle.clear();
   }
-  const std::vector<std::string> fields = {f.station, f.crossingAngle, f.leftEndAngle, f.rightEndAngle, f.wingSplayAngle, f.leftWingAngle, f.rightWingAngle,
-                                           f.leftLength, f.rightLength, f.leftWingLength,  f.rightWingLength,   f.width,    std::to_string(static_cast<int>(f.mode))};
+  const std::vector<std::string> fields = {f.station,
+                                           f.crossingAngle,
+                                           f.leftEndAngle,
+                                           f.rightEndAngle,
+                                           f.wingSplayAngle,
+                                           f.leftWingAngle,
+                                           f.rightWingAngle,
+                                           f.leftLength,
+                                           f.rightLength,
+                                           f.leftWingLength,
+                                           f.rightWingLength,
+                                           f.width,
+                                           std::to_string(static_cast<int>(f.mode))};
   if (!AppendRecord(ws.ParamFile(kStructureRecordFile), fields, msgs)) return RecordOutcome::Failed;
   msgs.Info(kRecordAdded, "提示");
   return RecordOutcome::Added;
@@ -273,7 +287,8 @@ bool WriteStructureResult(const Workspace& ws, const std::string& pkText, const 
   return true;
 }
 
-std::vector<FieldPoint> StructureFieldPoints(DesignStation station, const std::string& prefix, const StructureBoxes& b) {
+std::vector<FieldPoint> StructureFieldPoints(DesignStation station, const std::string& prefix,
+                                             const StructureBoxes& b) {
   const std::string at = DesignPointName(station, prefix);
   std::vector<FieldPoint> out;
   // The rows of the result file, in its order.

@@ -411,7 +411,8 @@ TEST_F(ChainCli, DesignStationsInAndOut) {
            "--format", "csv"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::vector<std::string> names;
-  for (const auto& line : ReadTextLines(PathFromUtf8(r.out.substr(r.out.find('\n') + 1, r.out.size() - r.out.find('\n') - 2))))
+  for (const auto& line :
+       ReadTextLines(PathFromUtf8(r.out.substr(r.out.find('\n') + 1, r.out.size() - r.out.find('\n') - 2))))
     names.push_back(line.substr(0, line.find(',')));
   EXPECT_EQ(names, (std::vector<std::string>{"点名", "K3+960右5", "K3+970右5", "K3+980右5", "K3+990右5", "K3+970#2右5",
                                              "K3+980#2右5"}))

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "core_fixture.h"
 #include "core/formats.h"
 #include "core/point_files.h"
+#include "core_fixture.h"
 #include "platform/messages.h"
 #include "platform/text_file.h"
 
@@ -227,12 +227,12 @@ TEST(StationEquation, StationFieldsReadAndPrintTheirPass) {
   };
   const Case cases[] = {
       {"1250.5", 1250.5, "K1+250.500", "K1+250.500"},
-      {"5060", 5016.789, "K5+060.000", "K5+060"},          // first pass
-      {"5060#2", 5066.789, "K5+060.000#2", "K5+060#2"},    // second pass
+      {"5060", 5016.789, "K5+060.000", "K5+060"},        // first pass
+      {"5060#2", 5066.789, "K5+060.000#2", "K5+060#2"},  // second pass
       {"K5+060.000#2", 5066.789, "K5+060.000#2", "K5+060#2"},
       {"3500", 3456.789, "K3+500.000", "K3+500"},
-      {"3480", -1, "K3+480.000", ""},                      // in the short chain's gap
-      {"5000#2", -1, "K5+000.000#2", ""},                  // a mark outside the stretch
+      {"3480", -1, "K3+480.000", ""},      // in the short chain's gap
+      {"5000#2", -1, "K5+000.000#2", ""},  // a mark outside the stretch
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -284,19 +284,19 @@ TEST(StationEquation, SteppingWalksBothPassesOfALongChain) {
   };
   const Case cases[] = {
       {3440, false, 10, 3450, false},
-      {3450, false, 10, 3500, false},        // stops at the short chain (named by its ahead station)
+      {3450, false, 10, 3500, false},  // stops at the short chain (named by its ahead station)
       {3500, false, 10, 3510, false},
       {3510, false, -10, 3500, false},
-      {3500, false, -10, 3446.789, false},   // from the break, 10 m back along the route
-      {3456.789, false, 10, 3510, false},    // the back station is the same point
+      {3500, false, -10, 3446.789, false},  // from the break, 10 m back along the route
+      {3456.789, false, 10, 3510, false},   // the back station is the same point
       {5080, false, 10, 5090, false},
-      {5090, false, 10, 5050, true},         // the long chain's break point: K5+050#2
+      {5090, false, 10, 5050, true},  // the long chain's break point: K5+050#2
       {5095, false, 10, 5050, true},
-      {5050, true, 10, 5060, true},          // the second pass, kept without a question
-      {5095, true, 10, 5105, false},         // out of the stretch
-      {5060, true, -20, 5050, true},         // back to the break
-      {5050, true, -20, 5080, false},        // and on into the first pass
-      {100, false, -200, 100, false},        // beyond the range: stays
+      {5050, true, 10, 5060, true},    // the second pass, kept without a question
+      {5095, true, 10, 5105, false},   // out of the stretch
+      {5060, true, -20, 5050, true},   // back to the break
+      {5050, true, -20, 5080, false},  // and on into the first pass
+      {100, false, -200, 100, false},  // beyond the range: stays
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + (c.second ? "#2" : "") + " by " + std::to_string(c.step));

@@ -59,7 +59,8 @@ TEST(ChainBreakEditor, DesignStationsOfATableBecomeContinuous) {
   ASSERT_EQ(DesignStationsToContinuous(t, 1, eq, msgs, "K"), 6);
   std::vector<std::string> out;
   for (size_t i = 0; i < typed.size(); ++i) out.push_back(t.At(static_cast<int>(i) + 1, 1));
-  EXPECT_EQ(out, (std::vector<std::string>{"1000.000", "3456.789", "4157.289", "5016.789", "5066.789", "6006.789", ""}));
+  EXPECT_EQ(out,
+            (std::vector<std::string>{"1000.000", "3456.789", "4157.289", "5016.789", "5066.789", "6006.789", ""}));
   EXPECT_EQ(msgs.shown.size(), 1u);  // the one question
 
   // A station in the gap: refused with its row, nothing changed.

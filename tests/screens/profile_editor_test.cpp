@@ -1,4 +1,6 @@
 // Forms 竖曲线 and 竖曲线成果表 driven through their controls.
+#include "screens/editors/profile_editor.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -10,7 +12,6 @@
 #include "editor_test_util.h"
 #include "platform/text_file.h"
 #include "screens/app/screen_registry.h"
-#include "screens/editors/profile_editor.h"
 
 using namespace rs;
 
@@ -51,7 +52,8 @@ class ProfileEditorTest : public QObject {
   void convertsDesignStationsToContinuous() {
     WriteTextLines(f->app.ws.ParamFile(kAlignmentFile), {"0,1000,1000,2000,90,0,0"});
     Open();
-    test::FillRows(Cells(), 1, {{"0", "100", "0"}, {"600", "101", "3000"}, {"690", "102", "3000"}, {"800", "103", "0"}});
+    test::FillRows(Cells(), 1,
+                   {{"0", "100", "0"}, {"600", "101", "3000"}, {"690", "102", "3000"}, {"800", "103", "0"}});
     Button("设计桩号换算")->click();  // no breaks: nothing to convert
     QCOMPARE(test::Cell(grid, 2, 1), QString("600"));
     WriteTextLines(f->app.ws.ParamFile(kChainBreakFile), {"400,450", "700,680"});

@@ -246,8 +246,10 @@ TEST(StructureCliChains, RecordsAndFilesInDesignStations) {
   ASSERT_TRUE(plan);
   std::vector<std::string> labels;
   for (const Entity& e : plan->modelSpace)
-    if (const auto* t = e.As<TextShape>(); t && e.layer == "桥桩序号" && t->text.starts_with("K")) labels.push_back(t->text);
-  EXPECT_EQ(labels, (std::vector<std::string>{"K5+000", "K5+030", "K5+060", "K5+090", "K5+070#2", "K5+100#2", "K5+130"}));
+    if (const auto* t = e.As<TextShape>(); t && e.layer == "桥桩序号" && t->text.starts_with("K"))
+      labels.push_back(t->text);
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"K5+000", "K5+030", "K5+060", "K5+090", "K5+070#2", "K5+100#2", "K5+130"}));
 }
 
 }  // namespace

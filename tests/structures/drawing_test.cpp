@@ -158,7 +158,8 @@ TEST_F(Plan, BridgePiersAndLabels) {
   f.capInnerOffset = "1", f.capLength = "5", f.capWidth = "2";
   f.columnAngle = "90", f.columnInnerOffset = "1.5", f.columnSpacing = "4", f.columnDiameter = "1.2";
   f.pileCaps = true;
-  f.pileCapAxisAngle = f.pileCapLeftEndAngle = f.pileCapRightEndAngle = "90", f.pileCapInnerOffset = "0.5", f.pileCapLength = "6", f.pileCapWidth = "3";
+  f.pileCapAxisAngle = f.pileCapLeftEndAngle = f.pileCapRightEndAngle = "90", f.pileCapInnerOffset = "0.5",
+  f.pileCapLength = "6", f.pileCapWidth = "3";
   msgs.Script(MsgAnswer::Ok);
   auto r = RunBridgeBatch(mxk, msgs, f, &cad);
   ASSERT_TRUE(r.completed && r.saved);

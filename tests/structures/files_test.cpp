@@ -429,7 +429,8 @@ TEST_F(Sample, BridgeBatchStopsAndRefusals) {
 
 TEST_F(Sample, BearingRecords) {
   BearingFields f;
-  f.bridgeName = "北桥", f.firstPierStation = "100", f.lastPierStation = "190", f.pierSpacing = "30", f.firstSerial = "1";
+  f.bridgeName = "北桥", f.firstPierStation = "100", f.lastPierStation = "190", f.pierSpacing = "30",
+  f.firstSerial = "1";
   f.padOffsets = "1.5;4.5", f.padAxisOffsets = "0.6;0.6", f.padWidth = "0.5", f.padLength = "0.4";
   f.pileOffsets = "2", f.pileAxisOffsets = "1.5", f.pileDiameter = "1.2";
   ASSERT_TRUE(AppendBearingRecord(ws, f, msgs));

@@ -57,15 +57,19 @@ int main(int argc, char** argv) {
 
   BridgeFields b;
   b.bridgeName = "示例桥", b.firstPierStation = "1700", b.lastPierStation = "1790", b.span = "30", b.firstSerial = "1";
-  b.capInnerOffset = "1", b.capLength = "5", b.capWidth = "2", b.columnAngle = "90", b.columnInnerOffset = "1.5", b.columnSpacing = "4", b.columnDiameter = "1.2";
+  b.capInnerOffset = "1", b.capLength = "5", b.capWidth = "2", b.columnAngle = "90", b.columnInnerOffset = "1.5",
+  b.columnSpacing = "4", b.columnDiameter = "1.2";
   b.pileCaps = true;
-  b.pileCapAxisAngle = b.pileCapLeftEndAngle = b.pileCapRightEndAngle = "90", b.pileCapInnerOffset = "0.5", b.pileCapLength = "6", b.pileCapWidth = "3";
+  b.pileCapAxisAngle = b.pileCapLeftEndAngle = b.pileCapRightEndAngle = "90", b.pileCapInnerOffset = "0.5",
+  b.pileCapLength = "6", b.pileCapWidth = "3";
   msgs.Script(MsgAnswer::Ok);
   if (!RunBridgeBatch(mxk, msgs, b, &cad).saved) status = 1;
 
   BearingFields p;
-  p.bridgeName = "示例桥", p.firstPierStation = "1700", p.lastPierStation = "1790", p.pierSpacing = "30", p.firstSerial = "1";
-  p.padOffsets = "1.5;4.5", p.padAxisOffsets = "0.6;0.6", p.padWidth = "0.5", p.padLength = "0.4", p.pileOffsets = "2", p.pileAxisOffsets = "1.5", p.pileDiameter = "1.2";
+  p.bridgeName = "示例桥", p.firstPierStation = "1700", p.lastPierStation = "1790", p.pierSpacing = "30",
+  p.firstSerial = "1";
+  p.padOffsets = "1.5;4.5", p.padAxisOffsets = "0.6;0.6", p.padWidth = "0.5", p.padLength = "0.4", p.pileOffsets = "2",
+  p.pileAxisOffsets = "1.5", p.pileDiameter = "1.2";
   msgs.Script(MsgAnswer::Ok);
   if (!DrawBearings(mxk, cad, msgs, p, true, true).saved) status = 1;
 

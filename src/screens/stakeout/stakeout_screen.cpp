@@ -236,8 +236,8 @@ void StakeoutScreen::ShowPoint(const StationEquation& eq, DesignStation d) {
   const int option = Option();
   shown_ = d;
   shownText_ = station_->text();
-  auto r = ComputeStakePoint(app_.mxk, static_cast<StakeMode>(option), eq.ToContinuous(d).station, N(offset_), N(angle_),
-                             edgeElevation_->isChecked());
+  auto r = ComputeStakePoint(app_.mxk, static_cast<StakeMode>(option), eq.ToContinuous(d).station, N(offset_),
+                             N(angle_), edgeElevation_->isChecked());
   if (option != 2) {
     resultX_->setText(Q(r.x));
     resultY_->setText(Q(r.y));
@@ -259,8 +259,8 @@ void StakeoutScreen::Step(int direction) {
   else
     from = ChooseFieldStation(eq, S(station_), app_.messages(), app_.ws.StationPrefix);
   if (!from) return;
-  const auto to = StepDesignStation(eq, *from, direction * N(stationStep_), app_.mxk.CommonStartStation,
-                                    app_.mxk.CommonEndStation);
+  const auto to =
+      StepDesignStation(eq, *from, direction * N(stationStep_), app_.mxk.CommonStartStation, app_.mxk.CommonEndStation);
   if (!to) return;
   station_->setText(Q(FormatGeneral(to->station)) + (to->second ? kSecondOccurrenceMark : ""));
   if (Option() == 0) {

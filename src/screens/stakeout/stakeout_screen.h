@@ -4,8 +4,8 @@
 #include <QElapsedTimer>
 #include <optional>
 
-#include "screens/app/batch_window.h"
 #include "core/station_equation.h"
+#include "screens/app/batch_window.h"
 #include "stakeout/stake_batch.h"
 
 class QCheckBox;

@@ -288,8 +288,8 @@ void SubgradeScreen::Step(int direction) {
   else
     from = ChooseFieldStation(eq, S(sectionStation_), app_.messages(), app_.ws.StationPrefix);
   if (!from) return;
-  const auto to = StepDesignStation(eq, *from, direction * N(sectionStep_), app_.mxk.CommonStartStation,
-                                    app_.mxk.CommonEndStation);
+  const auto to =
+      StepDesignStation(eq, *from, direction * N(sectionStep_), app_.mxk.CommonStartStation, app_.mxk.CommonEndStation);
   if (!to) return;
   sectionStation_->setText(Q(FormatGeneral(to->station)) + (to->second ? kSecondOccurrenceMark : ""));
   shown_ = *to;

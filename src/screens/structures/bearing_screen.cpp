@@ -104,7 +104,8 @@ class BearingScreen : public QWidget {
     for (auto* b : {record, data, plot, quit}) buttons->addWidget(b);
     top->addLayout(buttons);
 
-    connect(firstPier_, &QLineEdit::textChanged, this, [this] { pierStation_->setText(Q(FieldStationText(S(firstPier_), "K"))); });
+    connect(firstPier_, &QLineEdit::textChanged, this,
+            [this] { pierStation_->setText(Q(FieldStationText(S(firstPier_), "K"))); });
     firstPass_ = structures_ui::DesignStationBox(firstPier_);
     lastPass_ = structures_ui::DesignStationBox(lastPier_);
     connect(lockBox_, &QCheckBox::toggled, this, [this] { LockClick(); });
@@ -137,14 +138,19 @@ class BearingScreen : public QWidget {
   void LockClick() {
     const bool locked = lockBox_->isChecked();
     for (QLineEdit* e : {bridgeName_, firstPier_, lastPier_, pierSpacing_, firstSerial_}) SetLocked(e, locked, !locked);
-    for (QLineEdit* e : {padAngle_, padOffsets_, padAxisOffsets_, padWidth_, padLength_, pileAngle_, pileOffsets_, pileAxisOffsets_, pileDiameter_}) SetLocked(e, locked, true);
+    for (QLineEdit* e : {padAngle_, padOffsets_, padAxisOffsets_, padWidth_, padLength_, pileAngle_, pileOffsets_,
+                         pileAxisOffsets_, pileDiameter_})
+      SetLocked(e, locked, true);
   }
 
   BearingFields Fields() const {
     BearingFields f;
-    f.bridgeName = S(bridgeName_), f.firstPierStation = S(firstPier_), f.lastPierStation = S(lastPier_), f.pierSpacing = S(pierSpacing_), f.firstSerial = S(firstSerial_);
-    f.padAngle = S(padAngle_), f.padOffsets = S(padOffsets_), f.padAxisOffsets = S(padAxisOffsets_), f.padWidth = S(padWidth_), f.padLength = S(padLength_);
-    f.pileAngle = S(pileAngle_), f.pileOffsets = S(pileOffsets_), f.pileAxisOffsets = S(pileAxisOffsets_), f.pileDiameter = S(pileDiameter_);
+    f.bridgeName = S(bridgeName_), f.firstPierStation = S(firstPier_), f.lastPierStation = S(lastPier_),
+    f.pierSpacing = S(pierSpacing_), f.firstSerial = S(firstSerial_);
+    f.padAngle = S(padAngle_), f.padOffsets = S(padOffsets_), f.padAxisOffsets = S(padAxisOffsets_),
+    f.padWidth = S(padWidth_), f.padLength = S(padLength_);
+    f.pileAngle = S(pileAngle_), f.pileOffsets = S(pileOffsets_), f.pileAxisOffsets = S(pileAxisOffsets_),
+    f.pileDiameter = S(pileDiameter_);
     return f;
   }
 
@@ -165,9 +171,20 @@ class BearingScreen : public QWidget {
     }
     BearingFields f = Fields();
     ApplyBearingRecord(line, f);
-    const std::pair<QLineEdit*, const std::string*> boxes[] = {
-        {bridgeName_, &f.bridgeName}, {firstPier_, &f.firstPierStation}, {lastPier_, &f.lastPierStation}, {pierSpacing_, &f.pierSpacing}, {firstSerial_, &f.firstSerial}, {padAngle_, &f.padAngle}, {padOffsets_, &f.padOffsets},
-        {padAxisOffsets_, &f.padAxisOffsets}, {padWidth_, &f.padWidth}, {padLength_, &f.padLength}, {pileAngle_, &f.pileAngle}, {pileOffsets_, &f.pileOffsets}, {pileAxisOffsets_, &f.pileAxisOffsets}, {pileDiameter_, &f.pileDiameter}};
+    const std::pair<QLineEdit*, const std::string*> boxes[] = {{bridgeName_, &f.bridgeName},
+                                                               {firstPier_, &f.firstPierStation},
+                                                               {lastPier_, &f.lastPierStation},
+                                                               {pierSpacing_, &f.pierSpacing},
+                                                               {firstSerial_, &f.firstSerial},
+                                                               {padAngle_, &f.padAngle},
+                                                               {padOffsets_, &f.padOffsets},
+                                                               {padAxisOffsets_, &f.padAxisOffsets},
+                                                               {padWidth_, &f.padWidth},
+                                                               {padLength_, &f.padLength},
+                                                               {pileAngle_, &f.pileAngle},
+                                                               {pileOffsets_, &f.pileOffsets},
+                                                               {pileAxisOffsets_, &f.pileAxisOffsets},
+                                                               {pileDiameter_, &f.pileDiameter}};
     for (auto [box, text] : boxes) box->setText(Q(*text));
     position_->setText(Q(RecordPosition(combo_->currentIndex(), combo_->count())));
   }
@@ -196,13 +213,13 @@ class BearingScreen : public QWidget {
   AppContext& app_;
   QComboBox* combo_;
   QLabel *position_, *range_;
-  QLabel* entryCaption_;  // DZ
-  QLineEdit *bridgeName_, *firstPier_, *lastPier_;  // KM, KQ, KZ
-  QLineEdit *pierSpacing_, *firstSerial_;           // KJ, KX
+  QLabel* entryCaption_;                                                          // DZ
+  QLineEdit *bridgeName_, *firstPier_, *lastPier_;                                // KM, KQ, KZ
+  QLineEdit *pierSpacing_, *firstSerial_;                                         // KJ, KX
   QLineEdit *padAngle_, *padOffsets_, *padAxisOffsets_, *padWidth_, *padLength_;  // J1, a1, b1, c1, d1
-  QLineEdit *pileAngle_, *pileOffsets_, *pileAxisOffsets_, *pileDiameter_;         // J2, a2, b2, d2
-  QLineEdit *pierStation_, *pierCounter_, *entryCounter_;  // QZH, QXH, DZH
-  QCheckBox *lockBox_, *padsBox_, *pilesBox_;              // Check1 锁定数据, Check2 支座垫石, Check3 群桩基础
+  QLineEdit *pileAngle_, *pileOffsets_, *pileAxisOffsets_, *pileDiameter_;        // J2, a2, b2, d2
+  QLineEdit *pierStation_, *pierCounter_, *entryCounter_;                         // QZH, QXH, DZH
+  QCheckBox *lockBox_, *padsBox_, *pilesBox_;  // Check1 锁定数据, Check2 支座垫石, Check3 群桩基础
   structures_ui::DesignStationBox firstPass_{nullptr}, lastPass_{nullptr};  // KQ, KZ in a long chain
 };
 

@@ -149,7 +149,8 @@ class BridgeScreen : public QWidget {
       buttons->addWidget(b);
     top->addLayout(buttons);
 
-    connect(firstPier_, &QLineEdit::textChanged, this, [this] { pierStation_->setText(Q(FieldStationText(S(firstPier_), "K"))); });
+    connect(firstPier_, &QLineEdit::textChanged, this,
+            [this] { pierStation_->setText(Q(FieldStationText(S(firstPier_), "K"))); });
     firstPass_ = structures_ui::DesignStationBox(firstPier_);
     lastPass_ = structures_ui::DesignStationBox(lastPier_);
     connect(pileCapsBox_, &QCheckBox::toggled, this, [this] { PileCapClick(); });
@@ -185,8 +186,14 @@ class BridgeScreen : public QWidget {
   }
 
  private:
-  std::vector<QLineEdit*> PileCapGroup() const { return {pileCapAxisAngle_, pileCapLeftEndAngle_, pileCapRightEndAngle_, pileCapInnerOffset_, pileCapLength_, pileCapWidth_}; }
-  std::vector<QLineEdit*> OtherGroup() const { return {capAxisAngle_, capLeftEndAngle_, capRightEndAngle_, capInnerOffset_, capLength_, capWidth_, columnAngle_, columnInnerOffset_, columnSpacing_, columnDiameter_}; }
+  std::vector<QLineEdit*> PileCapGroup() const {
+    return {pileCapAxisAngle_,   pileCapLeftEndAngle_, pileCapRightEndAngle_,
+            pileCapInnerOffset_, pileCapLength_,       pileCapWidth_};
+  }
+  std::vector<QLineEdit*> OtherGroup() const {
+    return {capAxisAngle_, capLeftEndAngle_, capRightEndAngle_,  capInnerOffset_, capLength_,
+            capWidth_,     columnAngle_,     columnInnerOffset_, columnSpacing_,  columnDiameter_};
+  }
 
   void PileCapClick() {
     const bool open = pileCapsBox_->isChecked() && !lockBox_->isChecked();
@@ -203,19 +210,42 @@ class BridgeScreen : public QWidget {
 
   BridgeFields Fields() const {
     BridgeFields f;
-    f.bridgeName = S(bridgeName_), f.firstPierStation = S(firstPier_), f.lastPierStation = S(lastPier_), f.span = S(span_), f.firstSerial = S(firstSerial_);
-    f.capAxisAngle = S(capAxisAngle_), f.capLeftEndAngle = S(capLeftEndAngle_), f.capRightEndAngle = S(capRightEndAngle_), f.capInnerOffset = S(capInnerOffset_), f.capLength = S(capLength_), f.capWidth = S(capWidth_);
-    f.columnAngle = S(columnAngle_), f.columnInnerOffset = S(columnInnerOffset_), f.columnSpacing = S(columnSpacing_), f.columnDiameter = S(columnDiameter_);
-    f.pileCapAxisAngle = S(pileCapAxisAngle_), f.pileCapLeftEndAngle = S(pileCapLeftEndAngle_), f.pileCapRightEndAngle = S(pileCapRightEndAngle_), f.pileCapInnerOffset = S(pileCapInnerOffset_), f.pileCapLength = S(pileCapLength_), f.pileCapWidth = S(pileCapWidth_);
+    f.bridgeName = S(bridgeName_), f.firstPierStation = S(firstPier_), f.lastPierStation = S(lastPier_),
+    f.span = S(span_), f.firstSerial = S(firstSerial_);
+    f.capAxisAngle = S(capAxisAngle_), f.capLeftEndAngle = S(capLeftEndAngle_),
+    f.capRightEndAngle = S(capRightEndAngle_), f.capInnerOffset = S(capInnerOffset_), f.capLength = S(capLength_),
+    f.capWidth = S(capWidth_);
+    f.columnAngle = S(columnAngle_), f.columnInnerOffset = S(columnInnerOffset_), f.columnSpacing = S(columnSpacing_),
+    f.columnDiameter = S(columnDiameter_);
+    f.pileCapAxisAngle = S(pileCapAxisAngle_), f.pileCapLeftEndAngle = S(pileCapLeftEndAngle_),
+    f.pileCapRightEndAngle = S(pileCapRightEndAngle_), f.pileCapInnerOffset = S(pileCapInnerOffset_),
+    f.pileCapLength = S(pileCapLength_), f.pileCapWidth = S(pileCapWidth_);
     f.pileCaps = pileCapsBox_->isChecked();
     return f;
   }
 
   void SetFields(const BridgeFields& f) {
-    const std::pair<QLineEdit*, const std::string*> boxes[] = {
-        {bridgeName_, &f.bridgeName}, {firstPier_, &f.firstPierStation}, {lastPier_, &f.lastPierStation}, {span_, &f.span}, {firstSerial_, &f.firstSerial}, {capAxisAngle_, &f.capAxisAngle}, {capLeftEndAngle_, &f.capLeftEndAngle},
-        {capRightEndAngle_, &f.capRightEndAngle}, {capInnerOffset_, &f.capInnerOffset}, {capLength_, &f.capLength}, {capWidth_, &f.capWidth}, {columnAngle_, &f.columnAngle}, {columnInnerOffset_, &f.columnInnerOffset}, {columnSpacing_, &f.columnSpacing},
-        {columnDiameter_, &f.columnDiameter}, {pileCapAxisAngle_, &f.pileCapAxisAngle}, {pileCapLeftEndAngle_, &f.pileCapLeftEndAngle}, {pileCapRightEndAngle_, &f.pileCapRightEndAngle}, {pileCapInnerOffset_, &f.pileCapInnerOffset}, {pileCapLength_, &f.pileCapLength}, {pileCapWidth_, &f.pileCapWidth}};
+    const std::pair<QLineEdit*, const std::string*> boxes[] = {{bridgeName_, &f.bridgeName},
+                                                               {firstPier_, &f.firstPierStation},
+                                                               {lastPier_, &f.lastPierStation},
+                                                               {span_, &f.span},
+                                                               {firstSerial_, &f.firstSerial},
+                                                               {capAxisAngle_, &f.capAxisAngle},
+                                                               {capLeftEndAngle_, &f.capLeftEndAngle},
+                                                               {capRightEndAngle_, &f.capRightEndAngle},
+                                                               {capInnerOffset_, &f.capInnerOffset},
+                                                               {capLength_, &f.capLength},
+                                                               {capWidth_, &f.capWidth},
+                                                               {columnAngle_, &f.columnAngle},
+                                                               {columnInnerOffset_, &f.columnInnerOffset},
+                                                               {columnSpacing_, &f.columnSpacing},
+                                                               {columnDiameter_, &f.columnDiameter},
+                                                               {pileCapAxisAngle_, &f.pileCapAxisAngle},
+                                                               {pileCapLeftEndAngle_, &f.pileCapLeftEndAngle},
+                                                               {pileCapRightEndAngle_, &f.pileCapRightEndAngle},
+                                                               {pileCapInnerOffset_, &f.pileCapInnerOffset},
+                                                               {pileCapLength_, &f.pileCapLength},
+                                                               {pileCapWidth_, &f.pileCapWidth}};
     for (auto [box, text] : boxes) box->setText(Q(*text));
     pileCapsBox_->setChecked(f.pileCaps);
     PileCapClick();
@@ -292,17 +322,17 @@ class BridgeScreen : public QWidget {
   QComboBox* combo_;
   QComboBox* pointFormat_;  // point file of the batch for field instruments
   QLabel *position_, *range_;
-  QLineEdit *bridgeName_, *firstPier_, *lastPier_, *span_, *firstSerial_;  // KM, KQ, KZ, KJ, KX
-  QLineEdit *capAxisAngle_, *capLeftEndAngle_, *capRightEndAngle_;         // J1, J2, J3
-  QLineEdit *capInnerOffset_, *capLength_, *capWidth_;                     // a1, b1, c1
+  QLineEdit *bridgeName_, *firstPier_, *lastPier_, *span_, *firstSerial_;           // KM, KQ, KZ, KJ, KX
+  QLineEdit *capAxisAngle_, *capLeftEndAngle_, *capRightEndAngle_;                  // J1, J2, J3
+  QLineEdit *capInnerOffset_, *capLength_, *capWidth_;                              // a1, b1, c1
   QLineEdit *columnAngle_, *columnInnerOffset_, *columnSpacing_, *columnDiameter_;  // J4, a2, b2, c2
   QLineEdit *pileCapAxisAngle_, *pileCapLeftEndAngle_, *pileCapRightEndAngle_;      // J5, J6, J7
   QLineEdit *pileCapInnerOffset_, *pileCapLength_, *pileCapWidth_;                  // a3, b3, c3
-  QLineEdit *pierStation_, *pierSerial_;                        // QZH, QXH
-  QLineEdit *centreX_, *centreY_, *azimuth_, *elevation_;       // X0, Y0, M0, Z0
+  QLineEdit *pierStation_, *pierSerial_;                                            // QZH, QXH
+  QLineEdit *centreX_, *centreY_, *azimuth_, *elevation_;                           // X0, Y0, M0, Z0
   // Result boxes by their number: 1-8 cap corners, 10-13 columns, 21-28 pile-cap corners.
   QLineEdit *x_[29] = {}, *y_[29] = {};
-  QCheckBox *pileCapsBox_, *lockBox_;  // Check1 承台, Check2 锁定
+  QCheckBox *pileCapsBox_, *lockBox_;                                       // Check1 承台, Check2 锁定
   structures_ui::DesignStationBox firstPass_{nullptr}, lastPass_{nullptr};  // KQ, KZ in a long chain
 };
 

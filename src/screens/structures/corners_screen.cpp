@@ -76,7 +76,8 @@ class CornersScreen : public QWidget {
     skewOption_->setChecked(true);
 
     connect(compute, &QPushButton::clicked, this, [this] {
-      CornerFields f{S(centreX_), S(centreY_), S(tangentAzimuth_), S(crossingAngle_), S(leftLength_), S(rightLength_), S(frontWidth_), S(backWidth_), squareOption_->isChecked()};
+      CornerFields f{S(centreX_),     S(centreY_),    S(tangentAzimuth_), S(crossingAngle_),         S(leftLength_),
+                     S(rightLength_), S(frontWidth_), S(backWidth_),      squareOption_->isChecked()};
       if (auto t = ComputeCorners(f, app_.messages())) {
         for (int i = 1; i <= 4; ++i) {
           x_[i]->setText(Q(t->x[i]));
@@ -97,8 +98,8 @@ class CornersScreen : public QWidget {
 
  private:
   AppContext& app_;
-  QLineEdit *centreX_, *centreY_, *tangentAzimuth_, *crossingAngle_;       // X0, Y0, TX, PJ
-  QLineEdit *leftLength_, *rightLength_, *frontWidth_, *backWidth_;         // a1, b1, c1, d1
+  QLineEdit *centreX_, *centreY_, *tangentAzimuth_, *crossingAngle_;  // X0, Y0, TX, PJ
+  QLineEdit *leftLength_, *rightLength_, *frontWidth_, *backWidth_;   // a1, b1, c1, d1
   QLineEdit *x_[5] = {}, *y_[5] = {};
   QRadioButton *skewOption_, *squareOption_;  // XZ 斜交斜做, ZZ 斜交正做
 };

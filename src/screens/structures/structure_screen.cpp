@@ -12,8 +12,8 @@
 #include "core/station_equation.h"
 #include "drawing/cad.h"
 #include "screens/app/app_context.h"
-#include "screens/app/point_format.h"
 #include "screens/app/key_filter.h"
+#include "screens/app/point_format.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
 #include "screens/structures/structure_widgets.h"
@@ -159,7 +159,8 @@ class StructureScreen : public QWidget {
     connect(skewOption_, &QRadioButton::clicked, this, [this] { ShowSkewSkew(false); });
     connect(squareOption_, &QRadioButton::clicked, this, [this] { ShowSkewSkew(false); });
     connect(skewSkewOption_, &QRadioButton::clicked, this, [this] { ShowSkewSkew(true); });
-    for (QLineEdit* e : {slopeHeight_, slopeRatio_, slopeAngle_}) connect(e, &QLineEdit::textChanged, this, [this] { SideCalculator(); });
+    for (QLineEdit* e : {slopeHeight_, slopeRatio_, slopeAngle_})
+      connect(e, &QLineEdit::textChanged, this, [this] { SideCalculator(); });
     connect(compute, &QPushButton::clicked, this, [this] {
       Compute();
       app_.messages().Info(kStructureComputed, "提示");
@@ -193,23 +194,40 @@ class StructureScreen : public QWidget {
     for (QWidget* w : skewSkew_) w->setVisible(visible);
   }
 
-  SkewMode Mode() const { return skewOption_->isChecked() ? SkewMode::Skew : squareOption_->isChecked() ? SkewMode::Square : SkewMode::SkewSkew; }
+  SkewMode Mode() const {
+    return skewOption_->isChecked()     ? SkewMode::Skew
+           : squareOption_->isChecked() ? SkewMode::Square
+                                        : SkewMode::SkewSkew;
+  }
 
   StructureFields Fields() const {
     StructureFields f;
-    f.station = S(station_), f.crossingAngle = S(crossingAngle_), f.leftEndAngle = S(leftEndAngle_), f.rightEndAngle = S(rightEndAngle_), f.wingSplayAngle = S(wingSplayAngle_);
+    f.station = S(station_), f.crossingAngle = S(crossingAngle_), f.leftEndAngle = S(leftEndAngle_),
+    f.rightEndAngle = S(rightEndAngle_), f.wingSplayAngle = S(wingSplayAngle_);
     f.leftWingAngle = S(leftWingAngle_), f.rightWingAngle = S(rightWingAngle_);
-    f.leftLength = S(leftLength_), f.rightLength = S(rightLength_), f.leftWingLength = S(leftWingLength_), f.rightWingLength = S(rightWingLength_), f.width = S(width_);
+    f.leftLength = S(leftLength_), f.rightLength = S(rightLength_), f.leftWingLength = S(leftWingLength_),
+    f.rightWingLength = S(rightWingLength_), f.width = S(width_);
     f.mode = Mode();
     return f;
   }
 
   void SetFields(const StructureFields& f) {
-    const std::pair<QLineEdit*, const std::string*> boxes[] = {
-        {station_, &f.station}, {crossingAngle_, &f.crossingAngle}, {leftEndAngle_, &f.leftEndAngle}, {rightEndAngle_, &f.rightEndAngle}, {wingSplayAngle_, &f.wingSplayAngle}, {leftWingAngle_, &f.leftWingAngle},
-        {rightWingAngle_, &f.rightWingAngle}, {leftLength_, &f.leftLength}, {rightLength_, &f.rightLength}, {leftWingLength_, &f.leftWingLength}, {rightWingLength_, &f.rightWingLength}, {width_, &f.width}};
+    const std::pair<QLineEdit*, const std::string*> boxes[] = {{station_, &f.station},
+                                                               {crossingAngle_, &f.crossingAngle},
+                                                               {leftEndAngle_, &f.leftEndAngle},
+                                                               {rightEndAngle_, &f.rightEndAngle},
+                                                               {wingSplayAngle_, &f.wingSplayAngle},
+                                                               {leftWingAngle_, &f.leftWingAngle},
+                                                               {rightWingAngle_, &f.rightWingAngle},
+                                                               {leftLength_, &f.leftLength},
+                                                               {rightLength_, &f.rightLength},
+                                                               {leftWingLength_, &f.leftWingLength},
+                                                               {rightWingLength_, &f.rightWingLength},
+                                                               {width_, &f.width}};
     for (auto [box, text] : boxes) box->setText(Q(*text));
-    QRadioButton* option = f.mode == SkewMode::Skew ? skewOption_ : f.mode == SkewMode::Square ? squareOption_ : skewSkewOption_;
+    QRadioButton* option = f.mode == SkewMode::Skew     ? skewOption_
+                           : f.mode == SkewMode::Square ? squareOption_
+                                                        : skewSkewOption_;
     option->setChecked(true);
     ShowSkewSkew(f.mode == SkewMode::SkewSkew);
   }
@@ -309,21 +327,22 @@ class StructureScreen : public QWidget {
     }
     Cad cad(&app_.drawing, app_.messages());
     DrawStructure(cad, app_.ws, app_.messages(),
-                  {centre_, tangent_, *points_, FieldStationText(S(station_), app_.ws.StationPrefix), TextToNumber(S(crossingAngle_))});
+                  {centre_, tangent_, *points_, FieldStationText(S(station_), app_.ws.StationPrefix),
+                   TextToNumber(S(crossingAngle_))});
   }
 
   AppContext& app_;
   QComboBox* combo_;
   QComboBox* pointFormat_;  // point file of the result for field instruments
   QLabel *position_, *range_;
-  QLineEdit *station_, *crossingAngle_, *wingSplayAngle_;                   // PK, PJ, PJJJJ
-  QLineEdit *leftEndAngle_, *rightEndAngle_, *leftWingAngle_, *rightWingAngle_;  // PJJ, PJJJ, PJ1, PJ2
+  QLineEdit *station_, *crossingAngle_, *wingSplayAngle_;                               // PK, PJ, PJJJJ
+  QLineEdit *leftEndAngle_, *rightEndAngle_, *leftWingAngle_, *rightWingAngle_;         // PJJ, PJJJ, PJ1, PJ2
   QLineEdit *leftLength_, *rightLength_, *leftWingLength_, *rightWingLength_, *width_;  // A1, B1, C1, D1, E1
-  QLineEdit *slopeHeight_, *slopeRatio_, *slopeAngle_, *slopeLength_;      // Text1..Text4
-  QLineEdit *centreX_, *centreY_, *centreZ_, *centreAzimuth_;              // X0, Y0, Z0, TX
+  QLineEdit *slopeHeight_, *slopeRatio_, *slopeAngle_, *slopeLength_;                   // Text1..Text4
+  QLineEdit *centreX_, *centreY_, *centreZ_, *centreAzimuth_;                           // X0, Y0, Z0, TX
   QLineEdit *x_[7] = {}, *y_[7] = {}, *bx_[7] = {}, *by_[7] = {};
-  QCheckBox* positiveOffsets_;  // Check1 偏距正值
-  structures_ui::DesignStationBox stationPass_{nullptr};  // which pass PK means in a long chain
+  QCheckBox* positiveOffsets_;                                  // Check1 偏距正值
+  structures_ui::DesignStationBox stationPass_{nullptr};        // which pass PK means in a long chain
   QRadioButton *skewOption_, *squareOption_, *skewSkewOption_;  // XZ, ZZ, XX
   std::vector<QWidget*> skewSkew_;  // β, γ, δ, ε boxes and their labels
   std::vector<KeyFilter*> signedFilters_, unsignedFilters_;
