@@ -39,7 +39,7 @@ std::optional<double> PierLine::ShownStation(const std::string& text, std::strin
   }
   if (span != 0 && std::isfinite(span)) {
     const double i = std::round((c - first) / span);
-    if (std::fabs(c - Station(static_cast<int>(i))) < 0.0006) c = Station(static_cast<int>(i));
+    if (std::fabs(i) < 1e9 && std::fabs(c - Station(static_cast<int>(i))) < 0.0006) c = Station(static_cast<int>(i));
   }
   return c;
 }
