@@ -76,9 +76,11 @@ std::string AlignmentRangeLabel(Mxk& mxk, Messages& msgs) {
     msgs.Error("请检查项目的平曲线参数！", "错误提示");
     return {};
   }
+  // In design stations, as every station these screens take and show.
+  const StationEquation eq = ProjectStationEquation(mxk, nullptr);
   const std::string& prefix = mxk.workspace().StationPrefix;
-  return "【平:" + FormatStationSigned(mxk.AlignmentStartStation, prefix) + "～" +
-         FormatStationSigned(mxk.AlignmentEndStation, prefix) + "】";
+  return "【平:" + eq.Text(eq.ToDesign(mxk.AlignmentStartStation), prefix, true) + "～" +
+         eq.Text(eq.ToDesign(mxk.AlignmentEndStation), prefix, true) + "】";
 }
 
 bool AppendRecord(const std::filesystem::path& file, const std::vector<std::string>& fields, Messages& msgs) {

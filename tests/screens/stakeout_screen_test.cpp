@@ -93,6 +93,7 @@ class StakeoutScreenTest : public QObject {
     ScreenProject p;
     p.Param("断链.txt", {"400,450", "700,680"});
     QWidget* s = OpenForm(*p.app, "结构");
+    QCOMPARE(Text(s, "Label19"), QString("【平:K0+000～K1+030】"));  // design stations: 1000 + 50 - 20
     Set(s, "PK", "690");
     for (const char* f : {"A1", "B1", "C1", "D1", "E1"}) Set(s, f, "4");
     p.Msgs().Script(MsgAnswer::No);  // the second pass
