@@ -151,6 +151,8 @@ int IntersectionElements(Context& c) {
   const bool save = c.TakeFlag("--save");
   const bool append = c.TakeFlag("--append");
   c.NoMoreArguments();
+  // The elements extend the alignment table, whose stations are continuous
+  // ones: the join check against the table's last element holds them to it.
   if (append) c.RequireProject({kAlignmentFile});
   const IntersectionResult r = ConvertIntersection(in, c.mxk, c.msgs);
   if (r.status != IntersectionStatus::Converted) return kExitError;

@@ -50,9 +50,8 @@ struct Context {
   // parameter file (the same check the geometry core applies); an error in a
   // file throws a message naming file and line. Warnings are printed once by
   // the core when it reads the table.
-  // A project with a break file is refused unless the command
-  // `handlesChainBreaks`; one that does gets its equation in `stations`.
-  void RequireProject(std::initializer_list<const char*> tables = {}, bool handlesChainBreaks = false);
+  // The project's station equation (断链.txt, checked) goes to `stations`.
+  void RequireProject(std::initializer_list<const char*> tables = {});
   // Selects -p PROJECT as the main window does, reading no table (commands
   // that replace or copy the tables as they are).
   void SelectProject();

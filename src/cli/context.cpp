@@ -63,7 +63,7 @@ void Context::SelectProject() {
   if (!ws.SelectProject(project, msgs)) throw CliError{"无法选择项目：" + project};
 }
 
-void Context::RequireProject(std::initializer_list<const char*> tables, bool handlesChainBreaks) {
+void Context::RequireProject(std::initializer_list<const char*> tables) {
   SelectProject();
   // The core reads, checks and caches each named table once, the very table
   // the command then computes with; its check has shown what is wrong (file,
@@ -87,16 +87,11 @@ void Context::RequireProject(std::initializer_list<const char*> tables, bool han
     refused = refused || !report->ok();
   }
   if (refused) throw CliError{"参数文件有误，未计算"};
-  if (!handlesChainBreaks) {
-    if (std::string refusal = ChainBreakRefusal(ws); !refusal.empty()) throw CliError{refusal};
-  }
   mxk.StakeCoordinates(0, 0, 0);
   mxk.DesignElevation(0);
-  if (handlesChainBreaks) {
-    std::string problem;
-    stations = ProjectStationEquation(mxk, &problem);
-    if (!problem.empty()) throw CliError{problem};
-  }
+  std::string problem;
+  stations = ProjectStationEquation(mxk, &problem);
+  if (!problem.empty()) throw CliError{problem};
 }
 
 double Context::ContinuousStation(const std::string& text, const std::string& what) {

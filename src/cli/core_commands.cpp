@@ -45,7 +45,7 @@ int Delete(Context& c) {
 
 int Range(Context& c) {
   c.NoMoreArguments();
-  c.RequireProject({kAlignmentFile, kProfileFile}, true);
+  c.RequireProject({kAlignmentFile, kProfileFile});
   const auto& m = c.mxk;
   const StationEquation& eq = c.stations;
   auto design = [&](double k) { return eq.ToDesign(k).station; };
@@ -87,7 +87,7 @@ int Point(Context& c) {
   c.NoMoreArguments();
   double offset = offsetText ? Context::Number(*offsetText, "偏距") : 0;
   double angle = angleText ? Context::Number(*angleText, "夹角") : 90;
-  c.RequireProject({kAlignmentFile}, true);
+  c.RequireProject({kAlignmentFile});
   const double station = c.ContinuousStation(stationText, "桩号");
   auto& m = c.mxk;
   m.StakeCoordinates(station, offset, angle);
@@ -110,10 +110,9 @@ int Elevation(Context& c) {
   auto offsetText = c.TakeOption("--offset");
   c.NoMoreArguments();
   if (offsetText)
-    c.RequireProject({kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile},
-                     true);
+    c.RequireProject({kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile});
   else
-    c.RequireProject({kProfileFile}, true);
+    c.RequireProject({kProfileFile});
   const double station = c.ContinuousStation(stationText, "桩号");
   auto& m = c.mxk;
   const double offset = offsetText ? Context::Number(*offsetText, "偏距") : 0;
@@ -139,7 +138,7 @@ int Inverse(Context& c) {
   double y = Context::Number(c.TakePositional("Y"), "Y");
   const bool all = c.TakeFlag("--all");
   c.NoMoreArguments();
-  c.RequireProject({kAlignmentFile, kProfileFile}, true);
+  c.RequireProject({kAlignmentFile, kProfileFile});
   auto& m = c.mxk;
   if (all) {
     // Every foot point, nearest first: on a hairpin or a loop each leg has one.

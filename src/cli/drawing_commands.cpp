@@ -30,7 +30,7 @@ int Plan(Context& c) {
   in.special = !c.TakeFlag("--no-special");
   in.table = !c.TakeFlag("--no-table");
   c.NoMoreArguments();
-  c.RequireProject({kAlignmentFile}, true);
+  c.RequireProject({kAlignmentFile});
   DrawingSession session;
   Cad cad(&session, c.msgs);
   TerminalProgress progress("平面图");
@@ -47,8 +47,7 @@ int Sections(Context& c) {
   if (!from || !to || !step) throw CliError{"需要 --from、--to 和 --step"};
   in = {*from, *to, *step};
   c.NoMoreArguments();
-  c.RequireProject({kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile},
-                   true);
+  c.RequireProject({kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile});
   // Ends as design stations (the typed texts unchanged when there is nothing to convert).
   const StationRun run = c.DesignRun({*from, *to, *step});
   if (!c.stations.Empty() || c.continuousInput) {

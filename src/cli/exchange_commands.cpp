@@ -43,7 +43,7 @@ int LandXmlExport(Context& c) {
   std::optional<std::string> file;
   if (!c.args.empty() && !c.args.front().starts_with("--")) file = c.TakePositional("LandXML文件");
   c.NoMoreArguments();
-  c.RequireProject({kAlignmentFile, kProfileFile}, true);
+  c.RequireProject({kAlignmentFile, kProfileFile});
   std::filesystem::path path = file ? PathFromUtf8(*file) : DefaultLandXmlExportPath(c.ws);
   std::error_code ec;
   if (file && std::filesystem::exists(path, ec) && !c.yes)

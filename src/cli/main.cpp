@@ -45,6 +45,7 @@ const char* kUsage =
     "  structure-plot --record N [--yes]     结构物平面展图（保存到平面图）\n"
     "  pads --record N [--yes]               支座垫石平面展图\n"
     "  piles --record N [--yes]              群桩平面展图\n"
+    "  （记录中的桩号为设计桩号，可带 #2；桥墩自起点桩号按跨径沿线路实长排列）\n"
     "  corners --x X --y Y --azimuth T [--angle A] --left a --right b --front c --back d [--square]\n"
     "                                        结构角点计算（结构物坐标.csv）\n"
     "  plot-points FILE [--yes]              测量点展点到平面图\n"

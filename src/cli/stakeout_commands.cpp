@@ -32,8 +32,7 @@ int StakeBatch(Context& c) {
   std::vector<FieldPoint> points;
   if (format) in.points = &points;
   c.NoMoreArguments();
-  c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile},
-                   true);
+  c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile});
   in.run = c.DesignRun(runTexts);
   TerminalProgress progress("批量坐标");
   auto r = RunStakeBatch(c.mxk, c.msgs, in, progress.Handle());
@@ -49,7 +48,7 @@ int InverseBatch(Context& c) {
   int decimals = 3;
   if (auto d = c.TakeOption("--decimals")) decimals = InverseDecimals(*d);
   c.NoMoreArguments();
-  c.RequireProject({kAlignmentFile, kProfileFile}, true);
+  c.RequireProject({kAlignmentFile, kProfileFile});
   auto pf = ReadPointFile(PathFromUtf8(file));
   if (!pf.ok) throw CliError{pf.error.empty() ? "无法读取文件：" + file : pf.error};
   TerminalProgress progress("批量反算");
@@ -98,8 +97,7 @@ int SubgradeBatch(Context& c, bool sectionPoints) {
   std::vector<FieldPoint> points;
   if (format) in.points = &points;
   c.NoMoreArguments();
-  c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile},
-                   true);
+  c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile});
   // Ends as design stations (the typed texts unchanged when there is nothing to convert).
   const StationRun run = c.DesignRun({in.from, in.to, in.step});
   if (!c.stations.Empty() || c.continuousInput) {
@@ -121,8 +119,7 @@ int StakeList(Context& c) {
   std::string file = c.TakePositional("Excel文件");
   c.NoMoreArguments();
   if (!IsStakeListFileName(file)) throw CliError{"只支持xls、xlsx格式的Excel文件：" + file};
-  c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile},
-                   true);
+  c.RequireProject({kAlignmentFile, kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile});
   auto r = RunStakeList(c.mxk, c.msgs, PathFromUtf8(file));
   if (r.saved) PrintPath(*r.saved);
   return r.saved && r.completed ? kExitOk : kExitError;
@@ -133,7 +130,7 @@ int StakeList(Context& c) {
 int PlotPointFile(Context& c) {
   std::string file = c.TakePositional("测量数据文件");
   c.NoMoreArguments();
-  c.RequireProject({}, true);  // measured points carry no stations
+  c.RequireProject({});  // measured points carry no stations
   auto pf = ReadPointFile(PathFromUtf8(file));
   if (!pf.ok) throw CliError{pf.error.empty() ? "无法读取文件：" + file : pf.error};
   DrawingSession session;
@@ -153,7 +150,7 @@ int StakeDrawing(Context& c) {
   if (auto o = c.TakeOption("--offset")) in.offset = Context::Number(*o, "边距");
   in.labels = !c.TakeFlag("--no-labels");
   c.NoMoreArguments();
-  c.RequireProject({kAlignmentFile}, true);
+  c.RequireProject({kAlignmentFile});
   in.run = c.DesignRun(runTexts);
   DrawingSession session;
   Cad cad(&session, c.msgs);

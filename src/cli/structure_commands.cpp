@@ -32,10 +32,12 @@ int TakeRecordNumber(Context& c) {
 using RecordCheck = std::string (*)(const std::filesystem::path&, int, const std::string&);
 
 // Selects the project and returns line n of its record file, after checking
-// every field of it.
+// every field of it. The stations of a record are design stations, as typed
+// on the screen; --continuous does not apply to them.
 std::string RecordLine(Context& c, int n, const char* file, std::vector<std::string> (*read)(const Workspace&),
                        RecordCheck check) {
   c.NoMoreArguments();
+  if (c.continuousInput) throw CliError{std::string(file) + " 中的桩号是设计桩号，不能与 --continuous 同用"};
   c.RequireProject({kAlignmentFile, kProfileFile});
   const auto lines = read(c.ws);
   if (static_cast<size_t>(n) > lines.size())
@@ -46,22 +48,32 @@ std::string RecordLine(Context& c, int n, const char* file, std::vector<std::str
   return line;
 }
 
+// A record's station fields must name points: a station in a short chain's
+// gap (or a misplaced "#2") stops the command with exit status 3.
+void CheckRecordStations(Context& c, std::initializer_list<std::pair<const std::string*, const char*>> fields) {
+  for (const auto& [text, what] : fields) c.ContinuousStation(*text, what);
+}
+
 int Structure(Context& c) {
   const int n = TakeRecordNumber(c);
   const auto format = TakePointFormat(c);
   StructureFields f;
   ApplyStructureRecord(RecordLine(c, n, kStructureRecordFile, ReadStructureRecords, StructureRecordProblem), f);
+  CheckRecordStations(c, {{&f.station, "结构桩号"}});
   const StructureComputation r = ComputeStructure(c.mxk, c.msgs, f);
+  if (r.stop == StructureComputation::Stop::NoSuchStation) return kExitOutOfRange;  // its message is shown
   if (r.stop == StructureComputation::Stop::OutOfRange) {
-    std::fprintf(stderr, "错误: 结构桩号 %s 超出平曲线范围\n", FormatStation(f.pk, c.ws.StationPrefix).c_str());
+    std::fprintf(stderr, "错误: 结构桩号 %s 超出平曲线范围\n", FieldStationText(f.station, c.ws.StationPrefix).c_str());
     return kExitOutOfRange;
   }
   if (!r.points) return kExitError;
   std::filesystem::path file;
-  if (!WriteStructureResult(c.ws, f.pk, BoxesOf(*r.points), c.msgs, &file)) return kExitError;
+  if (!WriteStructureResult(c.ws, f.station, BoxesOf(*r.points), c.msgs, &file)) return kExitError;
   PrintPath(file);
   if (format)
-    WriteBatchPoints(c, file, StructureFieldPoints(TextToNumber(f.pk), c.ws.StationPrefix, BoxesOf(*r.points)), *format);
+    WriteBatchPoints(c, file,
+                     StructureFieldPoints(DesignStationOrNumber(f.station), c.ws.StationPrefix, BoxesOf(*r.points)),
+                     *format);
   return kExitOk;
 }
 
@@ -81,9 +93,11 @@ int StructurePlot(Context& c) {
   const int n = TakeRecordNumber(c);
   StructureFields f;
   ApplyStructureRecord(RecordLine(c, n, kStructureRecordFile, ReadStructureRecords, StructureRecordProblem), f);
+  CheckRecordStations(c, {{&f.station, "结构桩号"}});
   const StructureComputation r = ComputeStructure(c.mxk, c.msgs, f);
+  if (r.stop == StructureComputation::Stop::NoSuchStation) return kExitOutOfRange;  // its message is shown
   if (r.stop == StructureComputation::Stop::OutOfRange) {
-    std::fprintf(stderr, "错误: 结构桩号 %s 超出平曲线范围\n", FormatStation(f.pk, c.ws.StationPrefix).c_str());
+    std::fprintf(stderr, "错误: 结构桩号 %s 超出平曲线范围\n", FieldStationText(f.station, c.ws.StationPrefix).c_str());
     return kExitOutOfRange;
   }
   if (!r.points) return kExitError;
@@ -91,7 +105,8 @@ int StructurePlot(Context& c) {
   Cad cad(&session, c.msgs);
   const auto before = PlanStamp(c.ws);
   if (!DrawStructure(cad, c.ws, c.msgs,
-                     {r.centre, r.tangent, *r.points, FormatStation(f.pk, c.ws.StationPrefix), TextToNumber(f.pj)}))
+                     {r.centre, r.tangent, *r.points, FieldStationText(f.station, c.ws.StationPrefix),
+                      TextToNumber(f.crossingAngle)}))
     return kExitError;
   PrintPlanIfSaved(c.ws, before);
   return kExitOk;
@@ -102,6 +117,7 @@ int Bearings(Context& c, bool pads) {
   const int n = TakeRecordNumber(c);
   BearingFields f;
   ApplyBearingRecord(RecordLine(c, n, kBearingRecordFile, ReadBearingRecords, BearingRecordProblem), f);
+  CheckRecordStations(c, {{&f.firstPierStation, "起点桩号"}, {&f.lastPierStation, "终点桩号"}});
   DrawingSession session;
   Cad cad(&session, c.msgs);
   const auto before = PlanStamp(c.ws);
@@ -129,14 +145,14 @@ int Corners(Context& c) {
     return *v;
   };
   CornerFields f;
-  f.x0 = num("--x", "中心X");
-  f.y0 = num("--y", "中心Y");
-  f.tx = num("--azimuth", "切线方位角");
-  if (auto pj = num("--angle", "斜交角", false); !pj.empty()) f.pj = pj;
-  f.a1 = num("--left", "左长a");
-  f.b1 = num("--right", "右长b");
-  f.c1 = num("--front", "前宽c");
-  f.d1 = num("--back", "后宽d");
+  f.centreX = num("--x", "中心X");
+  f.centreY = num("--y", "中心Y");
+  f.tangentAzimuth = num("--azimuth", "切线方位角");
+  if (auto pj = num("--angle", "斜交角", false); !pj.empty()) f.crossingAngle = pj;
+  f.leftLength = num("--left", "左长a");
+  f.rightLength = num("--right", "右长b");
+  f.frontWidth = num("--front", "前宽c");
+  f.backWidth = num("--back", "后宽d");
   f.square = c.TakeFlag("--square");
   c.NoMoreArguments();
   auto t = ComputeCorners(f, c.msgs);
@@ -203,6 +219,7 @@ int Bridge(Context& c) {
   std::vector<FieldPoint> points;
   BridgeFields f;
   ApplyBridgeRecord(RecordLine(c, n, kBridgeRecordFile, ReadBridgeRecords, BridgeRecordProblem), f);
+  CheckRecordStations(c, {{&f.firstPierStation, "起点桩号"}, {&f.lastPierStation, "终点桩号"}});
   if (pier) return BridgePier(c, f, *pier);
   DrawingSession session;
   Cad cad(&session, c.msgs);

@@ -6,6 +6,7 @@
 
 #include "core/formats.h"
 #include "core/mxk.h"
+#include "core/point_files.h"
 #include "core/tables.h"
 #include "platform/messages.h"
 #include "platform/text_file.h"
@@ -242,6 +243,73 @@ DesignStation DesignStationOrNumber(std::string_view text) {
   return ParseDesignStation(text).value_or(DesignStation{TextToNumber(text), false});
 }
 
+std::optional<double> FieldContinuous(const StationEquation& eq, std::string_view text, std::string_view prefix,
+                                      std::string* problem) {
+  const DesignStation d = DesignStationOrNumber(text);
+  const auto c = eq.ToContinuous(d);
+  if (c.status != StationEquation::Status::Ok) {
+    if (problem) *problem = eq.Refusal(c, d, prefix);
+    return std::nullopt;
+  }
+  return c.station;
+}
+
+std::string FieldStationText(std::string_view text, std::string_view prefix, bool signedForm) {
+  return StationEquation().Text(DesignStationOrNumber(text), prefix, signedForm);
+}
+
+std::optional<DesignStation> ChooseFieldStation(const StationEquation& eq, std::string_view text, Messages& msgs,
+                                                std::string_view prefix) {
+  const DesignStation d = DesignStationOrNumber(text);
+  if (!d.second) return ChooseDesignStation(eq, d.station, msgs, prefix);
+  const auto c = eq.ToContinuous(d);
+  if (c.status != StationEquation::Status::Ok) {
+    msgs.Error(eq.Refusal(c, d, prefix), "断链提示");
+    return std::nullopt;
+  }
+  return d;
+}
+
+std::optional<DesignStation> StepDesignStation(const StationEquation& eq, DesignStation from, double step, double low,
+                                               double high) {
+  if (eq.Empty()) {
+    if (from.second) return std::nullopt;
+    const double k = from.station + step;
+    return DesignStation{k >= low && k <= high ? k : from.station, false};
+  }
+  const auto c = eq.ToContinuous(from);
+  if (c.status != StationEquation::Status::Ok) return std::nullopt;
+  // Within a segment design and continuous stations differ by a constant, so
+  // the step is the same length in both; a break between stops the step.
+  double target = c.station + step;
+  const size_t n = eq.Breaks().size();
+  for (size_t i = 0; i < n; ++i) {
+    const double at = eq.BreakContinuous(i);
+    if (step > 0 && at > c.station + kEps && at < target - kEps) {
+      target = at;
+      break;
+    }
+  }
+  if (step < 0) {
+    for (size_t i = n; i-- > 0;) {
+      const double at = eq.BreakContinuous(i);
+      if (at < c.station - kEps && at > target + kEps) {
+        target = at;
+        break;
+      }
+    }
+  }
+  if (!(target >= low - kEps && target <= high + kEps)) return from;
+  // Six decimals: no binary noise from the shift in the station shown.
+  return eq.Rounded(target, 6);
+}
+
+std::string DesignPointName(DesignStation d, std::string_view prefix, double offset) {
+  std::string name = StakePointName(d.station, offset, prefix);
+  if (d.second) name.insert(StakePointName(d.station, 0, prefix).size(), kSecondOccurrenceMark);
+  return name;
+}
+
 bool BatchStations::Load(Mxk& mxk, const StationRun& run, DesignStation from, DesignStation to,
                          std::string* problem) {
   run_ = run;
@@ -307,11 +375,6 @@ bool ProjectHasChainBreaks(const Workspace& ws) {
   for (const auto& line : SplitLines(*text))
     if (!Trim(line).empty()) return true;
   return false;
-}
-
-std::string ChainBreakRefusal(const Workspace& ws) {
-  if (!ProjectHasChainBreaks(ws)) return {};
-  return "本项目有断链（参数文件/断链.txt），此功能尚未支持断链，不能计算：否则会把连续桩号当作设计桩号使用！";
 }
 
 std::vector<DesignRunRow> DesignRunRows(const StationEquation& eq, const StationRun& run, DesignStation from,

@@ -109,9 +109,6 @@ StationEquation ProjectStationEquation(Mxk& mxk, std::string* problem);
 
 // True when the current project has a non-empty break file.
 bool ProjectHasChainBreaks(const Workspace& ws);
-// The refusal of every path that does not handle breaks yet: empty when the
-// project has none, else the message to show instead of computing.
-std::string ChainBreakRefusal(const Workspace& ws);
 
 // A station typed on a screen (a plain number) as a design station: a
 // station that names no point is refused with its message (nullopt); one in a
@@ -123,6 +120,36 @@ std::optional<DesignStation> ChooseDesignStation(const StationEquation& eq, doub
 // A field text as a design station: ParseDesignStation, else the leading
 // number the text reads as (TextToNumber), unmarked.
 DesignStation DesignStationOrNumber(std::string_view text);
+
+// A station field's text (DesignStationOrNumber, "#2" for a second pass) as
+// the continuous station it names: nullopt with the refusal in *problem when
+// it names no point (a short chain's gap, a misplaced mark).
+std::optional<double> FieldContinuous(const StationEquation& eq, std::string_view text, std::string_view prefix,
+                                      std::string* problem);
+// The station text of a station field: FormatStation (or FormatStationSigned)
+// of its number, plus "#2" for a second pass. Without a mark it is exactly
+// FormatStation of the text.
+std::string FieldStationText(std::string_view text, std::string_view prefix, bool signedForm = false);
+// As ChooseDesignStation for a station field's text: a "#2" in the text names
+// the second pass without a question; a station that names no point is
+// refused with its message (nullopt).
+std::optional<DesignStation> ChooseFieldStation(const StationEquation& eq, std::string_view text, Messages& msgs,
+                                                std::string_view prefix);
+// One step of a screen's stepping through stations (上一桩 / 下一桩): from
+// the point named by `from`, `step` metres along the route (negative: back),
+// stopping at a break on the way before going on across it. A short chain's
+// gap is stepped over; a long chain's stretch is walked on both passes, and
+// the station landed on carries the pass it lies in ("#2"), so no question
+// is needed. A break point is named by its ahead station. A step that would
+// leave the continuous range [low, high] stays at `from`. Without breaks this
+// is from + step. nullopt when `from` names no point.
+std::optional<DesignStation> StepDesignStation(const StationEquation& eq, DesignStation from, double step, double low,
+                                               double high);
+
+// The name of a stake point at a design station and offset: the form of
+// StakePointName (millimetre station, "左…"/"右…" offset) with "#2" after the
+// station for a second pass.
+std::string DesignPointName(DesignStation d, std::string_view prefix, double offset = 0);
 
 // A design station as a number text with `decimals` decimals, plus "#2" for a
 // second occurrence ("5060.000#2"): how a result row or a JSON field writes it.
@@ -162,6 +189,10 @@ class BatchStations {
   // The station text of row i (FormatStation, or FormatStationSigned).
   std::string Text(int i, std::string_view prefix, bool signedForm = false) const;
   const StationEquation& Equation() const { return eq_; }
+  // The design station of row i (the run's own station without breaks).
+  DesignStation Design(int i) const {
+    return breaks_ ? rows_[static_cast<size_t>(i)].design : DesignStation{RunStation(run_, i), false};
+  }
 
  private:
   bool breaks_ = false;

@@ -70,4 +70,54 @@ bool SaveChainBreakTable(const TextTable& t, Mxk& mxk, Messages& msgs) {
   return true;
 }
 
+int DesignStationsToContinuous(TextTable& t, int column, const StationEquation& eq, Messages& msgs,
+                               std::string_view prefix) {
+  std::vector<std::pair<int, double>> converted;
+  for (int r = 1; r < t.Rows(); ++r) {
+    const std::string& text = t.At(r, column);
+    if (text.find_first_not_of(" \t") == std::string::npos) continue;
+    DesignStation d = DesignStationOrNumber(text);
+    const auto c = eq.ToContinuous(d);
+    if (c.status != StationEquation::Status::Ok) {
+      msgs.Error("第" + std::to_string(r) + "行桩号：" + eq.Refusal(c, d, prefix), "断链提示");
+      return -1;
+    }
+    double station = c.station;
+    if (c.ambiguous && !d.second) {
+      const auto chosen = ChooseDesignStation(eq, d.station, msgs, prefix);
+      if (!chosen) return -1;
+      station = eq.ToContinuous(*chosen).station;
+    }
+    converted.push_back({r, station});
+  }
+  for (const auto& [r, station] : converted) t.Set(r, column, FormatFixed(station, 3));
+  return static_cast<int>(converted.size());
+}
+
+bool ConvertTableDesignStations(TextTable& t, const std::vector<int>& columns, Mxk& mxk, Messages& msgs) {
+  std::string problem;
+  const StationEquation eq = ProjectStationEquation(mxk, &problem);
+  if (!problem.empty()) {
+    msgs.Error(problem);
+    return false;
+  }
+  if (eq.Empty()) {
+    msgs.Info("本项目没有断链，设计桩号即连续桩号，无需换算。", "提示");
+    return false;
+  }
+  if (!msgs.Confirm("将表中的桩号视为设计桩号，换算为连续桩号？\r\n换算后请核对再保存；不保存则参数文件不变。", "提示",
+                    MsgButtons::OkCancel))
+    return false;
+  TextTable converted = t;
+  int n = 0;
+  for (int column : columns) {
+    const int k = DesignStationsToContinuous(converted, column, eq, msgs, mxk.workspace().StationPrefix);
+    if (k < 0) return false;
+    n += k;
+  }
+  t = converted;
+  msgs.Info("已将" + std::to_string(n) + "个桩号换算为连续桩号，请核对后保存。", "提示");
+  return true;
+}
+
 }  // namespace rs

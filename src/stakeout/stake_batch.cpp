@@ -141,7 +141,8 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
         out += ',';
       }
       if (in.points) {
-        FieldPoint p{StakePointName(k, in.offset, prefix), in.offset == 0 ? "中桩" : "边桩", m.StakeRecord.x,
+        const DesignStation at = breaks ? rows[static_cast<size_t>(i)].design : DesignStation{k, false};
+        FieldPoint p{DesignPointName(at, prefix, in.offset), in.offset == 0 ? "中桩" : "边桩", m.StakeRecord.x,
                      m.StakeRecord.y};
         // An edge stake beyond the section carries the edge elevation ("边高…").
         if (in.mode == StakeMode::ThreeD && m.ProfileStatus != 2) {

@@ -150,8 +150,9 @@ SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatch
       const bool beyondEdge = text.compare(0, std::string_view(kEdgeMark).size(), kEdgeMark) == 0;
       row += "," + x + "," + y + ", " + (beyondEdge ? kEdgeMark + z : z) + ", ";
       if (in.points)
-        rowPoints.push_back({StakePointName(s, *d, ws.StationPrefix), "路基", PolarCoordinate(x0, y0, *d, th, 1),
-                             PolarCoordinate(x0, y0, *d, th, 2), ElevationNumber(text) - in.thickness, true});
+        rowPoints.push_back({DesignPointName(stations.Design(i), ws.StationPrefix, *d), "路基",
+                             PolarCoordinate(x0, y0, *d, th, 1), PolarCoordinate(x0, y0, *d, th, 2),
+                             ElevationNumber(text) - in.thickness, true});
     }
     if (sectionMissing) {
       res.completed = false;
@@ -222,8 +223,8 @@ SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const Subgrade
       OffsetPoint(m, d, x, y);
       out += FormatFixed(d, 3) + "," + x + "," + y + ", " + FormatFixed(z - in.thickness, 4) + ", ";
       if (in.points)
-        in.points->push_back({StakePointName(s, d, ws.StationPrefix), "断面点", TextToNumber(x), TextToNumber(y),
-                              z - in.thickness, true});
+        in.points->push_back({DesignPointName(stations.Design(i), ws.StationPrefix, d), "断面点", TextToNumber(x),
+                              TextToNumber(y), z - in.thickness, true});
     };
     for (const auto& p : left) point(p[0], p[1]);
     point(0, h);

@@ -5,6 +5,7 @@
 #include "drawing/cad.h"
 #include "platform/messages.h"
 #include "project/workspace.h"
+#include "structures/pier_line.h"
 #include "structures/records.h"
 
 namespace rs {
@@ -22,21 +23,24 @@ void DrawPad(Cad& cad, const PadCorners& k) {
   cad.CadPolyline(DrawingVertices({Mid(k[0], k[3]), Mid(k[1], k[2])}));
 }
 
-// The pier stations of a run and what stops it.
+// The pier stations of a run: KQ and KZ are design stations, the piers
+// stand a whole number of spacings along the route from KQ (pier_line.h).
 struct PierRun {
-  double first = 0, spacing = 0;
+  PierLine line;
   int count = 0;  // N = Int((KZ - KQ) / KJ) + 1, at least 0
 };
 
-// Checks the spacing and counts the piers; false after a message.
-bool MakeRun(const BearingFields& f, Messages& msgs, PierRun& run) {
-  run.first = TextToNumber(f.kq);
-  run.spacing = TextToNumber(f.kj);
-  if (run.spacing == 0 || !std::isfinite(run.spacing)) {
+// Checks the spacing and the stations and counts the piers; false after a message.
+bool MakeRun(Mxk& mxk, const BearingFields& f, Messages& msgs, PierRun& run) {
+  const double spacing = TextToNumber(f.pierSpacing);
+  if (spacing == 0 || !std::isfinite(spacing)) {
     msgs.Error(kSpacingZero, "错误提示");
     return false;
   }
-  const double n = Int((TextToNumber(f.kz) - run.first) / run.spacing + 1e-9) + 1;
+  auto line = LoadPierLine(mxk, msgs, f.firstPierStation, f.lastPierStation, spacing);
+  if (!line) return false;
+  run.line = std::move(*line);
+  const double n = run.line.Spans() + 1;
   if (n > kMaxPiers) {
     msgs.Error("桥墩数量超过100000个，请检查起终点桩号与墩间距！", "错误提示");
     return false;
@@ -136,10 +140,10 @@ BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingF
     step.pass = pass;
     step.total = run.count;
     for (int i = 0; i < run.count; ++i) {
-      const double s = run.first + i * run.spacing;
+      const double s = run.line.Station(i);
       step.done = i + 1;
       step.station = s;
-      step.detail = FormatStation(s, prefix);
+      step.detail = run.line.Text(s, prefix);
       mxk.StakeCoordinates(s, 0, 90);
       if (mxk.AlignmentStatus == 1) {
         res.stopStation = s;
@@ -155,16 +159,18 @@ BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingF
   };
 
   if (pads) {
-    for (const std::string* field : {&f.kq, &f.kz, &f.kj, &f.kx, &f.j1, &f.a1, &f.b1, &f.c1, &f.d1}) {
+    for (const std::string* field : {&f.firstPierStation, &f.lastPierStation, &f.pierSpacing, &f.firstSerial,
+                                     &f.padAngle, &f.padOffsets, &f.padAxisOffsets, &f.padWidth, &f.padLength}) {
       if (field->empty()) {
         msgs.Info("您输入的【垫石】数据有空缺，检查数据的完整性！", "提示");
         return res;
       }
     }
     PierRun run;
-    if (!MakeRun(f, msgs, run)) return res;
-    const auto offsets = SplitList(f.a1), axis = PairedAxisOffsets(offsets, SplitList(f.b1));
-    const double alpha = ConvertAngle(f.j1, 1).number, w = TextToNumber(f.c1), l = TextToNumber(f.d1);
+    if (!MakeRun(mxk, f, msgs, run)) return res;
+    const auto offsets = SplitList(f.padOffsets), axis = PairedAxisOffsets(offsets, SplitList(f.padAxisOffsets));
+    const double alpha = ConvertAngle(f.padAngle, 1).number, w = TextToNumber(f.padWidth),
+                 l = TextToNumber(f.padLength);
     const std::string m = std::to_string(offsets.size());
     const bool ok = walk(run, 1, [&](Pt c, double t, ProgressStep& step) {
       for (size_t j = 0; j < offsets.size(); ++j) {
@@ -181,16 +187,17 @@ BearingRunResult DrawBearings(Mxk& mxk, Cad& cad, Messages& msgs, const BearingF
   }
 
   if (piles) {
-    for (const std::string* field : {&f.kq, &f.kz, &f.kj, &f.kx, &f.j2, &f.a2, &f.b2, &f.d2}) {
+    for (const std::string* field : {&f.firstPierStation, &f.lastPierStation, &f.pierSpacing, &f.firstSerial,
+                                     &f.pileAngle, &f.pileOffsets, &f.pileAxisOffsets, &f.pileDiameter}) {
       if (field->empty()) {
         msgs.Info("您输入的【群桩】基础数据有空缺，检查数据的完整性！", "提示");
         return res;
       }
     }
     PierRun run;
-    if (!MakeRun(f, msgs, run)) return res;
-    const auto offsets = SplitList(f.a2), axis = PairedAxisOffsets(offsets, SplitList(f.b2));
-    const double alpha = ConvertAngle(f.j2, 1).number, radius = TextToNumber(f.d2) / 2;
+    if (!MakeRun(mxk, f, msgs, run)) return res;
+    const auto offsets = SplitList(f.pileOffsets), axis = PairedAxisOffsets(offsets, SplitList(f.pileAxisOffsets));
+    const double alpha = ConvertAngle(f.pileAngle, 1).number, radius = TextToNumber(f.pileDiameter) / 2;
     const std::string m = std::to_string(offsets.size());
     const bool ok = walk(run, 2, [&](Pt c, double t, ProgressStep& step) {
       cad.CadUseLayer(8);
@@ -224,26 +231,32 @@ std::string BearingRecordProblem(const std::filesystem::path& file, int lineNo, 
   std::vector<RecordField> layout(14);
   layout[0].number = false;  // the bridge name
   for (size_t list : {6, 7, 11, 12}) layout[list].list = true;  // offset and axis lists
+  layout[1].station = layout[2].station = true;                 // first and last pier
   return RecordLineProblem(file, lineNo, line, layout);
 }
 
 void ApplyBearingRecord(const std::string& line, BearingFields& f) {
   const auto fields = SplitRecord(line);
-  std::string* boxes[] = {&f.km, &f.kq, &f.kz, &f.kj, &f.kx, &f.j1, &f.a1,
-                          &f.b1, &f.c1, &f.d1, &f.j2, &f.a2, &f.b2, &f.d2};
+  std::string* boxes[] = {&f.bridgeName, &f.firstPierStation, &f.lastPierStation, &f.pierSpacing, &f.firstSerial,
+                          &f.padAngle,   &f.padOffsets,       &f.padAxisOffsets,  &f.padWidth,    &f.padLength,
+                          &f.pileAngle,  &f.pileOffsets,      &f.pileAxisOffsets, &f.pileDiameter};
   for (size_t i = 0; i < 14 && i < fields.size(); ++i) *boxes[i] = fields[i];
 }
 
 bool AppendBearingRecord(const Workspace& ws, const BearingFields& f, Messages& msgs) {
-  for (const std::string* field :
-       {&f.km, &f.kq, &f.kz, &f.kj, &f.kx, &f.j1, &f.j2, &f.a1, &f.b1, &f.c1, &f.d1, &f.a2, &f.b2, &f.d2}) {
+  for (const std::string* field : {&f.bridgeName, &f.firstPierStation, &f.lastPierStation, &f.pierSpacing,
+                                   &f.firstSerial, &f.padAngle, &f.pileAngle, &f.padOffsets, &f.padAxisOffsets,
+                                   &f.padWidth, &f.padLength, &f.pileOffsets, &f.pileAxisOffsets, &f.pileDiameter}) {
     if (field->empty()) {
       msgs.Error("缺少数据，请检查盖梁、墩柱数据的完整性！", "错误提示");
       return false;
     }
   }
-  if (!AppendRecord(ws.ParamFile(kBearingRecordFile),
-                    {f.km, f.kq, f.kz, f.kj, f.kx, f.j1, f.a1, f.b1, f.c1, f.d1, f.j2, f.a2, f.b2, f.d2}, msgs))
+  if (!AppendRecord(
+          ws.ParamFile(kBearingRecordFile),
+          {f.bridgeName, f.firstPierStation, f.lastPierStation, f.pierSpacing, f.firstSerial, f.padAngle, f.padOffsets,
+           f.padAxisOffsets, f.padWidth, f.padLength, f.pileAngle, f.pileOffsets, f.pileAxisOffsets, f.pileDiameter},
+          msgs))
     return false;
   msgs.Info(kRecordAdded, "提示");
   return true;

@@ -21,9 +21,22 @@ int SrFh(int key);
 
 // The fields of the bearing screen as typed (screen defaults).
 struct BearingFields {
-  std::string km, kq, kz, kj, kx;
-  std::string j1 = "90", a1, b1, c1, d1;  // pads: angle, offset list, axis list, width, length
-  std::string j2 = "90", a2, b2, d2;      // piles: angle, offset list, axis list, diameter
+  std::string bridgeName;        // KM 项目名称
+  std::string firstPierStation;  // KQ 起点桩号
+  std::string lastPierStation;   // KZ 终点桩号
+  std::string pierSpacing;       // KJ 墩间距
+  std::string firstSerial;       // KX 起始序号
+  // Pads.
+  std::string padAngle = "90";  // J1 斜交α
+  std::string padOffsets;       // a1 偏距a (list)
+  std::string padAxisOffsets;   // b1 心轴b (list)
+  std::string padWidth;         // c1 石宽c
+  std::string padLength;        // d1 石长d
+  // Piles.
+  std::string pileAngle = "90";  // J2 斜交α
+  std::string pileOffsets;       // a2 偏距a (list)
+  std::string pileAxisOffsets;   // b2 心轴b (list)
+  std::string pileDiameter;      // d2 桩径d
 };
 
 // The entries of a list field split at ";" (each read as a number).
@@ -54,7 +67,7 @@ struct BearingRunResult {
   int pierPiles = 0;  // piers whose piles were drawn
   int pads = 0, piles = 0;
   bool completed = false;  // every pier drawn and the closing question reached
-  double stopStation = 0;  // a pier outside the alignment that stopped the run
+  double stopStation = 0;  // a pier outside the alignment that stopped the run (continuous)
   bool saved = false;
 };
 

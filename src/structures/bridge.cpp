@@ -6,6 +6,7 @@
 #include "core/mxk.h"
 #include "platform/messages.h"
 #include "project/workspace.h"
+#include "structures/pier_line.h"
 #include "structures/records.h"
 
 namespace rs {
@@ -29,22 +30,22 @@ void BeamPair(Pt c, double axisAzimuth, double beta, double gamma, double a, dou
 
 PierShape PierShapeOf(const BridgeFields& f) {
   PierShape s;
-  s.alpha1 = Rad(f.j1);
-  s.beta1 = Rad(f.j2);
-  s.gamma1 = Rad(f.j3);
-  s.a1 = TextToNumber(f.a1);
-  s.b1 = TextToNumber(f.b1);
-  s.c1 = TextToNumber(f.c1);
-  s.alpha2 = Rad(f.j4);
-  s.a2 = TextToNumber(f.a2);
-  s.b2 = TextToNumber(f.b2);
+  s.alpha1 = Rad(f.capAxisAngle);
+  s.beta1 = Rad(f.capLeftEndAngle);
+  s.gamma1 = Rad(f.capRightEndAngle);
+  s.a1 = TextToNumber(f.capInnerOffset);
+  s.b1 = TextToNumber(f.capLength);
+  s.c1 = TextToNumber(f.capWidth);
+  s.alpha2 = Rad(f.columnAngle);
+  s.a2 = TextToNumber(f.columnInnerOffset);
+  s.b2 = TextToNumber(f.columnSpacing);
   s.pileCaps = f.pileCaps;
-  s.alpha3 = Rad(f.j5);
-  s.beta3 = Rad(f.j6);
-  s.gamma3 = Rad(f.j7);
-  s.a3 = TextToNumber(f.a3);
-  s.b3 = TextToNumber(f.b3);
-  s.c3 = TextToNumber(f.c3);
+  s.alpha3 = Rad(f.pileCapAxisAngle);
+  s.beta3 = Rad(f.pileCapLeftEndAngle);
+  s.gamma3 = Rad(f.pileCapRightEndAngle);
+  s.a3 = TextToNumber(f.pileCapInnerOffset);
+  s.b3 = TextToNumber(f.pileCapLength);
+  s.c3 = TextToNumber(f.pileCapWidth);
   return s;
 }
 
@@ -83,21 +84,24 @@ PierResult ComputePierPoints(Mxk& mxk, double station, const PierShape& shape) {
 
 bool CheckPierInput(const BridgeFields& f, Messages& msgs) {
   for (const std::string* field :
-       {&f.kq, &f.kz, &f.kj, &f.kx, &f.j1, &f.j2, &f.j3, &f.a1, &f.b1, &f.c1, &f.j4, &f.a2, &f.b2, &f.c2}) {
+       {&f.firstPierStation, &f.lastPierStation, &f.span, &f.firstSerial, &f.capAxisAngle, &f.capLeftEndAngle,
+        &f.capRightEndAngle, &f.capInnerOffset, &f.capLength, &f.capWidth, &f.columnAngle, &f.columnInnerOffset,
+        &f.columnSpacing, &f.columnDiameter}) {
     if (field->empty()) {
       msgs.Info("您输入的数据有空缺，检查数据的完整性！", "提示");
       return false;
     }
   }
   if (f.pileCaps) {
-    for (const std::string* field : {&f.j5, &f.j6, &f.j7, &f.a3, &f.b3, &f.c3}) {
+    for (const std::string* field : {&f.pileCapAxisAngle, &f.pileCapLeftEndAngle, &f.pileCapRightEndAngle,
+                                     &f.pileCapInnerOffset, &f.pileCapLength, &f.pileCapWidth}) {
       if (field->empty()) {
         msgs.Error("缺少数据，请检查承台数据的完整性！", "错误提示");
         return false;
       }
     }
   }
-  const double span = TextToNumber(f.kj);
+  const double span = TextToNumber(f.span);
   if (span == 0 || !std::isfinite(span)) {
     msgs.Error(kSpanZero, "错误提示");
     return false;
@@ -119,29 +123,42 @@ double PierSerial(double station, double first, double span, double firstSerial)
 }
 
 namespace {
-// The pier at station s with its result boxes (the out-of-range text when s is off the alignment).
-PierStep PierAt(Mxk& mxk, const BridgeFields& f, double s);
+// The pier at continuous station s with its result boxes (the out-of-range
+// text when s is off the alignment).
+PierStep PierAt(Mxk& mxk, const BridgeFields& f, const PierLine& line, double s);
+// A little tolerance in the range tests: a pier end converted from a design
+// station carries binary noise.
+constexpr double kPierNoise = 1e-6;
 }  // namespace
 
 std::optional<PierStep> StepPier(Mxk& mxk, Messages& msgs, const BridgeFields& f, const std::string& qzh, bool next) {
   if (!CheckPierInput(f, msgs)) return std::nullopt;
-  const double q = TextToNumber(StationDigits(qzh));
-  const double span = TextToNumber(f.kj), first = TextToNumber(f.kq), last = TextToNumber(f.kz);
+  const auto line = LoadPierLine(mxk, msgs, f.firstPierStation, f.lastPierStation, TextToNumber(f.span));
+  if (!line) return std::nullopt;
+  std::string problem;
+  const auto q = line->ShownStation(qzh, mxk.workspace().StationPrefix, &problem);
+  if (!q) {
+    msgs.Error(problem, "断链提示");
+    return std::nullopt;
+  }
+  const double span = line->span;
   double s;
   if (next) {
-    s = q + span;
-    if (last < s) s -= span;  // a step past the last pier is taken back
+    s = *q + span;
+    if (line->last < s - kPierNoise) s -= span;  // a step past the last pier is taken back
   } else {
-    s = q - span;
-    if (first > s) s += span;  // a step before the first pier is taken back
+    s = *q - span;
+    if (line->first > s + kPierNoise) s += span;  // a step before the first pier is taken back
   }
-  return PierAt(mxk, f, s);
+  return PierAt(mxk, f, *line, s);
 }
 
 std::optional<PierStep> PierBySerial(Mxk& mxk, Messages& msgs, const BridgeFields& f, int serial) {
   if (!CheckPierInput(f, msgs)) return std::nullopt;
-  const double span = TextToNumber(f.kj), first = TextToNumber(f.kq), last = TextToNumber(f.kz);
-  const double firstSerial = TextToNumber(f.kx);
+  const auto line = LoadPierLine(mxk, msgs, f.firstPierStation, f.lastPierStation, TextToNumber(f.span));
+  if (!line) return std::nullopt;
+  const double span = line->span, first = line->first, last = line->last;
+  const double firstSerial = TextToNumber(f.firstSerial);
   const double s = first + (serial - firstSerial) * span;
   // Within a millimetre of the range, so binary noise does not drop the last pier.
   if (!(s >= std::min(first, last) - 0.001 && s <= std::max(first, last) + 0.001)) {
@@ -150,18 +167,17 @@ std::optional<PierStep> PierBySerial(Mxk& mxk, Messages& msgs, const BridgeField
                "错误提示", MsgIcon::Critical, MsgButtons::Ok});
     return std::nullopt;
   }
-  return PierAt(mxk, f, s);
+  return PierAt(mxk, f, *line, s);
 }
 
 namespace {
 
-PierStep PierAt(Mxk& mxk, const BridgeFields& f, double s) {
-  const double span = TextToNumber(f.kj), first = TextToNumber(f.kq);
+PierStep PierAt(Mxk& mxk, const BridgeFields& f, const PierLine& line, double s) {
   PierStep step;
   step.station = s;
   const std::string& prefix = mxk.workspace().StationPrefix;
-  step.qzh = FormatStation(s, prefix);
-  step.qxh = FormatGeneral(PierSerial(s, first, span, TextToNumber(f.kx)));
+  step.qzh = line.Text(s, prefix);
+  step.qxh = FormatGeneral(PierSerial(s, line.first, line.span, TextToNumber(f.firstSerial)));
   step.pier = ComputePierPoints(mxk, s, PierShapeOf(f));
   PierBoxes& b = step.boxes;
   b.z0 = mxk.DesignElevation(s);
@@ -193,8 +209,27 @@ std::vector<std::string> ReadBridgeRecords(const Workspace& ws) { return ReadRec
 
 void ApplyBridgeRecord(const std::string& line, BridgeFields& f) {
   const auto fields = SplitRecord(line);
-  std::string* boxes[] = {&f.km, &f.kq, &f.kz, &f.kj, &f.kx, &f.j1, &f.j2, &f.j3, &f.a1, &f.b1, &f.c1,
-                          &f.j4, &f.a2, &f.b2, &f.c2, &f.j5, &f.j6, &f.j7, &f.a3, &f.b3, &f.c3};
+  std::string* boxes[] = {&f.bridgeName,
+                          &f.firstPierStation,
+                          &f.lastPierStation,
+                          &f.span,
+                          &f.firstSerial,
+                          &f.capAxisAngle,
+                          &f.capLeftEndAngle,
+                          &f.capRightEndAngle,
+                          &f.capInnerOffset,
+                          &f.capLength,
+                          &f.capWidth,
+                          &f.columnAngle,
+                          &f.columnInnerOffset,
+                          &f.columnSpacing,
+                          &f.columnDiameter,
+                          &f.pileCapAxisAngle,
+                          &f.pileCapLeftEndAngle,
+                          &f.pileCapRightEndAngle,
+                          &f.pileCapInnerOffset,
+                          &f.pileCapLength,
+                          &f.pileCapWidth};
   for (size_t i = 0; i < 21 && i < fields.size(); ++i) *boxes[i] = fields[i];
   f.pileCaps = fields.size() < 22 || TextToNumber(fields[21]) == 1;
 }
@@ -203,18 +238,22 @@ std::string BridgeRecordProblem(const std::filesystem::path& file, int lineNo, c
   std::vector<RecordField> layout(22);
   layout[0].number = false;   // the bridge name
   layout[21] = {true, 0, 1};  // 承台
+  layout[1].station = layout[2].station = true;  // first and last pier
   return RecordLineProblem(file, lineNo, line, layout);
 }
 
 bool AppendBridgeRecord(const Workspace& ws, BridgeFields& f, Messages& msgs) {
-  for (const std::string* field : {&f.km, &f.kq, &f.kz, &f.kj, &f.kx, &f.j1, &f.j2, &f.j3, &f.a1, &f.b1, &f.c1,
-                                   &f.j4, &f.a2, &f.b2, &f.c2}) {
+  for (const std::string* field :
+       {&f.bridgeName, &f.firstPierStation, &f.lastPierStation, &f.span, &f.firstSerial, &f.capAxisAngle,
+        &f.capLeftEndAngle, &f.capRightEndAngle, &f.capInnerOffset, &f.capLength, &f.capWidth, &f.columnAngle,
+        &f.columnInnerOffset, &f.columnSpacing, &f.columnDiameter}) {
     if (field->empty()) {
       msgs.Error("缺少数据，请检查盖梁、墩柱数据的完整性！", "错误提示");
       return false;
     }
   }
-  std::string* pileGroup[] = {&f.j5, &f.j6, &f.j7, &f.a3, &f.b3, &f.c3};
+  std::string* pileGroup[] = {&f.pileCapAxisAngle,   &f.pileCapLeftEndAngle, &f.pileCapRightEndAngle,
+                              &f.pileCapInnerOffset, &f.pileCapLength,       &f.pileCapWidth};
   if (f.pileCaps) {
     for (const std::string* field : pileGroup) {
       if (field->empty()) {
@@ -225,8 +264,27 @@ bool AppendBridgeRecord(const Workspace& ws, BridgeFields& f, Messages& msgs) {
   } else {
     for (std::string* field : pileGroup) field->clear();
   }
-  const std::vector<std::string> fields = {f.km, f.kq, f.kz, f.kj, f.kx, f.j1, f.j2, f.j3, f.a1, f.b1, f.c1,
-                                           f.j4, f.a2, f.b2, f.c2, f.j5, f.j6, f.j7, f.a3, f.b3, f.c3,
+  const std::vector<std::string> fields = {f.bridgeName,
+                                           f.firstPierStation,
+                                           f.lastPierStation,
+                                           f.span,
+                                           f.firstSerial,
+                                           f.capAxisAngle,
+                                           f.capLeftEndAngle,
+                                           f.capRightEndAngle,
+                                           f.capInnerOffset,
+                                           f.capLength,
+                                           f.capWidth,
+                                           f.columnAngle,
+                                           f.columnInnerOffset,
+                                           f.columnSpacing,
+                                           f.columnDiameter,
+                                           f.pileCapAxisAngle,
+                                           f.pileCapLeftEndAngle,
+                                           f.pileCapRightEndAngle,
+                                           f.pileCapInnerOffset,
+                                           f.pileCapLength,
+                                           f.pileCapWidth,
                                            f.pileCaps ? "1" : "0"};
   if (!AppendRecord(ws.ParamFile(kBridgeRecordFile), fields, msgs)) return false;
   msgs.Info(kRecordAdded, "提示");

@@ -24,12 +24,31 @@ class Workspace;
 
 // The fields of the bridge screen as typed (screen defaults).
 struct BridgeFields {
-  std::string km;                      // 项目名称 (bridge name)
-  std::string kq, kz, kj, kx;          // first and last pier station, span, first serial
-  std::string j1 = "90", j2 = "90", j3 = "90", a1, b1, c1;  // cap beams
-  std::string j4, a2, b2, c2;          // columns (c2: diameter)
-  std::string j5, j6, j7, a3, b3, c3;  // pile caps
-  bool pileCaps = false;               // 承台
+  std::string bridgeName;        // KM 项目名称
+  std::string firstPierStation;  // KQ 起点桩号
+  std::string lastPierStation;   // KZ 终点桩号
+  std::string span;              // KJ 桥梁跨径
+  std::string firstSerial;       // KX 起始序号
+  // Cap beams.
+  std::string capAxisAngle = "90";      // J1 斜交α
+  std::string capLeftEndAngle = "90";   // J2 斜做β
+  std::string capRightEndAngle = "90";  // J3 斜做γ
+  std::string capInnerOffset;           // a1 中距a
+  std::string capLength;                // b1 盖长b
+  std::string capWidth;                 // c1 盖度c
+  // Columns.
+  std::string columnAngle;        // J4 斜交α
+  std::string columnInnerOffset;  // a2 偏中距a
+  std::string columnSpacing;      // b2 柱间距b
+  std::string columnDiameter;     // c2 柱直径d
+  // Pile caps.
+  std::string pileCapAxisAngle;      // J5 斜交α
+  std::string pileCapLeftEndAngle;   // J6 斜交β
+  std::string pileCapRightEndAngle;  // J7 斜交γ
+  std::string pileCapInnerOffset;    // a3 偏距a
+  std::string pileCapLength;         // b3 台长b
+  std::string pileCapWidth;          // c3 台宽c
+  bool pileCaps = false;             // Check1 承台
 };
 
 // Angles in radians, lengths in metres.
@@ -84,9 +103,11 @@ struct PierBoxes {
 };
 
 // 上一桩号 / 下一桩号: steps from the pier shown in `qzh` and computes the new one.
+// KQ and KZ are design stations; the step is one span along the route
+// (structures/pier_line.h).
 struct PierStep {
-  std::string qzh, qxh;  // new station and serial texts
-  double station = 0;
+  std::string qzh, qxh;  // new station (design station text) and serial texts
+  double station = 0;    // continuous station of the pier
   PierResult pier;
   PierBoxes boxes;
 };
@@ -116,12 +137,13 @@ struct BridgeBatchResult {
   int piers = 0;                // piers computed and written
   int total = 0;                // n + 1
   bool completed = false;       // false when a pier outside the alignment stopped the run
-  double stopStation = 0;       // that pier's station
+  double stopStation = 0;       // that pier's continuous station
   bool drawn = false;           // entities were added to the drawing
   bool saved = false;           // the plan drawing was saved
 };
 
-// Runs over every pier from KQ to KZ by KJ: draws each into the plan drawing
+// Runs over every pier from KQ to KZ by KJ (spans along the route, piers
+// named by their design stations, structures/pier_line.h): draws each into the plan drawing
 // (when `cad` is given), writes 【KM】坐标.csv, and at the end asks whether to
 // save the drawing. A pier outside the alignment stops the run: the lines
 // written so far are kept and a message names the station.

@@ -1,12 +1,13 @@
 // The batch run of the bridge screen: every pier computed, drawn and written.
 #include "core/formats.h"
 #include "core/mxk.h"
+#include "core/station_run.h"
 #include "drawing/cad.h"
 #include "platform/messages.h"
 #include "platform/text_file.h"
 #include "project/workspace.h"
-#include "core/station_run.h"
 #include "structures/bridge.h"
+#include "structures/pier_line.h"
 
 namespace rs {
 namespace {
@@ -61,34 +62,35 @@ BridgeBatchResult RunBridgeBatch(Mxk& mxk, Messages& msgs, const BridgeFields& f
   BridgeBatchResult res;
   const Workspace& ws = mxk.workspace();
   if (cad && !AttachPlanDrawing(*cad, ws, msgs)) return res;
-  if (!CheckPierInput(f, msgs) || BridgeNameProblem(f.km, msgs)) return res;
-  const double s0 = TextToNumber(f.kq), s1 = TextToNumber(f.kz), span = TextToNumber(f.kj);
-  const double firstSerial = TextToNumber(f.kx);
+  if (!CheckPierInput(f, msgs) || BridgeNameProblem(f.bridgeName, msgs)) return res;
+  const auto line = LoadPierLine(mxk, msgs, f.firstPierStation, f.lastPierStation, TextToNumber(f.span));
+  if (!line) return res;
+  const double firstSerial = TextToNumber(f.firstSerial);
   // n: whole spans from the first to the last pier; S1 itself is reached only
   // when it lies a whole number of spans from S0.
-  const double spans = Int((s1 - s0) / span + 1e-9);
+  const double spans = line->Spans();
   if (spans + 1 > kMaxPiers) {
     msgs.Error("桥墩数量超过100000个，请检查起终点桩号与桥梁跨径！", "错误提示");
     return res;
   }
   const int n = static_cast<int>(spans);
   res.total = n + 1 > 0 ? n + 1 : 0;
-  res.file = BridgeResultPath(ws, f.km);
+  res.file = BridgeResultPath(ws, f.bridgeName);
   const PierShape shape = PierShapeOf(f);
-  const double labelLeft = -(TextToNumber(f.a1) + TextToNumber(f.b1) + 8);
-  const double labelRight = TextToNumber(f.a1) + TextToNumber(f.b1) + 6;
-  const double columnDiameter = TextToNumber(f.c2);
+  const double labelLeft = -(TextToNumber(f.capInnerOffset) + TextToNumber(f.capLength) + 8);
+  const double labelRight = TextToNumber(f.capInnerOffset) + TextToNumber(f.capLength) + 6;
+  const double columnDiameter = TextToNumber(f.columnDiameter);
   const std::string& prefix = ws.StationPrefix;
 
-  std::string out = "【" + f.km + "】坐标,\r\n";
+  std::string out = "【" + f.bridgeName + "】坐标,\r\n";
   out += "桥位序号,设计桩号,位置点号,X坐标X,Y坐标,设计高程,中桩切线方位角,\r\n";
   Mxk::BatchScope scope(mxk);
   res.completed = true;
   for (int i = 0; i <= n; ++i) {
-    const double s = s0 + i * span;  // no accumulated rounding over long bridges
+    const double s = line->Station(i);  // continuous, no accumulated rounding over long bridges
     const double serial = firstSerial + i;
     const std::string serialText = FormatGeneral(serial);
-    const std::string stationText = FormatStation(s, prefix);
+    const std::string stationText = line->Text(s, prefix);
     if (progress)
       progress.Report({1, i + 1, n + 1, s, stationText, serialText + "/" + FormatGeneral(n + 1)});
     PierResult pier = ComputePierPoints(mxk, s, shape);
@@ -114,7 +116,7 @@ BridgeBatchResult RunBridgeBatch(Mxk& mxk, Messages& msgs, const BridgeFields& f
     if (shape.pileCaps)
       for (int k = 0; k < 8; ++k) out += PointLine("承台" + std::to_string(k + 1) + "#", p.pileCap[k]);
     if (points) {
-      const std::string at = StakePointName(s, 0, prefix);
+      const std::string at = DesignPointName(line->eq.ToDesign(s), prefix);
       FieldPoint centre{at, "中桩", pier.x, pier.y};
       if (mxk.ProfileStatus != 2) {
         centre.z = TextToNumber(elevation);
@@ -137,7 +139,7 @@ BridgeBatchResult RunBridgeBatch(Mxk& mxk, Messages& msgs, const BridgeFields& f
       cad->CadCircle(left.x, left.y, 2);
       mxk.StakeCoordinates(s, labelRight, 90);
       const StakeRecordT right = mxk.StakeRecord;
-      cad->CadTextMiddleLeft(FormatStationSigned(s, prefix), right.x, right.y, right.azimuthRad, 2);
+      cad->CadTextMiddleLeft(line->Text(s, prefix, true), right.x, right.y, right.azimuthRad, 2);
     }
   }
 
@@ -148,7 +150,7 @@ BridgeBatchResult RunBridgeBatch(Mxk& mxk, Messages& msgs, const BridgeFields& f
   }
   res.written = true;
   if (!res.completed) {
-    msgs.Info("桩号" + FormatStation(res.stopStation, prefix) + "的桥墩超出平曲线范围，计算在此停止！此前的" +
+    msgs.Info("桩号" + line->Text(res.stopStation, prefix) + "的桥墩超出平曲线范围，计算在此停止！此前的" +
                   std::to_string(res.piers) + "个桥墩已写入" + PathToUtf8(res.file.filename()) + "。",
               "提示");
     return res;

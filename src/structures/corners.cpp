@@ -21,7 +21,8 @@ std::optional<std::array<Pt, 4>> StructureCorners(Pt c, const CornerShape& s) {
 }
 
 std::optional<CornerTexts> ComputeCorners(const CornerFields& f, Messages& msgs) {
-  for (const std::string* field : {&f.x0, &f.y0, &f.tx, &f.pj, &f.a1, &f.b1, &f.c1, &f.d1}) {
+  for (const std::string* field : {&f.centreX, &f.centreY, &f.tangentAzimuth, &f.crossingAngle, &f.leftLength,
+                                   &f.rightLength, &f.frontWidth, &f.backWidth}) {
     if (field->empty()) {
       msgs.Info("您输入的数据有空缺，检查数据的完整性！", "提示");
       return std::nullopt;
@@ -29,13 +30,13 @@ std::optional<CornerTexts> ComputeCorners(const CornerFields& f, Messages& msgs)
   }
   CornerShape s;
   s.square = f.square;
-  s.tangent = ConvertAngle(f.tx, 1).number;
-  s.alpha = ConvertAngle(f.pj, 1).number;
-  s.a = TextToNumber(f.a1);
-  s.b = TextToNumber(f.b1);
-  s.c = TextToNumber(f.c1);
-  s.d = TextToNumber(f.d1);
-  auto corners = StructureCorners({TextToNumber(f.x0), TextToNumber(f.y0)}, s);
+  s.tangent = ConvertAngle(f.tangentAzimuth, 1).number;
+  s.alpha = ConvertAngle(f.crossingAngle, 1).number;
+  s.a = TextToNumber(f.leftLength);
+  s.b = TextToNumber(f.rightLength);
+  s.c = TextToNumber(f.frontWidth);
+  s.d = TextToNumber(f.backWidth);
+  auto corners = StructureCorners({TextToNumber(f.centreX), TextToNumber(f.centreY)}, s);
   if (!corners) {
     msgs.Error(kAngleRangeMessage, "错误提示");
     return std::nullopt;

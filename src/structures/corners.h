@@ -27,8 +27,15 @@ std::optional<std::array<Pt, 4>> StructureCorners(Pt c, const CornerShape& shape
 
 // The calculator's eight fields as typed; `square` is the option 斜交正做.
 struct CornerFields {
-  std::string x0, y0, tx, pj = "90", a1, b1, c1, d1;
-  bool square = false;
+  std::string centreX;               // X0 结构中心X
+  std::string centreY;               // Y0 结构中心Y
+  std::string tangentAzimuth;        // TX 结构切线角
+  std::string crossingAngle = "90";  // PJ 右夹角α
+  std::string leftLength;            // a1 左距a
+  std::string rightLength;           // b1 右距b
+  std::string frontWidth;            // c1 前距c
+  std::string backWidth;             // d1 后距d
+  bool square = false;               // ZZ 斜交正做
 };
 
 // 计算: the eight result texts X[1..4], Y[1..4] (index 0 unused), each rounded

@@ -2,9 +2,10 @@
 
 #include "core/formats.h"
 #include "core/mxk.h"
+#include "core/station_equation.h"
 #include "platform/messages.h"
-#include "project/workspace.h"
 #include "platform/text_file.h"
+#include "project/workspace.h"
 
 namespace rs {
 
@@ -46,7 +47,16 @@ std::string RecordLineProblem(const std::filesystem::path& file, int lineNo, con
       }
       continue;
     }
-    const auto value = ParseNumberStrict(text);
+    std::string_view number = text;
+    if (spec.station) {
+      // A long chain's second pass is written "5060#2".
+      const std::string_view mark = kSecondOccurrenceMark;
+      const size_t end = number.find_last_not_of(" \t");
+      number = number.substr(0, end + 1);
+      if (number.size() > mark.size() && number.substr(number.size() - mark.size()) == mark)
+        number.remove_suffix(mark.size());
+    }
+    const auto value = ParseNumberStrict(number);
     if (!value) return where + field + "不是数字：" + text + "，请检查：" + PathToUtf8(file);
     if (spec.last >= spec.first && (*value != Int(*value) || *value < spec.first || *value > spec.last))
       return where + field + "只能是" + std::to_string(spec.first) + "～" + std::to_string(spec.last) +
@@ -66,9 +76,11 @@ std::string AlignmentRangeLabel(Mxk& mxk, Messages& msgs) {
     msgs.Error("请检查项目的平曲线参数！", "错误提示");
     return {};
   }
+  // In design stations, as every station these screens take and show.
+  const StationEquation eq = ProjectStationEquation(mxk, nullptr);
   const std::string& prefix = mxk.workspace().StationPrefix;
-  return "【平:" + FormatStationSigned(mxk.AlignmentStartStation, prefix) + "～" +
-         FormatStationSigned(mxk.AlignmentEndStation, prefix) + "】";
+  return "【平:" + eq.Text(eq.ToDesign(mxk.AlignmentStartStation), prefix, true) + "～" +
+         eq.Text(eq.ToDesign(mxk.AlignmentEndStation), prefix, true) + "】";
 }
 
 bool AppendRecord(const std::filesystem::path& file, const std::vector<std::string>& fields, Messages& msgs) {

@@ -31,6 +31,7 @@ struct RecordField {
   bool number = true;
   int first = 0, last = -1;  // a choice when last >= first
   bool list = false;         // numbers separated by ";"
+  bool station = false;      // a design station: a number, optionally followed by "#2"
 };
 // Why line `lineNo` (1-based) of a record file cannot be used as it stands,
 // naming file, line and field; "" when every field is readable. A field that
@@ -43,7 +44,7 @@ std::string RecordLineProblem(const std::filesystem::path& file, int lineNo, con
 std::string RecordPosition(int selectedIndex, int count);
 
 // The station range of the alignment as the project screens show it on
-// loading ("【平:K0+000～K4+900】"), or "" after the message
+// loading ("【平:K0+000～K4+900】", design stations), or "" after the message
 // "请检查项目的平曲线参数！" when the alignment has no range.
 std::string AlignmentRangeLabel(Mxk& mxk, Messages& msgs);
 

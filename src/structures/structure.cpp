@@ -1,8 +1,9 @@
 #include "structures/structure.h"
 
 #include "core/formats.h"
-#include "core/tables.h"
 #include "core/mxk.h"
+#include "core/station_equation.h"
+#include "core/tables.h"
 #include "drawing/cad.h"
 #include "platform/messages.h"
 #include "platform/text_file.h"
@@ -117,23 +118,38 @@ StructureBoxes BoxesOf(const StructurePoints& p) {
 
 StructureComputation ComputeStructure(Mxk& mxk, Messages& msgs, const StructureFields& f) {
   StructureComputation r;
-  for (const std::string* field : {&f.pk, &f.pj, &f.pjjjj, &f.a1, &f.b1, &f.c1, &f.d1, &f.e1}) {
+  for (const std::string* field : {&f.station, &f.crossingAngle, &f.wingSplayAngle, &f.leftLength, &f.rightLength,
+                                   &f.leftWingLength, &f.rightWingLength, &f.width}) {
     if (field->empty()) {
       msgs.Info(kMissingData, "提示");
       r.stop = StructureComputation::Stop::MissingData;
       return r;
     }
   }
+  // The station typed is a design station ("#2" for a long chain's second pass).
+  std::string problem;
+  const StationEquation eq = ProjectStationEquation(mxk, &problem);
+  if (!problem.empty()) {
+    msgs.Error(problem, "错误提示");
+    r.stop = StructureComputation::Stop::NoSuchStation;
+    return r;
+  }
+  const auto continuous = FieldContinuous(eq, f.station, mxk.workspace().StationPrefix, &problem);
+  if (!continuous) {
+    msgs.Error(problem, "断链提示");
+    r.stop = StructureComputation::Stop::NoSuchStation;
+    return r;
+  }
   StructureShape shape;
   shape.mode = f.mode;
-  const double s = TextToNumber(f.pk);
-  shape.alpha = Rad(f.pj);
-  shape.theta = Rad(f.pjjjj);
-  shape.a = TextToNumber(f.a1);
-  shape.b = TextToNumber(f.b1);
-  shape.c = TextToNumber(f.c1);
-  shape.d = TextToNumber(f.d1);
-  shape.e = TextToNumber(f.e1);
+  const double s = *continuous;
+  shape.alpha = Rad(f.crossingAngle);
+  shape.theta = Rad(f.wingSplayAngle);
+  shape.a = TextToNumber(f.leftLength);
+  shape.b = TextToNumber(f.rightLength);
+  shape.c = TextToNumber(f.leftWingLength);
+  shape.d = TextToNumber(f.rightWingLength);
+  shape.e = TextToNumber(f.width);
 
   mxk.StakeCoordinates(s, 0, 90);
   r.centre = {TextToNumber(mxk.StakeText[1]), TextToNumber(mxk.StakeText[2])};
@@ -150,17 +166,16 @@ StructureComputation ComputeStructure(Mxk& mxk, Messages& msgs, const StructureF
   }
 
   if (f.mode == SkewMode::SkewSkew) {
-    if (f.pjj.empty() || f.pjjj.empty() || f.pj1.empty() || f.pj2.empty()) {
+    if (f.leftEndAngle.empty() || f.rightEndAngle.empty() || f.leftWingAngle.empty() || f.rightWingAngle.empty()) {
       msgs.Info(kMissingSkew, "提示");
       r.stop = StructureComputation::Stop::MissingSkewAngles;
       return r;
     }
-    shape.beta = Rad(f.pjj);
-    shape.gamma = Rad(f.pjjj);
-    shape.delta = Rad(f.pj1);
-    shape.epsilon = Rad(f.pj2);
+    shape.beta = Rad(f.leftEndAngle);
+    shape.gamma = Rad(f.rightEndAngle);
+    shape.delta = Rad(f.leftWingAngle);
+    shape.epsilon = Rad(f.rightWingAngle);
   }
-  std::string problem;
   r.points = StructureGeometry(r.centre, r.tangent, shape, &problem);
   if (!r.points) {
     msgs.Error(problem, "错误提示");
@@ -178,13 +193,15 @@ std::vector<std::string> ReadStructureRecords(const Workspace& ws) {
 std::string StructureRecordProblem(const std::filesystem::path& file, int lineNo, const std::string& line) {
   std::vector<RecordField> layout(13);
   layout[12] = {true, 1, 3};  // 斜交正做 / 正交正做 / 斜交斜做
+  layout[0].station = true;
   return RecordLineProblem(file, lineNo, line, layout);
 }
 
 void ApplyStructureRecord(const std::string& line, StructureFields& f) {
   const auto fields = SplitRecord(line);
-  std::string* boxes[] = {&f.pk, &f.pj, &f.pjj, &f.pjjj, &f.pjjjj, &f.pj1, &f.pj2,
-                          &f.a1, &f.b1, &f.c1,  &f.d1,   &f.e1};
+  std::string* boxes[] = {&f.station,        &f.crossingAngle,  &f.leftEndAngle,    &f.rightEndAngle,
+                          &f.wingSplayAngle, &f.leftWingAngle,  &f.rightWingAngle,  &f.leftLength,
+                          &f.rightLength,    &f.leftWingLength, &f.rightWingLength, &f.width};
   for (size_t i = 0; i < 12 && i < fields.size(); ++i) *boxes[i] = fields[i];
   if (fields.size() < 13) {
     f.mode = SkewMode::Skew;  // an incomplete record selects 斜交斜做
@@ -195,25 +212,37 @@ void ApplyStructureRecord(const std::string& line, StructureFields& f) {
 }
 
 RecordOutcome AppendStructureRecord(const Workspace& ws, StructureFields& f, Messages& msgs) {
-  for (const std::string* field : {&f.pk, &f.pj, &f.pjjjj, &f.a1, &f.b1, &f.e1, &f.c1, &f.d1}) {
+  for (const std::string* field : {&f.station, &f.crossingAngle, &f.wingSplayAngle, &f.leftLength, &f.rightLength,
+                                   &f.width, &f.leftWingLength, &f.rightWingLength}) {
     if (field->empty()) {
       msgs.Error(kRecordMissing, "错误提示");
       return RecordOutcome::Missing;
     }
   }
   if (f.mode == SkewMode::SkewSkew) {
-    if (f.pjj.empty() || f.pjjj.empty() || f.pj1.empty() || f.pj2.empty()) {
+    if (f.leftEndAngle.empty() || f.rightEndAngle.empty() || f.leftWingAngle.empty() || f.rightWingAngle.empty()) {
       msgs.Error(kRecordMissing, "错误提示");
       return RecordOutcome::MissingSkewAngles;
     }
   } else {
-    f.pjj.clear();
-    f.pjjj.clear();
-    f.pj1.clear();
-    f.pj2.clear();
+    f.leftEndAngle.clear();
+    f.rightEndAngle.clear();
+    f.leftWingAngle.clear();
+    f.rightWingAngle.clear();
   }
-  const std::vector<std::string> fields = {f.pk, f.pj, f.pjj, f.pjjj, f.pjjjj, f.pj1, f.pj2,
-                                           f.a1, f.b1, f.c1,  f.d1,   f.e1,    std::to_string(static_cast<int>(f.mode))};
+  const std::vector<std::string> fields = {f.station,
+                                           f.crossingAngle,
+                                           f.leftEndAngle,
+                                           f.rightEndAngle,
+                                           f.wingSplayAngle,
+                                           f.leftWingAngle,
+                                           f.rightWingAngle,
+                                           f.leftLength,
+                                           f.rightLength,
+                                           f.leftWingLength,
+                                           f.rightWingLength,
+                                           f.width,
+                                           std::to_string(static_cast<int>(f.mode))};
   if (!AppendRecord(ws.ParamFile(kStructureRecordFile), fields, msgs)) return RecordOutcome::Failed;
   msgs.Info(kRecordAdded, "提示");
   return RecordOutcome::Added;
@@ -222,7 +251,7 @@ RecordOutcome AppendStructureRecord(const Workspace& ws, StructureFields& f, Mes
 // ---- Result file ----
 
 std::filesystem::path StructureResultPath(const Workspace& ws, const std::string& pkText) {
-  return ws.ResultFile("结构物坐标[" + FormatStation(pkText, ws.StationPrefix) + "].csv");
+  return ws.ResultFile("结构物坐标[" + FieldStationText(pkText, ws.StationPrefix) + "].csv");
 }
 
 std::vector<std::string> StructureResultLines(const std::string& stationText, const StructureBoxes& b) {
@@ -250,7 +279,7 @@ bool WriteStructureResult(const Workspace& ws, const std::string& pkText, const 
                           Messages& msgs, std::filesystem::path* written) {
   const auto path = StructureResultPath(ws, pkText);
   std::string error;
-  if (!WriteTextLines(path, StructureResultLines(FormatStation(pkText, ws.StationPrefix), boxes), &error)) {
+  if (!WriteTextLines(path, StructureResultLines(FieldStationText(pkText, ws.StationPrefix), boxes), &error)) {
     msgs.Error("结果文件写入失败：" + error);
     return false;
   }
@@ -258,8 +287,9 @@ bool WriteStructureResult(const Workspace& ws, const std::string& pkText, const 
   return true;
 }
 
-std::vector<FieldPoint> StructureFieldPoints(double station, const std::string& prefix, const StructureBoxes& b) {
-  const std::string at = StakePointName(station, 0, prefix);
+std::vector<FieldPoint> StructureFieldPoints(DesignStation station, const std::string& prefix,
+                                             const StructureBoxes& b) {
+  const std::string at = DesignPointName(station, prefix);
   std::vector<FieldPoint> out;
   // The rows of the result file, in its order.
   for (const auto& line : StructureResultLines("", b)) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/point_files.h"
+#include "core/station_equation.h"
 #include "structures/plan_file.h"
 
 namespace rs {
@@ -60,14 +61,19 @@ std::optional<StructurePoints> StructureGeometry(Pt c, double t, const Structure
 
 // The fields of the structure screen as typed (screen defaults).
 struct StructureFields {
-  std::string pk;            // 结构桩号
-  std::string pj = "90";     // 斜交角α
-  std::string pjj = "90";    // 斜做角β
-  std::string pjjj = "90";   // γ
-  std::string pjjjj = "30";  // 八字墙转角θ
-  std::string pj1, pj2;      // 八墙夹角δ, ε
-  std::string a1, b1, c1, d1, e1;
-  SkewMode mode = SkewMode::Skew;
+  std::string station;                // PK 结构桩号
+  std::string crossingAngle = "90";   // PJ 斜交角α
+  std::string leftEndAngle = "90";    // PJJ 斜做角β
+  std::string rightEndAngle = "90";   // PJJJ γ
+  std::string wingSplayAngle = "30";  // PJJJJ 八字墙转角θ
+  std::string leftWingAngle;          // PJ1 八墙夹角δ
+  std::string rightWingAngle;         // PJ2 八墙夹角ε
+  std::string leftLength;             // A1 左距a
+  std::string rightLength;            // B1 右距b
+  std::string leftWingLength;         // C1 八字墙左距c
+  std::string rightWingLength;        // D1 八字墙右距d
+  std::string width;                  // E1 涵宽e
+  SkewMode mode = SkewMode::Skew;     // XZ / ZZ / XX
 };
 
 // The 24 point boxes: X[1..6], Y[1..6] (左前, 左后, 右前, 右后, 左中, 右中) and
@@ -80,7 +86,9 @@ StructureBoxes BoxesOf(const StructurePoints& p);
 
 // What 结构坐标计算 produced.
 struct StructureComputation {
-  enum class Stop { None, MissingData, MissingSkewAngles, BadAngle, OutOfRange };
+  // NoSuchStation: the station names no point (a short chain's gap, a
+  // misplaced "#2") or the project's break file fails its check.
+  enum class Stop { None, MissingData, MissingSkewAngles, BadAngle, OutOfRange, NoSuchStation };
   Stop stop = Stop::None;
   bool centreShown = false;           // X0, Y0, Z0, TX refreshed (from step 3 on)
   std::string x0, y0, z0, tx;         // centre X, Y, design elevation, tangent azimuth texts
@@ -90,7 +98,9 @@ struct StructureComputation {
   bool clearPoints = false;           // the point boxes are emptied (station outside the alignment)
 };
 
-// The computation behind 计算 and 平面展图: checks, centre, points. Messages of
+// The computation behind 计算 and 平面展图: checks, centre, points. The station
+// field is a design station (unmarked in a long chain's stretch: the first
+// pass; "#2": the second), computed at the continuous station it names. Messages of
 // the checks go through `msgs`. A station outside the alignment shows the
 // out-of-range text in the centre boxes and gives no points: the point boxes
 // are emptied rather than filled with points about (0, 0).
@@ -111,6 +121,8 @@ enum class RecordOutcome { Added, Missing, MissingSkewAngles, Failed };
 RecordOutcome AppendStructureRecord(const Workspace& ws, StructureFields& f, Messages& msgs);
 
 // ---- Result file 结构物坐标[station].csv ----
+// The station in the name and in line 1 is the design station of the field,
+// with "#2" for a second pass (FieldStationText).
 std::filesystem::path StructureResultPath(const Workspace& ws, const std::string& pkText);
 // The file's lines from the station text and the boxes' current texts.
 std::vector<std::string> StructureResultLines(const std::string& stationText, const StructureBoxes& boxes);
@@ -121,14 +133,14 @@ bool WriteStructureResult(const Workspace& ws, const std::string& pkText, const 
 // The twelve points of the result file as points of a field instrument,
 // named by station and point name (K1+250左前 …), code 结构物; the
 // coordinates are the boxes' texts, as the result file holds them.
-std::vector<FieldPoint> StructureFieldPoints(double station, const std::string& prefix, const StructureBoxes& b);
+std::vector<FieldPoint> StructureFieldPoints(DesignStation station, const std::string& prefix, const StructureBoxes& b);
 
 // ---- Plan drawing ----
 struct StructureDrawingInput {
   Pt centre;                 // StructureCentre
   double tangent = 0;        //   and T
   StructurePoints points;    // the last complete computation
-  std::string stationText;   // FormatStation of the station typed now
+  std::string stationText;   // FieldStationText of the station typed now
   double pjNumber = 90;      // the number typed in 斜交角α (chooses the label side)
 };
 // Attaches to the plan drawing, draws outline, axis and station label, zooms,

@@ -406,10 +406,23 @@ TEST_F(ChainCli, DesignStationsInAndOut) {
   }
   EXPECT_NE(Run({"-p", "P", "point", "K0+445"}).err.find("短链范围内"), std::string::npos);
 
-  // A command that does not handle breaks yet refuses rather than misread them.
+  // A point file names each stake by its design station, "#2" in the second pass.
+  r = Run({"-p", "P", "stake-batch", "--from", "K3+960", "--to", "K3+980#2", "--step", "10", "--offset", "5",
+           "--format", "csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> names;
+  for (const auto& line :
+       ReadTextLines(PathFromUtf8(r.out.substr(r.out.find('\n') + 1, r.out.size() - r.out.find('\n') - 2))))
+    names.push_back(line.substr(0, line.find(',')));
+  EXPECT_EQ(names, (std::vector<std::string>{"点名", "K3+960右5", "K3+970右5", "K3+980右5", "K3+990右5", "K3+970#2右5",
+                                             "K3+980#2右5"}))
+      << r.out;
+
+  // A record's station is a design station too: one in the gap names no point.
+  WriteTextLines(dir.path() / "root" / "P" / "参数文件" / "结构物参数.txt", {"445,90,,,30,,,6,6,4,4,2,1"});
   r = Run({"-p", "P", "structure", "--record", "1"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("本项目有断链"), std::string::npos) << r.err;
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("短链范围内"), std::string::npos) << r.err;
 
   r = Run({"-p", "P", "range"});
   EXPECT_EQ(r.out, "平:K0+000～K4+930\n竖:K0+000～K4+930\n断链 K0+420.000=K0+470.000 短链50.000m\n"

@@ -4,7 +4,10 @@
 
 #include <cmath>
 
+#include "core/formats.h"
+#include "core/point_files.h"
 #include "core_fixture.h"
+#include "platform/messages.h"
 #include "platform/text_file.h"
 
 namespace rs {
@@ -213,19 +216,115 @@ TEST(StationEquation, WithoutBreaksRunRowsAreTheRunItself) {
   }
 }
 
+// Fields of the structure and bridge screens: marks, gaps, texts and names.
+TEST(StationEquation, StationFieldsReadAndPrintTheirPass) {
+  const StationEquation eq = Sample();
+  struct Case {
+    const char* text;
+    double continuous;  // < 0: refused
+    const char* printed;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"1250.5", 1250.5, "K1+250.500", "K1+250.500"},
+      {"5060", 5016.789, "K5+060.000", "K5+060"},        // first pass
+      {"5060#2", 5066.789, "K5+060.000#2", "K5+060#2"},  // second pass
+      {"K5+060.000#2", 5066.789, "K5+060.000#2", "K5+060#2"},
+      {"3500", 3456.789, "K3+500.000", "K3+500"},
+      {"3480", -1, "K3+480.000", ""},      // in the short chain's gap
+      {"5000#2", -1, "K5+000.000#2", ""},  // a mark outside the stretch
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string problem;
+    const auto k = FieldContinuous(eq, c.text, "K", &problem);
+    EXPECT_EQ(FieldStationText(c.text, "K"), c.printed);
+    if (c.continuous < 0) {
+      EXPECT_FALSE(k);
+      EXPECT_NE(problem.find(c.printed), std::string::npos) << problem;
+      continue;
+    }
+    ASSERT_TRUE(k);
+    EXPECT_NEAR(*k, c.continuous, 1e-9);
+    EXPECT_EQ(DesignPointName(DesignStationOrNumber(c.text), "K"), c.name);
+  }
+  // A stake off the centre line: the mark stays with the station.
+  EXPECT_EQ(DesignPointName({5060, true}, "K", -7.5), "K5+060#2左7.5");
+  EXPECT_EQ(DesignPointName({5060, false}, "K", 3), StakePointName(5060, 3, "K"));
+  // Without breaks a field reads as it always has, and a mark is refused.
+  std::string problem;
+  EXPECT_EQ(FieldContinuous(StationEquation(), "1250.5", "K", &problem), 1250.5);
+  EXPECT_FALSE(FieldContinuous(StationEquation(), "1250.5#2", "K", &problem));
+  EXPECT_EQ(FieldStationText("1250.5", "K"), FormatStation("1250.5", "K"));
+
+  // The screen's question: asked for an unmarked station of the stretch only.
+  RecordingMessages msgs;
+  msgs.Script(MsgAnswer::No);
+  auto d = ChooseFieldStation(eq, "5060", msgs, "K");
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(d->second);
+  d = ChooseFieldStation(eq, "5060#2", msgs, "K");
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(d->second);
+  EXPECT_FALSE(ChooseFieldStation(eq, "3480", msgs, "K"));
+  ASSERT_EQ(msgs.shown.size(), 2u);
+  EXPECT_NE(msgs.shown[1].text.find("短链范围内"), std::string::npos);
+}
+
+// Stepping through stations on a screen: a break stops the step, a long
+// chain's stretch is walked on both passes, a short chain's gap stepped over.
+TEST(StationEquation, SteppingWalksBothPassesOfALongChain) {
+  const StationEquation eq = Sample();
+  struct Case {
+    double from;
+    bool second;
+    double step;
+    double to;  // design station landed on
+    bool toSecond;
+  };
+  const Case cases[] = {
+      {3440, false, 10, 3450, false},
+      {3450, false, 10, 3500, false},  // stops at the short chain (named by its ahead station)
+      {3500, false, 10, 3510, false},
+      {3510, false, -10, 3500, false},
+      {3500, false, -10, 3446.789, false},  // from the break, 10 m back along the route
+      {3456.789, false, 10, 3510, false},   // the back station is the same point
+      {5080, false, 10, 5090, false},
+      {5090, false, 10, 5050, true},  // the long chain's break point: K5+050#2
+      {5095, false, 10, 5050, true},
+      {5050, true, 10, 5060, true},    // the second pass, kept without a question
+      {5095, true, 10, 5105, false},   // out of the stretch
+      {5060, true, -20, 5050, true},   // back to the break
+      {5050, true, -20, 5080, false},  // and on into the first pass
+      {100, false, -200, 100, false},  // beyond the range: stays
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + (c.second ? "#2" : "") + " by " + std::to_string(c.step));
+    const auto d = StepDesignStation(eq, {c.from, c.second}, c.step, 0, 10000);
+    ASSERT_TRUE(d);
+    EXPECT_NEAR(d->station, c.to, 1e-6);
+    EXPECT_EQ(d->second, c.toSecond);
+  }
+  EXPECT_FALSE(StepDesignStation(eq, {3480, false}, 10, 0, 10000));
+  // Without breaks: the station plus the step, held inside the range.
+  const StationEquation none;
+  EXPECT_EQ(StepDesignStation(none, {1250.5, false}, 10, 0, 10000)->station, 1260.5);
+  EXPECT_EQ(StepDesignStation(none, {9995, false}, 10, 0, 10000)->station, 9995);
+}
+
 TEST(StationEquation, ProjectEquationAndRefusal) {
   test::ProjectFixture f;
   f.WriteParam("平曲线参数.txt", {"0.000,10000.000,0,0,0,0,0"});
   std::string problem;
   EXPECT_TRUE(ProjectStationEquation(f.mxk, &problem).Empty());
-  EXPECT_EQ(ChainBreakRefusal(f.ws), "");
+  EXPECT_FALSE(ProjectHasChainBreaks(f.ws));
   f.WriteParam(kChainBreakFile, {"", " "});
   EXPECT_TRUE(ProjectStationEquation(f.mxk, &problem).Empty());
   EXPECT_EQ(problem, "");
-  EXPECT_EQ(ChainBreakRefusal(f.ws), "");
+  EXPECT_FALSE(ProjectHasChainBreaks(f.ws));
   f.WriteParam(kChainBreakFile, {"3456.789,3500"});
   EXPECT_EQ(ProjectStationEquation(f.mxk, &problem).Breaks().size(), 1u);
-  EXPECT_NE(ChainBreakRefusal(f.ws).find("本项目有断链"), std::string::npos);
+  EXPECT_TRUE(ProjectHasChainBreaks(f.ws));
   f.WriteParam(kChainBreakFile, {"13456.789,13500"});
   EXPECT_TRUE(ProjectStationEquation(f.mxk, &problem).Empty());
   EXPECT_NE(problem.find("断链.txt 第1行"), std::string::npos);

@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
     DrawingSession session;
     Cad cad(&session, msgs);
     StructureFields f;
-    f.pk = "1250.5";
-    f.a1 = f.b1 = "6", f.c1 = f.d1 = "4", f.e1 = "2";
+    f.station = "1250.5";
+    f.leftLength = f.rightLength = "6", f.leftWingLength = f.rightWingLength = "4", f.width = "2";
     StructureComputation r = ComputeStructure(mxk, msgs, f);
     if (!r.points) return 1;
     if (!DrawStructure(cad, ws, msgs, {r.centre, r.tangent, *r.points, FormatStation(1250.5, ws.StationPrefix), 90}) ||

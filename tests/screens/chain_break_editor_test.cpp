@@ -19,7 +19,7 @@ class ChainBreakEditorTest : public QObject {
   void typedBreaksAreCheckedSavedAndReloaded() {
     test::EditorFixture f;
     WriteTextLines(f.app.ws.ParamFile(kAlignmentFile), {"0.000,10000.000,0,0,0,0,0"});
-    // The structure screen is open before the project gets its breaks.
+    // The structure screen is open before the project gets its breaks (it takes design stations).
     QVERIFY(ShowScreen(f.app, "结构"));
     auto* screen = new ChainBreakEditorScreen(f.app);
     screen->show();
@@ -36,10 +36,9 @@ class ChainBreakEditorTest : public QObject {
     f.msgs().Clear();
     screen->findChild<QPushButton*>("Command1")->click();
     QCOMPARE(*ReadTextFile(f.app.ws.ParamFile(kChainBreakFile)), std::string("3456.789,3500.000\r\n5100.000,5050.000\r\n"));
-    QCOMPARE(f.msgs().shown.size(), size_t(2));  // saved, then the structure screen closed with the refusal
-    QVERIFY(QString::fromStdString(f.msgs().shown[1].text).startsWith(QString::fromUtf8("本项目有断链")));
+    QCOMPARE(f.msgs().shown.size(), size_t(1));  // saved; the structure screen stays open
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!OpenScreen("结构"));
+    QVERIFY(OpenScreen("结构"));
 
     f.msgs().Script(MsgAnswer::No);
     screen->close();

@@ -1,4 +1,6 @@
 // Forms 竖曲线 and 竖曲线成果表 driven through their controls.
+#include "screens/editors/profile_editor.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -6,10 +8,10 @@
 #include <QtTest>
 
 #include "core/mxk.h"
+#include "core/station_equation.h"
 #include "editor_test_util.h"
 #include "platform/text_file.h"
 #include "screens/app/screen_registry.h"
-#include "screens/editors/profile_editor.h"
 
 using namespace rs;
 
@@ -42,6 +44,28 @@ class ProfileEditorTest : public QObject {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     screen = nullptr;
     f.reset();
+  }
+
+  // A profile typed in design stations, converted after a question. Breaks:
+  // a short chain K0+400 = K0+450 (50 m) and a long chain K0+700 = K0+680
+  // (20 m, at continuous 650): 600 → 550, 690#2 → 660, 800 → 770 by hand.
+  void convertsDesignStationsToContinuous() {
+    WriteTextLines(f->app.ws.ParamFile(kAlignmentFile), {"0,1000,1000,2000,90,0,0"});
+    Open();
+    test::FillRows(Cells(), 1,
+                   {{"0", "100", "0"}, {"600", "101", "3000"}, {"690", "102", "3000"}, {"800", "103", "0"}});
+    Button("设计桩号换算")->click();  // no breaks: nothing to convert
+    QCOMPARE(test::Cell(grid, 2, 1), QString("600"));
+    WriteTextLines(f->app.ws.ParamFile(kChainBreakFile), {"400,450", "700,680"});
+    f->msgs().Clear();
+    f->msgs().Script(MsgAnswer::Ok);  // convert
+    f->msgs().Script(MsgAnswer::No);  // 690: the second pass
+    Button("设计桩号换算")->click();
+    QCOMPARE(test::Cell(grid, 1, 1) + " " + test::Cell(grid, 2, 1) + " " + test::Cell(grid, 3, 1) + " " +
+                 test::Cell(grid, 4, 1),
+             QString("0.000 550.000 660.000 770.000"));
+    QCOMPARE(f->msgs().shown.size(), size_t(3));
+    QVERIFY(ReadTextLines(File()).empty());  // the file waits for 保存
   }
 
   void opensEmptyAndSavesCompleteRows() {

@@ -45,6 +45,29 @@ class SectionEditorTest : public QObject {
     f.reset();
   }
 
+  // Tables typed in design stations, converted after a question: breaks
+  // K0+400 = K0+450 (short, 50 m) and K0+700 = K0+680 (long, 20 m, at
+  // continuous 650), so 600 → 550, 800 → 770, 690 → 640 or (#2) 660.
+  void convertsDesignStationsOfEveryBlock() {
+    WriteTextLines(f->app.ws.ParamFile(kAlignmentFile), {"0,1000,1000,2000,90,0,0"});
+    WriteTextLines(File("左宽.txt"), {"0,3.75,0.75,1.5", "600,3.75,0.75,1.5"});
+    WriteTextLines(File("右宽.txt"), {"0,3.75,0.75,1.5", "800,3.75,0.75,1.5"});
+    WriteTextLines(File("左横.txt"), {"0,-2,-2,-4", "690,-2,-2,-4"});
+    WriteTextLines(File("右横.txt"), {"0,-2,-2,-4", "690,-2,-2,-4"});
+    WriteTextLines(File("断链.txt"), {"400,450", "700,680"});
+    Open();
+    f->msgs().Script(MsgAnswer::Ok);   // convert
+    f->msgs().Script(MsgAnswer::Yes);  // 左横 690: the first pass
+    f->msgs().Script(MsgAnswer::No);   // 右横 690: the second pass
+    Button("设计桩号换算")->click();
+    QCOMPARE(test::Cell(grid, 2, 2) + " " + test::Cell(grid, 2, 7) + " " + test::Cell(grid, 2, 12) + " " +
+                 test::Cell(grid, 2, 17),
+             QString("550.000 770.000 640.000 660.000"));
+    QCOMPARE(test::Cell(grid, 1, 2), QString("0.000"));
+    QCOMPARE(f->msgs().shown.size(), size_t(4));
+    QCOMPARE(ReadTextLines(File("左宽.txt"))[1], std::string("600,3.75,0.75,1.5"));  // until 保存
+  }
+
   void opensWithoutFilesAndCreatesNone() {
     Open();
     QCOMPARE(screen->windowTitle(), QString("横断面宽度横坡参数编辑"));

@@ -41,22 +41,96 @@ class StakeoutScreenTest : public QObject {
     QVERIFY(p.StopBefore(0));
   }
 
-  // Screens that read continuous stations do not open on a project with
-  // station equations, and close when the project gets them.
-  void stationEquationsRefuseScreensThatReadContinuousStations() {
+  // Stepping through a long chain's stretch keeps the pass of the station it
+  // comes from: no question, and the second pass shows "#2". Breaks: a short
+  // chain of 50 m at K0+400 (continuous 400) and a long chain K0+700 = K0+680
+  // (continuous 650) on the straight east from (1000, 2000): Y = 2000 + continuous.
+  void steppingKeepsTheLongChainsPass() {
     ScreenProject p;
-    QVERIFY(ShowScreen(*p.app, "结构"));
-    QCOMPARE(CloseContinuousStationScreens(*p.app), 0);
-    p.Param("断链.txt", {"400,450"});
-    QCOMPARE(CloseContinuousStationScreens(*p.app), 1);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!OpenScreen("结构"));
-    for (const char* form : {"结构", "桥梁", "支座桩基"}) QVERIFY(!ShowScreen(*p.app, QString::fromUtf8(form)));
-    QCOMPARE(p.Texts().size(), 4);
-    QVERIFY(p.Texts().front().startsWith(QString::fromUtf8("本项目有断链")));
-    QVERIFY(ShowScreen(*p.app, "三维"));  // handles them
-    p.Param("断链.txt", {""});
-    QVERIFY(ShowScreen(*p.app, "结构"));
+    p.Param("断链.txt", {"400,450", "700,680"});
+    QWidget* w = OpenForm(*p.app, "三维");
+    Set(w, "PP", "10");
+    Set(w, "PPP", "670");
+    QStringList walked;
+    for (int i = 0; i < 6; ++i) {
+      Click(w, "下一桩号");
+      walked << Text(w, "PPP") + " " + Text(w, "YY");
+    }
+    QCOMPARE(walked, (QStringList{"680 2630.0000", "690 2640.0000", "680#2 2650.0000", "690#2 2660.0000",
+                                  "700#2 2670.0000", "710 2680.0000"}));
+    walked.clear();
+    for (int i = 0; i < 3; ++i) {
+      Click(w, "上一桩号");
+      walked << Text(w, "PPP") + " " + Text(w, "YY");
+    }
+    QCOMPARE(walked, (QStringList{"700#2 2670.0000", "690#2 2660.0000", "680#2 2650.0000"}));
+    // Down across the short chain: it stops at the break, then goes on behind it.
+    Set(w, "PPP", "460");
+    for (int i = 0; i < 2; ++i) Click(w, "上一桩号");
+    QCOMPARE(Text(w, "PPP") + " " + Text(w, "YY"), QString("390 2390.0000"));
+    QVERIFY(p.Msgs().shown.empty());
+
+    // A station typed in the stretch asks once; the step then keeps the answer.
+    Set(w, "PPP", "690");
+    p.Msgs().Script(MsgAnswer::No);
+    Click(w, "下一桩号");
+    QCOMPARE(p.Msgs().shown.size(), size_t(1));
+    QCOMPARE(Text(w, "PPP") + " " + Text(w, "YY"), QString("700#2 2670.0000"));
+    // 单点计算 on a typed station of the stretch writes the chosen pass into the field.
+    Set(w, "PPP", "685");
+    p.Msgs().Script(MsgAnswer::No);
+    Click(w, "单点计算");
+    QCOMPARE(Text(w, "PPP") + " " + Text(w, "YY"), QString("685#2 2655.0000"));
+    Click(w, "下一桩号");
+    QCOMPARE(Text(w, "PPP") + " " + Text(w, "YY"), QString("695#2 2665.0000"));
+    QCOMPARE(p.Msgs().shown.size(), size_t(2));
+  }
+
+  // The structure and bridge screens on the same project: a station of the
+  // long chain's stretch asks which pass and carries "#2" into the field and
+  // the files; a pier station in a short chain's gap is refused.
+  void structureAndBridgeScreensTakeDesignStations() {
+    ScreenProject p;
+    p.Param("断链.txt", {"400,450", "700,680"});
+    QWidget* s = OpenForm(*p.app, "结构");
+    QCOMPARE(Text(s, "Label19"), QString("【平:K0+000～K1+030】"));  // design stations: 1000 + 50 - 20
+    Set(s, "PK", "690");
+    for (const char* f : {"A1", "B1", "C1", "D1", "E1"}) Set(s, f, "4");
+    p.Msgs().Script(MsgAnswer::No);  // the second pass
+    Click(s, "计算");
+    QCOMPARE(Text(s, "PK"), QString("690#2"));
+    QCOMPARE(Text(s, "Y0"), QString("2660.0000"));
+    Click(s, "保存");
+    QCOMPARE(Lines(p.Result("结构物坐标[K0+690.000#2].csv")).front(), std::string("结构物K0+690.000#2,"));
+    p.Msgs().Clear();
+    Set(s, "PK", "420");
+    Click(s, "计算");
+    QVERIFY(p.Texts().front().contains(QString::fromUtf8("短链范围内")));
+    QCOMPARE(Text(s, "Y0"), QString("2660.0000"));  // nothing computed
+
+    // A bridge from K0+380 to the second pass of K0+690 by 30 m spans along the route.
+    QWidget* b = OpenForm(*p.app, "桥梁");
+    Set(b, "KQ", "380");
+    Set(b, "KZ", "690");
+    Set(b, "KJ", "30");
+    Set(b, "KX", "1");
+    for (const char* f : {"a1", "b1", "c1", "J4", "a2", "b2", "c2"}) Set(b, f, f[0] == 'J' ? "90" : "2");
+    p.Msgs().Clear();
+    p.Msgs().Script(MsgAnswer::No);  // KZ: the second pass
+    QStringList piers;
+    for (int i = 0; i < 10; ++i) {
+      Click(b, "下一桩号");
+      piers << Text(b, "QZH") + " " + Text(b, "QXH") + " " + Text(b, "Y0");
+    }
+    QCOMPARE(Text(b, "KZ"), QString("690#2"));
+    QCOMPARE(p.Msgs().shown.size(), size_t(1));
+    QCOMPARE(piers, (QStringList{"K0+460.000 2 2410.0000", "K0+490.000 3 2440.0000", "K0+520.000 4 2470.0000",
+                                 "K0+550.000 5 2500.0000", "K0+580.000 6 2530.0000", "K0+610.000 7 2560.0000",
+                                 "K0+640.000 8 2590.0000", "K0+670.000 9 2620.0000", "K0+680.000#2 10 2650.0000",
+                                 "K0+680.000#2 10 2650.0000"}));
+    Set(b, "KQ", "420");
+    Click(b, "下一桩号");
+    QVERIFY(p.Texts().back().contains(QString::fromUtf8("短链范围内")));
   }
 
   // A short chain of 50 m at K0+400 (continuous 400) and a long chain of 20 m

@@ -53,14 +53,20 @@ class SubgradeScreenTest : public QObject {
     QWidget* w = OpenForm(*p.app, "路基");
     QCOMPARE(Text(w, "Label11"), QString("【平竖：K0+000.000～K0+930.000】"));
     QCOMPARE(Text(w, "PZ"), QString("930"));
-    Set(w, "PD", "400");
-    Click(w, "下一桩号");  // 410 lies in the gap: on to 450
+    Set(w, "PD", "395");
+    Click(w, "下一桩号");  // 405 lies beyond the short chain: the step stops at it (K0+450)
     QCOMPARE(Text(w, "PD"), QString("450"));
     QCOMPARE(Text(w, "PK"), QString("K0+450.000"));
+    Click(w, "下一桩号");  // 10 m on along the route
+    QCOMPARE(Text(w, "PK"), QString("K0+460.000"));
     Set(w, "PD", "680");
-    p.Msgs().Script(MsgAnswer::No);  // 690: the second pass
+    p.Msgs().Script(MsgAnswer::No);  // 680: the second pass
     Click(w, "下一桩号");
+    QCOMPARE(Text(w, "PD"), QString("690#2"));
     QCOMPARE(Text(w, "PK"), QString("K0+690.000#2"));
+    Click(w, "下一桩号");  // no question: the pass is kept
+    QCOMPARE(Text(w, "PK"), QString("K0+700.000#2"));
+    QCOMPARE(p.Msgs().shown.size(), size_t(1));
     p.Msgs().Clear();
     Set(w, "PQ", "380");
     Set(w, "PZ", "480");

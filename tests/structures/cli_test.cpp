@@ -172,5 +172,85 @@ TEST_F(StructureCli, PlanPlottingCornersAndOnePier) {
   EXPECT_NE(r.err.find("墩号12不在起终点桩号之间（1～11）！"), std::string::npos) << r.err;
 }
 
+// A project with one short and one long chain: the records' stations are
+// design stations, the files and drawing labels print design stations. The
+// route runs east from (1000, 2000), so Y is 2000 + the continuous station;
+// K3+456.789 = K3+500 (short, 43.211 m), K5+100 = K5+050 (long, 50 m; at
+// continuous 5056.789).
+TEST(StructureCliChains, RecordsAndFilesInDesignStations) {
+  test::TempDir dir;
+  const auto root = dir.path() / "root";
+  auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"--root", root.string(), "-p", "断链"});
+    return RunCli(args);
+  };
+  ASSERT_EQ(RunCli({"--root", root.string(), "new", "断链"}).status, 0);
+  const auto project = root / PathFromUtf8("断链");
+  auto param = [&](const char* name) { return project / PathFromUtf8("参数文件") / PathFromUtf8(name); };
+  auto result = [&](const std::string& name) { return project / PathFromUtf8("计算结果") / PathFromUtf8(name); };
+  WriteTextLines(param("平曲线参数.txt"), {"0,10000,1000,2000,90,0,0"});
+  WriteTextLines(param("竖曲线参数.txt"), {"0,100,0", "10000,100,0"});
+  WriteTextLines(param("断链.txt"), {"3456.789,3500", "5100,5050"});
+  const std::string tail = ",1,90,90,90,1,5,2,90,1.5,4,1.2,,,,,,,0";
+  WriteTextLines(param("桥梁参数.txt"),
+                 {"长链桥,5000,5150,30" + tail, "短链桥,3400,3600,20" + tail, "缺口桥,3480,3600,20" + tail});
+  WriteTextLines(param("结构物参数.txt"), {"5060#2,90,,,30,,,6,6,4,4,2,1", "3480,90,,,30,,,6,6,4,4,2,1"});
+
+  // The bridge files: station and centre Y of each pier line.
+  auto piers = [&](const std::string& file) {
+    std::vector<std::string> out;
+    for (const auto& line : ReadTextLines(result(file))) {
+      std::vector<std::string> fields;
+      size_t start = 0;
+      for (size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+        fields.push_back(line.substr(start, comma - start));
+      if (fields.size() > 4 && fields[2] == "设计中桩") out.push_back(fields[1] + " " + fields[4]);
+    }
+    return out;
+  };
+  auto r = run({"bridge", "--record", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(piers("【长链桥】坐标.csv"),
+            (std::vector<std::string>{"K5+000.000 6956.7890", "K5+030.000 6986.7890", "K5+060.000 7016.7890",
+                                      "K5+090.000 7046.7890", "K5+070.000#2 7076.7890", "K5+100.000#2 7106.7890",
+                                      "K5+130.000 7136.7890"}));
+  r = run({"bridge", "--record", "2"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(piers("【短链桥】坐标.csv"),
+            (std::vector<std::string>{"K3+400.000 5400.0000", "K3+420.000 5420.0000", "K3+440.000 5440.0000",
+                                      "K3+503.211 5460.0000", "K3+523.211 5480.0000", "K3+543.211 5500.0000",
+                                      "K3+563.211 5520.0000", "K3+583.211 5540.0000"}));
+  r = run({"bridge", "--record", "3"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("在断链的短链范围内"), std::string::npos) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(result("【缺口桥】坐标.csv")));
+  r = run({"bridge", "--record", "1", "--pier", "6"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(SplitLines(r.out)[0], "K5+100.000#2\t6");
+  EXPECT_EQ(SplitTabs(SplitLines(r.out)[1])[1], "7106.7890");
+  EXPECT_EQ(run({"--continuous", "bridge", "--record", "1"}).status, 1);
+
+  // The structure at the second pass of K5+060: its file is named by it.
+  r = run({"structure", "--record", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadTextLines(result("结构物坐标[K5+060.000#2].csv"))[0], "结构物K5+060.000#2,");
+  r = run({"structure", "--record", "2"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("K3+480.000"), std::string::npos) << r.err;
+
+  // Drawn into the plan: the station labels are design stations.
+  ASSERT_EQ(run({"--yes", "plan"}).status, 0);
+  r = run({"--yes", "bridge", "--record", "1", "--dxf"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto plan = LoadDxf(result("平面图【断链】.dxf"));
+  ASSERT_TRUE(plan);
+  std::vector<std::string> labels;
+  for (const Entity& e : plan->modelSpace)
+    if (const auto* t = e.As<TextShape>(); t && e.layer == "桥桩序号" && t->text.starts_with("K"))
+      labels.push_back(t->text);
+  EXPECT_EQ(labels,
+            (std::vector<std::string>{"K5+000", "K5+030", "K5+060", "K5+090", "K5+070#2", "K5+100#2", "K5+130"}));
+}
+
 }  // namespace
 }  // namespace rs

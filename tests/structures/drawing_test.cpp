@@ -53,9 +53,9 @@ struct Plan : ::testing::Test, test::ProjectFixture {
   }
   StructureDrawingInput Culvert(double alpha) {
     StructureFields f;
-    f.pk = "1250.5";
-    f.pj = FormatGeneral(alpha);
-    f.a1 = f.b1 = "6", f.c1 = f.d1 = "4", f.e1 = "2";
+    f.station = "1250.5";
+    f.crossingAngle = FormatGeneral(alpha);
+    f.leftLength = f.rightLength = "6", f.leftWingLength = f.rightWingLength = "4", f.width = "2";
     auto r = ComputeStructure(mxk, msgs, f);
     EXPECT_TRUE(r.points);
     return {r.centre, r.tangent, *r.points, FormatStation(1250.5, ws.StationPrefix), alpha};
@@ -154,11 +154,12 @@ TEST_F(Plan, StructureIntoAnExistingPlanDrawing) {
 TEST_F(Plan, BridgePiersAndLabels) {
   SavePlan();
   BridgeFields f;
-  f.km = "北桥", f.kq = "100", f.kz = "160", f.kj = "30", f.kx = "4";
-  f.a1 = "1", f.b1 = "5", f.c1 = "2";
-  f.j4 = "90", f.a2 = "1.5", f.b2 = "4", f.c2 = "1.2";
+  f.bridgeName = "北桥", f.firstPierStation = "100", f.lastPierStation = "160", f.span = "30", f.firstSerial = "4";
+  f.capInnerOffset = "1", f.capLength = "5", f.capWidth = "2";
+  f.columnAngle = "90", f.columnInnerOffset = "1.5", f.columnSpacing = "4", f.columnDiameter = "1.2";
   f.pileCaps = true;
-  f.j5 = f.j6 = f.j7 = "90", f.a3 = "0.5", f.b3 = "6", f.c3 = "3";
+  f.pileCapAxisAngle = f.pileCapLeftEndAngle = f.pileCapRightEndAngle = "90", f.pileCapInnerOffset = "0.5",
+  f.pileCapLength = "6", f.pileCapWidth = "3";
   msgs.Script(MsgAnswer::Ok);
   auto r = RunBridgeBatch(mxk, msgs, f, &cad);
   ASSERT_TRUE(r.completed && r.saved);
@@ -199,7 +200,7 @@ TEST_F(Plan, BridgePiersAndLabels) {
   // A pier outside the alignment: no closing question, nothing saved.
   msgs.Clear();
   const auto saved = *ReadFileBytes(PlanDrawingPath(ws));
-  f.kq = "4850", f.kz = "5000";
+  f.firstPierStation = "4850", f.lastPierStation = "5000";
   r = RunBridgeBatch(mxk, msgs, f, &cad);
   EXPECT_FALSE(r.completed);
   EXPECT_TRUE(r.drawn);
@@ -211,9 +212,9 @@ TEST_F(Plan, BridgePiersAndLabels) {
 
 BearingFields BearingsOf(const std::string& kj) {
   BearingFields f;
-  f.km = "北桥", f.kq = "100", f.kz = "190", f.kj = kj, f.kx = "1";
-  f.a1 = "1.5;4.5", f.b1 = "0.6;0.6", f.c1 = "0.5", f.d1 = "0.4";
-  f.a2 = "2", f.b2 = "1.5", f.d2 = "1.2";
+  f.bridgeName = "北桥", f.firstPierStation = "100", f.lastPierStation = "190", f.pierSpacing = kj, f.firstSerial = "1";
+  f.padOffsets = "1.5;4.5", f.padAxisOffsets = "0.6;0.6", f.padWidth = "0.5", f.padLength = "0.4";
+  f.pileOffsets = "2", f.pileAxisOffsets = "1.5", f.pileDiameter = "1.2";
   return f;
 }
 
@@ -254,7 +255,7 @@ TEST_F(Plan, PadsAndPiles) {
   // Only piles, with the pad fields empty: no pad message.
   msgs.Clear();
   BearingFields f = BearingsOf("30");
-  f.a1.clear();
+  f.padOffsets.clear();
   r = DrawBearings(mxk, cad, msgs, f, false, true);
   EXPECT_TRUE(r.completed);
   EXPECT_EQ(r.pads, 0);
@@ -278,7 +279,7 @@ TEST_F(Plan, PadsAndPiles) {
     EXPECT_EQ(msgs.Texts(), std::vector<std::string>{c.message});
   }
   f = BearingsOf("30");
-  f.d2.clear();
+  f.pileDiameter.clear();
   msgs.Clear();
   r = DrawBearings(mxk, cad, msgs, f, true, true);
   EXPECT_EQ(r.pads, 32);  // pads drawn, then the pile message
@@ -286,7 +287,7 @@ TEST_F(Plan, PadsAndPiles) {
 
   // Outside the alignment: stop without the closing question.
   f = BearingsOf("30");
-  f.kq = "4850", f.kz = "4950";
+  f.firstPierStation = "4850", f.lastPierStation = "4950";
   msgs.Clear();
   r = DrawBearings(mxk, cad, msgs, f, true, true);
   EXPECT_EQ(r.pierPads, 2);

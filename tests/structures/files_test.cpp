@@ -34,10 +34,10 @@ struct Sample : ::testing::Test, test::ProjectFixture {
 
 StructureFields CulvertFields() {
   StructureFields f;
-  f.pk = "1250.5";
-  f.a1 = f.b1 = "6";
-  f.c1 = f.d1 = "4";
-  f.e1 = "2";
+  f.station = "1250.5";
+  f.leftLength = f.rightLength = "6";
+  f.leftWingLength = f.rightWingLength = "4";
+  f.width = "2";
   return f;
 }
 
@@ -57,24 +57,24 @@ TEST_F(Sample, AlignmentRangeLabel) {
 
 TEST_F(Sample, StructureRecordsAppendAndApply) {
   StructureFields f = CulvertFields();
-  f.pjj = f.pj1 = "80";  // typed, but not part of 斜交斜做
+  f.leftEndAngle = f.leftWingAngle = "80";  // typed, but not part of 斜交斜做
   EXPECT_EQ(AppendStructureRecord(ws, f, msgs), RecordOutcome::Added);
-  EXPECT_TRUE(f.pjj.empty() && f.pj1.empty());
+  EXPECT_TRUE(f.leftEndAngle.empty() && f.leftWingAngle.empty());
   EXPECT_EQ(msgs.Texts(), std::vector<std::string>{"添加完毕！"});
   f.mode = SkewMode::SkewSkew;
-  f.pjj = "80", f.pjjj = "85", f.pj1 = "80", f.pj2 = "85";
+  f.leftEndAngle = "80", f.rightEndAngle = "85", f.leftWingAngle = "80", f.rightWingAngle = "85";
   EXPECT_EQ(AppendStructureRecord(ws, f, msgs), RecordOutcome::Added);
   EXPECT_EQ(RawLines(ws.ParamFile(kStructureRecordFile)),
             (std::vector<std::string>{"1250.5,90,,,30,,,6,6,4,4,2,1", "1250.5,90,80,85,30,80,85,6,6,4,4,2,3"}));
 
   // Refusals: a required field empty, a skew angle empty in 斜交斜斜做, a comma.
   msgs.Clear();
-  f.pj2.clear();
+  f.rightWingAngle.clear();
   EXPECT_EQ(AppendStructureRecord(ws, f, msgs), RecordOutcome::MissingSkewAngles);
-  f.pj2 = "85";
-  f.e1.clear();
+  f.rightWingAngle = "85";
+  f.width.clear();
   EXPECT_EQ(AppendStructureRecord(ws, f, msgs), RecordOutcome::Missing);
-  f.e1 = "2,5";
+  f.width = "2,5";
   EXPECT_EQ(AppendStructureRecord(ws, f, msgs), RecordOutcome::Failed);
   EXPECT_EQ(msgs.Texts(), (std::vector<std::string>{"缺少数据，请检查数据的完整性！", "缺少数据，请检查数据的完整性！",
                                                     kRecordComma}));
@@ -85,14 +85,14 @@ TEST_F(Sample, StructureRecordsAppendAndApply) {
   StructureFields g;
   ApplyStructureRecord("1250.5,90,80,85,30,80,85,6,6,4,4,2,3", g);
   EXPECT_EQ(g.mode, SkewMode::SkewSkew);
-  EXPECT_EQ(g.pjjj, "85");
+  EXPECT_EQ(g.rightEndAngle, "85");
   ApplyStructureRecord("700,60,,,15,,,3,3,2,2,1.5,2", g);
   EXPECT_EQ(g.mode, SkewMode::Square);
-  EXPECT_EQ(g.pjj, "");
+  EXPECT_EQ(g.leftEndAngle, "");
   g.mode = SkewMode::SkewSkew;
   ApplyStructureRecord("800,75,,,20", g);
-  EXPECT_EQ(g.pk, "800");
-  EXPECT_EQ(g.a1, "3");  // unchanged
+  EXPECT_EQ(g.station, "800");
+  EXPECT_EQ(g.leftLength, "3");  // unchanged
   EXPECT_EQ(g.mode, SkewMode::Skew);
   EXPECT_EQ(RecordPosition(0, 5), "1/5");
 }
@@ -141,7 +141,7 @@ TEST(RecordFiles, UnreadableFieldsAreRefusedWithFileLineAndField) {
 
 TEST_F(Sample, StructureComputationStopsAndMessages) {
   StructureFields f = CulvertFields();
-  f.e1.clear();
+  f.width.clear();
   auto r = ComputeStructure(mxk, msgs, f);
   EXPECT_EQ(r.stop, StructureComputation::Stop::MissingData);
   EXPECT_FALSE(r.centreShown);
@@ -153,8 +153,8 @@ TEST_F(Sample, StructureComputationStopsAndMessages) {
     msgs.Clear();
     f = CulvertFields();
     f.mode = SkewMode::SkewSkew;
-    f.pj1 = delta;
-    f.pj2 = "90";
+    f.leftWingAngle = delta;
+    f.rightWingAngle = "90";
     r = ComputeStructure(mxk, msgs, f);
     EXPECT_TRUE(r.centreShown);
     EXPECT_FALSE(r.points);
@@ -172,7 +172,7 @@ TEST_F(Sample, StructureComputationStopsAndMessages) {
   EXPECT_TRUE(msgs.shown.empty());
 
   // Outside the alignment: the out-of-range text and no points about (0, 0).
-  f.pk = "5000";
+  f.station = "5000";
   r = ComputeStructure(mxk, msgs, f);
   EXPECT_EQ(r.stop, StructureComputation::Stop::OutOfRange);
   EXPECT_EQ(r.x0, kAlignmentOutOfRange);
@@ -186,7 +186,7 @@ TEST_F(Sample, StructureResultFile) {
   ASSERT_TRUE(r.points);
   const StructureBoxes b = BoxesOf(*r.points);
   std::filesystem::path file;
-  ASSERT_TRUE(WriteStructureResult(ws, f.pk, b, msgs, &file));
+  ASSERT_TRUE(WriteStructureResult(ws, f.station, b, msgs, &file));
   EXPECT_EQ(file, ws.ResultFile("结构物坐标[K1+250.500].csv"));
   const auto lines = RawLines(file);
   ASSERT_EQ(lines.size(), 14u);
@@ -219,46 +219,46 @@ TEST_F(Sample, CornerResultFileInTheProjectRoot) {
 
 BridgeFields BridgeOf(const std::string& kq, const std::string& kz, const std::string& kj, const std::string& kx) {
   BridgeFields f;
-  f.km = "北桥";
-  f.kq = kq, f.kz = kz, f.kj = kj, f.kx = kx;
-  f.a1 = "1", f.b1 = "5", f.c1 = "2";
-  f.j4 = "90", f.a2 = "1.5", f.b2 = "4", f.c2 = "1.2";
+  f.bridgeName = "北桥";
+  f.firstPierStation = kq, f.lastPierStation = kz, f.span = kj, f.firstSerial = kx;
+  f.capInnerOffset = "1", f.capLength = "5", f.capWidth = "2";
+  f.columnAngle = "90", f.columnInnerOffset = "1.5", f.columnSpacing = "4", f.columnDiameter = "1.2";
   return f;
 }
 
 void WithPileCaps(BridgeFields& f) {
   f.pileCaps = true;
-  f.j5 = f.j6 = f.j7 = "90";
-  f.a3 = "0.5", f.b3 = "6", f.c3 = "3";
+  f.pileCapAxisAngle = f.pileCapLeftEndAngle = f.pileCapRightEndAngle = "90";
+  f.pileCapInnerOffset = "0.5", f.pileCapLength = "6", f.pileCapWidth = "3";
 }
 
 TEST_F(Sample, BridgeRecords) {
   BridgeFields f = BridgeOf("100", "400", "30", "1");
-  f.j5 = "80", f.a3 = "2";  // cleared without 承台
+  f.pileCapAxisAngle = "80", f.pileCapInnerOffset = "2";  // cleared without 承台
   ASSERT_TRUE(AppendBridgeRecord(ws, f, msgs));
-  EXPECT_TRUE(f.j5.empty() && f.a3.empty());
+  EXPECT_TRUE(f.pileCapAxisAngle.empty() && f.pileCapInnerOffset.empty());
   WithPileCaps(f);
   ASSERT_TRUE(AppendBridgeRecord(ws, f, msgs));
   EXPECT_EQ(RawLines(ws.ParamFile(kBridgeRecordFile)),
             (std::vector<std::string>{"北桥,100,400,30,1,90,90,90,1,5,2,90,1.5,4,1.2,,,,,,,0",
                                       "北桥,100,400,30,1,90,90,90,1,5,2,90,1.5,4,1.2,90,90,90,0.5,6,3,1"}));
   msgs.Clear();
-  f.c3.clear();
+  f.pileCapWidth.clear();
   EXPECT_FALSE(AppendBridgeRecord(ws, f, msgs));
-  f.km.clear();
+  f.bridgeName.clear();
   EXPECT_FALSE(AppendBridgeRecord(ws, f, msgs));
   EXPECT_EQ(msgs.Texts(), (std::vector<std::string>{"缺少数据，请检查承台数据的完整性！",
                                                     "缺少数据，请检查盖梁、墩柱数据的完整性！"}));
 
   BridgeFields g;
   ApplyBridgeRecord(ReadBridgeRecords(ws)[0], g);
-  EXPECT_EQ(g.kj, "30");
+  EXPECT_EQ(g.span, "30");
   EXPECT_FALSE(g.pileCaps);
-  EXPECT_EQ(g.c2, "1.2");
+  EXPECT_EQ(g.columnDiameter, "1.2");
   // A line without field 22 ticks 承台 and leaves the missing fields.
   ApplyBridgeRecord("南桥,200", g);
-  EXPECT_EQ(g.km, "南桥");
-  EXPECT_EQ(g.kz, "400");
+  EXPECT_EQ(g.bridgeName, "南桥");
+  EXPECT_EQ(g.lastPierStation, "400");
   EXPECT_TRUE(g.pileCaps);
 }
 
@@ -266,7 +266,7 @@ TEST_F(Sample, SteppingFromPierToPier) {
   for (const char* kz : {"400", "410"}) {
     BridgeFields f = BridgeOf("100", kz, "30", "1");
     // KQ's change rule puts the first pier into QZH.
-    std::string qzh = FormatStation(f.kq, "K");
+    std::string qzh = FormatStation(f.firstPierStation, "K");
     std::vector<std::string> serials;
     for (int i = 0; i < 12; ++i) {
       auto step = StepPier(mxk, msgs, f, qzh, true);
@@ -308,10 +308,10 @@ TEST_F(Sample, SteppingFromPierToPier) {
     void (*change)(BridgeFields&);
     const char* message;
   } cases[] = {
-      {[](BridgeFields& g) { g.c2.clear(); }, "您输入的数据有空缺，检查数据的完整性！"},
-      {[](BridgeFields& g) { g.b3.clear(); }, "缺少数据，请检查承台数据的完整性！"},
-      {[](BridgeFields& g) { g.kj = "0"; }, kSpanZero},
-      {[](BridgeFields& g) { g.j6 = "0"; }, kAngleRangeMessage},
+      {[](BridgeFields& g) { g.columnDiameter.clear(); }, "您输入的数据有空缺，检查数据的完整性！"},
+      {[](BridgeFields& g) { g.pileCapLength.clear(); }, "缺少数据，请检查承台数据的完整性！"},
+      {[](BridgeFields& g) { g.span = "0"; }, kSpanZero},
+      {[](BridgeFields& g) { g.pileCapLeftEndAngle = "0"; }, kAngleRangeMessage},
   };
   for (const Case& c : cases) {
     BridgeFields g = f;
@@ -321,7 +321,7 @@ TEST_F(Sample, SteppingFromPierToPier) {
     EXPECT_EQ(msgs.Texts(), std::vector<std::string>{c.message});
   }
   // KM is not needed to step.
-  f.km.clear();
+  f.bridgeName.clear();
   EXPECT_TRUE(StepPier(mxk, msgs, f, "K0+100.000", true));
 
   // A pier outside the alignment: no coordinates.
@@ -393,7 +393,7 @@ TEST_F(Sample, BridgeBatchFile) {
 TEST_F(Sample, BridgeBatchStopsAndRefusals) {
   // KM empty: 【】坐标.csv.
   BridgeFields f = BridgeOf("100", "160", "30", "1");
-  f.km.clear();
+  f.bridgeName.clear();
   auto r = RunBridgeBatch(mxk, msgs, f, nullptr);
   ASSERT_TRUE(r.written);
   EXPECT_EQ(r.file.filename(), PathFromUtf8("【】坐标.csv"));
@@ -416,7 +416,7 @@ TEST_F(Sample, BridgeBatchStopsAndRefusals) {
                               std::tuple{"30", "../北桥", "项目名称不能含有“/”、“\\”或控制字符，请重新输入！"}}) {
     msgs.Clear();
     f = BridgeOf("100", "400", kj, "1");
-    f.km = km;
+    f.bridgeName = km;
     r = RunBridgeBatch(mxk, msgs, f, nullptr);
     EXPECT_FALSE(r.written);
     EXPECT_EQ(msgs.Texts(), std::vector<std::string>{text});
@@ -429,22 +429,23 @@ TEST_F(Sample, BridgeBatchStopsAndRefusals) {
 
 TEST_F(Sample, BearingRecords) {
   BearingFields f;
-  f.km = "北桥", f.kq = "100", f.kz = "190", f.kj = "30", f.kx = "1";
-  f.a1 = "1.5;4.5", f.b1 = "0.6;0.6", f.c1 = "0.5", f.d1 = "0.4";
-  f.a2 = "2", f.b2 = "1.5", f.d2 = "1.2";
+  f.bridgeName = "北桥", f.firstPierStation = "100", f.lastPierStation = "190", f.pierSpacing = "30",
+  f.firstSerial = "1";
+  f.padOffsets = "1.5;4.5", f.padAxisOffsets = "0.6;0.6", f.padWidth = "0.5", f.padLength = "0.4";
+  f.pileOffsets = "2", f.pileAxisOffsets = "1.5", f.pileDiameter = "1.2";
   ASSERT_TRUE(AppendBearingRecord(ws, f, msgs));
   EXPECT_EQ(RawLines(ws.ParamFile(kBearingRecordFile)),
             std::vector<std::string>{"北桥,100,190,30,1,90,1.5;4.5,0.6;0.6,0.5,0.4,90,2,1.5,1.2"});
-  f.d2.clear();
+  f.pileDiameter.clear();
   EXPECT_FALSE(AppendBearingRecord(ws, f, msgs));
   EXPECT_EQ(msgs.Texts().back(), "缺少数据，请检查盖梁、墩柱数据的完整性！");
   BearingFields g;
   ApplyBearingRecord(ReadBearingRecords(ws)[0], g);
-  EXPECT_EQ(g.a1, "1.5;4.5");
-  EXPECT_EQ(g.d2, "1.2");
+  EXPECT_EQ(g.padOffsets, "1.5;4.5");
+  EXPECT_EQ(g.pileDiameter, "1.2");
   ApplyBearingRecord("南桥,7", g);
-  EXPECT_EQ(g.kq, "7");
-  EXPECT_EQ(g.kz, "190");
+  EXPECT_EQ(g.firstPierStation, "7");
+  EXPECT_EQ(g.lastPierStation, "190");
 }
 
 }  // namespace

@@ -168,7 +168,7 @@ TEST(StructureCorners, ScreenTextsAndMessages) {
   EXPECT_EQ(t->y[4], "805.0000");
   EXPECT_EQ(msgs.Texts(), std::vector<std::string>{kCornersSaved});
   msgs.Clear();
-  f.d1.clear();
+  f.backWidth.clear();
   EXPECT_FALSE(ComputeCorners(f, msgs));
   EXPECT_EQ(msgs.Texts(), std::vector<std::string>{"您输入的数据有空缺，检查数据的完整性！"});
 }
@@ -304,13 +304,13 @@ TEST_F(SampleRoute, StructuresOnCurvesMatchLineIntersections) {
   for (const Case& k : cases) {
     SCOPED_TRACE("station " + std::to_string(k.station));
     StructureFields f;
-    f.pk = FormatGeneral(k.station);
-    f.pj = k.alphaDms;
-    f.pjjjj = "25.30";
-    f.a1 = "7.3", f.b1 = "9.1", f.c1 = "4.2", f.d1 = "3.6", f.e1 = "6.4";
+    f.station = FormatGeneral(k.station);
+    f.crossingAngle = k.alphaDms;
+    f.wingSplayAngle = "25.30";
+    f.leftLength = "7.3", f.rightLength = "9.1", f.leftWingLength = "4.2", f.rightWingLength = "3.6", f.width = "6.4";
     f.mode = k.mode;
-    f.pjj = f.pj1 = k.betaDms;
-    f.pjjj = f.pj2 = k.gammaDms;
+    f.leftEndAngle = f.leftWingAngle = k.betaDms;
+    f.rightEndAngle = f.rightWingAngle = k.gammaDms;
     auto r = ComputeStructure(mxk, msgs, f);
     ASSERT_TRUE(r.points);
     EXPECT_TRUE(msgs.shown.empty());
@@ -372,13 +372,13 @@ TEST_F(SampleRoute, PiersOnCurvesMatchLineIntersections) {
   for (const Case& k : cases) {
     SCOPED_TRACE("station " + std::to_string(k.station));
     BridgeFields f;
-    f.kq = "0", f.kz = "4900", f.kj = "50", f.kx = "1";
-    f.j1 = k.j[0], f.j2 = k.j[1], f.j3 = k.j[2];
-    f.a1 = "0.8", f.b1 = "6.2", f.c1 = "2.1";
-    f.j4 = k.j[3], f.a2 = "1.6", f.b2 = "3.4", f.c2 = "1.5";
+    f.firstPierStation = "0", f.lastPierStation = "4900", f.span = "50", f.firstSerial = "1";
+    f.capAxisAngle = k.j[0], f.capLeftEndAngle = k.j[1], f.capRightEndAngle = k.j[2];
+    f.capInnerOffset = "0.8", f.capLength = "6.2", f.capWidth = "2.1";
+    f.columnAngle = k.j[3], f.columnInnerOffset = "1.6", f.columnSpacing = "3.4", f.columnDiameter = "1.5";
     f.pileCaps = true;
-    f.j5 = k.j[4], f.j6 = k.j[5], f.j7 = k.j[6];
-    f.a3 = "0.5", f.b3 = "7", f.c3 = "3.3";
+    f.pileCapAxisAngle = k.j[4], f.pileCapLeftEndAngle = k.j[5], f.pileCapRightEndAngle = k.j[6];
+    f.pileCapInnerOffset = "0.5", f.pileCapLength = "7", f.pileCapWidth = "3.3";
     const PierResult r = ComputePierPoints(mxk, k.station, PierShapeOf(f));
     ASSERT_TRUE(r.inRange);
     const Frame fr = FrameAt(k.station);

@@ -46,9 +46,9 @@ int main(int argc, char** argv) {
   if (!cad.SaveDrawingAs(PlanDrawingPath(ws))) status = 1;
 
   StructureFields s;
-  s.pk = "1250.5";
-  s.pj = "75.3";
-  s.a1 = s.b1 = "6", s.c1 = s.d1 = "4", s.e1 = "2";
+  s.station = "1250.5";
+  s.crossingAngle = "75.3";
+  s.leftLength = s.rightLength = "6", s.leftWingLength = s.rightWingLength = "4", s.width = "2";
   auto sr = ComputeStructure(mxk, msgs, s);
   if (!sr.points) status = 1;
   msgs.Script(MsgAnswer::Ok);
@@ -56,16 +56,20 @@ int main(int argc, char** argv) {
     status = 1;
 
   BridgeFields b;
-  b.km = "示例桥", b.kq = "1700", b.kz = "1790", b.kj = "30", b.kx = "1";
-  b.a1 = "1", b.b1 = "5", b.c1 = "2", b.j4 = "90", b.a2 = "1.5", b.b2 = "4", b.c2 = "1.2";
+  b.bridgeName = "示例桥", b.firstPierStation = "1700", b.lastPierStation = "1790", b.span = "30", b.firstSerial = "1";
+  b.capInnerOffset = "1", b.capLength = "5", b.capWidth = "2", b.columnAngle = "90", b.columnInnerOffset = "1.5",
+  b.columnSpacing = "4", b.columnDiameter = "1.2";
   b.pileCaps = true;
-  b.j5 = b.j6 = b.j7 = "90", b.a3 = "0.5", b.b3 = "6", b.c3 = "3";
+  b.pileCapAxisAngle = b.pileCapLeftEndAngle = b.pileCapRightEndAngle = "90", b.pileCapInnerOffset = "0.5",
+  b.pileCapLength = "6", b.pileCapWidth = "3";
   msgs.Script(MsgAnswer::Ok);
   if (!RunBridgeBatch(mxk, msgs, b, &cad).saved) status = 1;
 
   BearingFields p;
-  p.km = "示例桥", p.kq = "1700", p.kz = "1790", p.kj = "30", p.kx = "1";
-  p.a1 = "1.5;4.5", p.b1 = "0.6;0.6", p.c1 = "0.5", p.d1 = "0.4", p.a2 = "2", p.b2 = "1.5", p.d2 = "1.2";
+  p.bridgeName = "示例桥", p.firstPierStation = "1700", p.lastPierStation = "1790", p.pierSpacing = "30",
+  p.firstSerial = "1";
+  p.padOffsets = "1.5;4.5", p.padAxisOffsets = "0.6;0.6", p.padWidth = "0.5", p.padLength = "0.4", p.pileOffsets = "2",
+  p.pileAxisOffsets = "1.5", p.pileDiameter = "1.2";
   msgs.Script(MsgAnswer::Ok);
   if (!DrawBearings(mxk, cad, msgs, p, true, true).saved) status = 1;
 

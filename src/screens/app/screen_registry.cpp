@@ -1,10 +1,8 @@
 #include "screens/app/screen_registry.h"
 
 #include <QPointer>
-#include <QSet>
 #include <QWidget>
 
-#include "core/station_equation.h"
 #include "screens/app/app_context.h"
 
 namespace rs {
@@ -33,21 +31,8 @@ QWidget* OpenScreen(const QString& formName) {
   return it == OpenScreens().end() ? nullptr : it->second.data();
 }
 
-bool ReadsStationsAsContinuous(const QString& formName) {
-  static const QSet<QString> forms = {"结构", "结构构", "支座桩基", "桥梁"};
-  return forms.contains(formName);
-}
-
 QWidget* ShowScreen(AppContext& app, const QString& formName, QWidget* parent) {
   QWidget* w = OpenScreen(formName);
-  if (!w && ReadsStationsAsContinuous(formName)) {
-    // A screen that would take design stations for continuous ones does not
-    // open on a project with station equations.
-    if (std::string refusal = ChainBreakRefusal(app.ws); !refusal.empty()) {
-      app.messages().Error(refusal);
-      return nullptr;
-    }
-  }
   if (!w) {
     auto it = ScreenFactories().find(formName);
     if (it == ScreenFactories().end()) return nullptr;
@@ -62,19 +47,6 @@ QWidget* ShowScreen(AppContext& app, const QString& formName, QWidget* parent) {
   w->raise();
   w->activateWindow();
   return w;
-}
-
-int CloseContinuousStationScreens(AppContext& app) {
-  const std::string refusal = ChainBreakRefusal(app.ws);
-  if (refusal.empty()) return 0;
-  std::vector<QPointer<QWidget>> windows;
-  for (auto& [name, w] : OpenScreens())
-    if (w && ReadsStationsAsContinuous(name)) windows.push_back(w);
-  if (windows.empty()) return 0;
-  app.messages().Error(refusal);
-  for (auto& w : windows)
-    if (w) w->close();
-  return static_cast<int>(windows.size());
 }
 
 void CloseAllScreens(QWidget* keep) {

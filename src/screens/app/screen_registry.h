@@ -21,19 +21,12 @@ std::map<QString, ScreenFactory>& ScreenFactories();
 bool RegisterScreen(const QString& formName, ScreenFactory factory);
 bool HasScreen(const QString& formName);
 
-// Screens that still read and show continuous stations: on a project with
-// station equations they are refused rather than opened.
-bool ReadsStationsAsContinuous(const QString& formName);
 // Shows the screen of that form: an open one is brought forward, otherwise it
 // is created (modeless) and remembered. Returns nullptr for an unknown form
-// and for a refused one (its message shown).
+// and when the factory makes no window.
 QWidget* ShowScreen(AppContext& app, const QString& formName, QWidget* parent = nullptr);
 // The open screen of that form, or nullptr.
 QWidget* OpenScreen(const QString& formName);
-// After a project change: when the current project has station equations,
-// closes the open screens that read continuous stations (one message).
-// Returns how many were closed.
-int CloseContinuousStationScreens(AppContext& app);
 // Closes every open screen except `keep` (each runs its own closing questions).
 void CloseAllScreens(QWidget* keep);
 

@@ -84,10 +84,7 @@ ChainBreakEditorScreen::ChainBreakEditorScreen(AppContext& app, QWidget* parent)
 
 bool ChainBreakEditorScreen::Save() {
   cells_->CommitEdit();
-  const bool saved = SaveChainBreakTable(cells_->Table(), app_.mxk, app_.messages());
-  // Screens that still read continuous stations close once the project has breaks.
-  if (saved) CloseContinuousStationScreens(app_);
-  return saved;
+  return SaveChainBreakTable(cells_->Table(), app_.mxk, app_.messages());
 }
 
 void ChainBreakEditorScreen::closeEvent(QCloseEvent* event) {

@@ -11,6 +11,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "editors/chain_break_editor.h"
 #include "editors/profile_editor.h"
 #include "screens/app/app_context.h"
 #include "screens/app/grid_cell_editor.h"
@@ -59,6 +60,8 @@ ProfileEditorScreen::ProfileEditorScreen(AppContext& app, QWidget* parent) : QWi
   auto* command4 = button("Command4", "插入一行");
   auto* command5 = button("Command5", "查看数据");
   auto* result = button("成果", "参数成果表");
+  auto* design = button("设计桩号换算", "设计桩号→连续桩号");
+  design->setToolTip(Q("表中变坡点桩号按设计桩号（断链前后的桩号）录入时，换算为参数文件所用的连续桩号"));
 
   auto* note = new QLabel(Q("说明：起点和终点桩号必须在直线上并且变坡点半径输入0，折点的变坡点半径输入0，"
                             "竖曲线数据库至少需要2条数据。"));
@@ -66,7 +69,7 @@ ProfileEditorScreen::ProfileEditorScreen(AppContext& app, QWidget* parent) : QWi
   note->setWordWrap(true);
 
   auto* buttons = new QHBoxLayout;
-  for (auto* b : {command1, command2, command3, command4, command5, result}) buttons->addWidget(b);
+  for (auto* b : {command1, command2, command3, command4, command5, result, design}) buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Heading("竖曲线数据录入"));
   layout->addWidget(grid_, 1);
@@ -91,6 +94,7 @@ ProfileEditorScreen::ProfileEditorScreen(AppContext& app, QWidget* parent) : QWi
   connect(command4, &QPushButton::clicked, this,
           [this] { Edit([this](TextTable& t) { InsertTableRow(t, cells_->SelectedRow()); }); });
   connect(command5, &QPushButton::clicked, this, [this] { app_.desktop->OpenFile(app_.ws.ParamFile(kProfileFile)); });
+  connect(design, &QPushButton::clicked, this, [this] { ConvertDesignStations(); });
   connect(result, &QPushButton::clicked, this, [this] {
     cells_->CommitEdit();
     if (auto* screen = qobject_cast<ProfileResultScreen*>(ShowScreen(app_, Q("竖曲线成果表"))))
@@ -109,6 +113,12 @@ void ProfileEditorScreen::Edit(Fn fn) {
 bool ProfileEditorScreen::Save() {
   cells_->CommitEdit();
   return SaveProfileTable(cells_->Table(), app_.ws.ParamFile(kProfileFile), app_.messages());
+}
+
+void ProfileEditorScreen::ConvertDesignStations() {
+  cells_->CommitEdit();
+  TextTable t = cells_->Table();
+  if (ConvertTableDesignStations(t, {1}, app_.mxk, app_.messages())) cells_->SetTable(t);
 }
 
 void ProfileEditorScreen::closeEvent(QCloseEvent* event) {

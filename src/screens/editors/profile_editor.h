@@ -25,6 +25,9 @@ class ProfileEditorScreen : public QWidget {
   bool Save();
   template <typename Fn>
   void Edit(Fn fn);
+  // The station column typed in design stations (a design document's
+  // profile), converted to continuous stations in the grid after a question.
+  void ConvertDesignStations();
 
   AppContext& app_;
   QTableWidget* grid_;

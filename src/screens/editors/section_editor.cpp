@@ -9,6 +9,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "editors/chain_break_editor.h"
 #include "editors/section_editor.h"
 #include "screens/app/app_context.h"
 #include "screens/app/grid_cell_editor.h"
@@ -46,13 +47,15 @@ SectionEditorScreen::SectionEditorScreen(AppContext& app, QWidget* parent) : QWi
   auto* command3 = button("Command3", "删除一行");
   auto* command4 = button("Command4", "插入一行");
   auto* command5 = button("Command5", "查看文件");
+  auto* design = button("设计桩号换算", "设计桩号→连续桩号");
+  design->setToolTip(Q("表中桩号按设计桩号（断链前后的桩号）录入时，换算为参数文件所用的连续桩号"));
   auto* label2 = new QLabel(Q("说明:横坡模块和宽度模块相对应,横坡值内高外低为负,即中桩向边桩为下坡方向。"));
   label2->setObjectName("Label2");
   auto* label3 = new QLabel(Q("例如:-2表示标准横坡2%,边桩比设计中桩低。内高外低5%横坡输入-5:内低外高4%输入4。"));
   label3->setObjectName("Label3");
 
   auto* buttons = new QHBoxLayout;
-  for (auto* b : {command1, command2, command3, command4, command5}) buttons->addWidget(b);
+  for (auto* b : {command1, command2, command3, command4, command5, design}) buttons->addWidget(b);
   buttons->addStretch(1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(heading);
@@ -90,6 +93,14 @@ SectionEditorScreen::SectionEditorScreen(AppContext& app, QWidget* parent) : QWi
     cells_->SetCurrent(row, col);
   });
   connect(command5, &QPushButton::clicked, this, [this] { app_.desktop->OpenFolder(app_.ws.ParamFolder()); });
+  // The four blocks' station columns typed in design stations, converted after a question.
+  connect(design, &QPushButton::clicked, this, [this] {
+    cells_->CommitEdit();
+    TextTable t = cells_->Table();
+    std::vector<int> stations;
+    for (const SectionBlock& b : SectionBlocks()) stations.push_back(b.stationCol);
+    if (ConvertTableDesignStations(t, stations, app_.mxk, app_.messages())) cells_->SetTable(t);
+  });
 }
 
 bool SectionEditorScreen::Save() {

@@ -290,7 +290,6 @@ void MainWindow::SelectProject(const QString& name) {
   }
   pk_->setText(Q(s.alignmentRange));
   sk_->setText(Q(s.profileRange));
-  CloseContinuousStationScreens(app_);
   // A selection made from outside the combo (start-up option) shows there too.
   if (combo_->currentText() != name) {
     const QSignalBlocker block(combo_);

@@ -220,13 +220,24 @@ void StakeoutScreen::Single() {
     app_.messages().Info(kNoOption, "提示");
     return;
   }
-  // The station typed is a design station; a long chain's stretch asks which pass.
+  // The station typed is a design station; a long chain's stretch asks which
+  // pass, and the second is written into the field ("690#2").
   StationEquation eq;
   if (!Stations(eq)) return;
-  const auto d = ChooseDesignStation(eq, N(station_), app_.messages(), app_.ws.StationPrefix);
+  const std::string typed = S(station_);
+  const auto d = ChooseFieldStation(eq, typed, app_.messages(), app_.ws.StationPrefix);
   if (!d) return;
-  auto r = ComputeStakePoint(app_.mxk, static_cast<StakeMode>(option), eq.ToContinuous(*d).station, N(offset_), N(angle_),
-                             edgeElevation_->isChecked());
+  if (d->second && !DesignStationOrNumber(typed).second)
+    station_->setText(Q(FormatGeneral(d->station)) + kSecondOccurrenceMark);
+  ShowPoint(eq, *d);
+}
+
+void StakeoutScreen::ShowPoint(const StationEquation& eq, DesignStation d) {
+  const int option = Option();
+  shown_ = d;
+  shownText_ = station_->text();
+  auto r = ComputeStakePoint(app_.mxk, static_cast<StakeMode>(option), eq.ToContinuous(d).station, N(offset_),
+                             N(angle_), edgeElevation_->isChecked());
   if (option != 2) {
     resultX_->setText(Q(r.x));
     resultY_->setText(Q(r.y));
@@ -236,23 +247,27 @@ void StakeoutScreen::Single() {
 }
 
 void StakeoutScreen::Step(int direction) {
-  const double old = N(station_);
-  double k = old + direction * N(stationStep_);
   StationEquation eq;
   if (!Stations(eq)) return;
-  // The ends of the range in design stations; a step into a short chain's gap
-  // goes on to the station across it.
-  const double start = eq.ToDesign(app_.mxk.CommonStartStation).station;
-  const double end = eq.ToDesign(app_.mxk.CommonEndStation).station;
-  if (direction < 0 && k < start) k = old;
-  if (direction > 0 && k > end) k = old;
-  const auto c = eq.ToContinuous({k, false});
-  if (c.status == StationEquation::Status::InGap && c.breakIndex >= 0) {
-    const ChainBreak& b = eq.Breaks()[static_cast<size_t>(c.breakIndex)];
-    k = direction > 0 ? b.ahead : b.back;
+  // The station the step starts from keeps the pass it was last computed in
+  // while its text is unchanged; a station typed in a long chain's stretch
+  // asks once. The step stops at each break and walks a long chain's stretch
+  // on both passes, so the station it lands on knows its pass.
+  std::optional<DesignStation> from;
+  if (shown_ && station_->text() == shownText_)
+    from = shown_;
+  else
+    from = ChooseFieldStation(eq, S(station_), app_.messages(), app_.ws.StationPrefix);
+  if (!from) return;
+  const auto to =
+      StepDesignStation(eq, *from, direction * N(stationStep_), app_.mxk.CommonStartStation, app_.mxk.CommonEndStation);
+  if (!to) return;
+  station_->setText(Q(FormatGeneral(to->station)) + (to->second ? kSecondOccurrenceMark : ""));
+  if (Option() == 0) {
+    app_.messages().Info(kNoOption, "提示");
+    return;
   }
-  station_->setText(Q(FormatGeneral(k)));
-  Single();
+  ShowPoint(eq, *to);
 }
 
 void StakeoutScreen::ShowProgress(int done, int total, const QString& percent) {

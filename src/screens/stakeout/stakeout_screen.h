@@ -2,9 +2,10 @@
 // 三维: set-out data of the current project at one station, over a run of
 // stations (CSV file or drawing), or for a stake list in a workbook.
 #include <QElapsedTimer>
+#include <optional>
 
-#include "screens/app/batch_window.h"
 #include "core/station_equation.h"
+#include "screens/app/batch_window.h"
 #include "stakeout/stake_batch.h"
 
 class QCheckBox;
@@ -31,6 +32,8 @@ class StakeoutScreen : public BatchWindow {
   // The chosen option; 0 when none.
   int Option() const;
   void Single();
+  // The point at design station `d` computed and shown.
+  void ShowPoint(const StationEquation& eq, DesignStation d);
   void Step(int direction);
   void Batch();
   void Draw();
@@ -73,6 +76,9 @@ class StakeoutScreen : public BatchWindow {
   QProgressBar* progress_;    // ProgressBar1
   QFileDialog* listDialog_;   // BDP: the stake-list workbook
   QComboBox* pointFormat_;  // point file of the batch for field instruments
+  // The station last computed and the text it was shown with: stepping keeps its pass.
+  std::optional<DesignStation> shown_;
+  QString shownText_;
 };
 
 }  // namespace rs

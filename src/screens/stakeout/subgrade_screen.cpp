@@ -278,20 +278,23 @@ void SubgradeScreen::Step(int direction) {
     app_.messages().Error(problem);
     return;
   }
-  const double old = N(sectionStation_);
-  double s = old + direction * N(sectionStep_);
-  if (direction < 0 && eq.ToDesign(app_.mxk.CommonStartStation).station > s) s = old;
-  if (direction > 0 && eq.ToDesign(app_.mxk.CommonEndStation).station < s) s = old;
-  // A step into a short chain's gap goes on to the station across it.
-  const auto c = eq.ToContinuous({s, false});
-  if (c.status == StationEquation::Status::InGap && c.breakIndex >= 0) {
-    const ChainBreak& b = eq.Breaks()[static_cast<size_t>(c.breakIndex)];
-    s = direction > 0 ? b.ahead : b.back;
-  }
-  sectionStation_->setText(Q(FormatGeneral(s)));
-  const auto d = ChooseDesignStation(eq, s, app_.messages(), app_.ws.StationPrefix);
-  if (!d) return;
-  ShowSection(eq.ToContinuous(*d).station);
+  // As on the stake-out screen: the station stepped from keeps the pass it
+  // was shown with while its text is unchanged (a typed one of a long
+  // chain's stretch asks once); the step stops at each break and walks the
+  // stretch on both passes, writing "#2" for the second.
+  std::optional<DesignStation> from;
+  if (shown_ && sectionStation_->text() == shownText_)
+    from = shown_;
+  else
+    from = ChooseFieldStation(eq, S(sectionStation_), app_.messages(), app_.ws.StationPrefix);
+  if (!from) return;
+  const auto to =
+      StepDesignStation(eq, *from, direction * N(sectionStep_), app_.mxk.CommonStartStation, app_.mxk.CommonEndStation);
+  if (!to) return;
+  sectionStation_->setText(Q(FormatGeneral(to->station)) + (to->second ? kSecondOccurrenceMark : ""));
+  shown_ = *to;
+  shownText_ = sectionStation_->text();
+  ShowSection(eq.ToContinuous(*to).station);
 }
 
 bool SubgradeScreen::DesignEnds(std::string& from, std::string& to) {

@@ -2,7 +2,9 @@
 // 路基: the cross-section at a station as a labelled sketch, stepping along the
 // route, and the two subgrade batches (centre and edge stakes, section-change points).
 #include <array>
+#include <optional>
 
+#include "core/station_equation.h"
 #include "screens/app/batch_window.h"
 #include "stakeout/subgrade.h"
 
@@ -44,6 +46,9 @@ class SubgradeScreen : public BatchWindow {
   QLineEdit* batchTo_;         // PZ
   QLineEdit* batchStep_;       // PJJ
   QLineEdit* thickness_;       // PH: structure layer thickness
+  // The station last stepped to and its text: the next step keeps its pass.
+  std::optional<DesignStation> shown_;
+  QString shownText_;
   std::array<QLineEdit*, 9> offsets_{};  // LZ4 … LY4
   QLabel* rangeLabel_;         // Label11: caption of PQ, then the station ranges of the project
   QLabel* percentLabel_;       // Label20

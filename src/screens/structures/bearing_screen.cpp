@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "core/formats.h"
+#include "core/station_equation.h"
 #include "drawing/cad.h"
 #include "screens/app/app_context.h"
 #include "screens/app/batch_window.h"
@@ -41,53 +42,53 @@ class BearingScreen : public QWidget {
 
     auto* bridge = new QGroupBox("桥梁", this);
     auto* bg = new QGridLayout(bridge);
-    km_ = AddField(bg, 0, 0, "KM", "项目名称");
-    kq_ = AddField(bg, 0, 2, "KQ", "起点桩号", KeySigned);
-    kz_ = AddField(bg, 0, 4, "KZ", "终点桩号", KeySigned);
-    kj_ = AddField(bg, 1, 2, "KJ", "墩 间 距", KeyUnsigned);
-    kx_ = AddField(bg, 1, 4, "KX", "起始序号", KeyUnsigned);
-    check1_ = new QCheckBox("锁定数据", bridge);
-    check1_->setObjectName("Check1");
-    bg->addWidget(check1_, 1, 0, 1, 2);
+    bridgeName_ = AddField(bg, 0, 0, "KM", "项目名称");
+    firstPier_ = AddField(bg, 0, 2, "KQ", "起点桩号", KeySigned);
+    lastPier_ = AddField(bg, 0, 4, "KZ", "终点桩号", KeySigned);
+    pierSpacing_ = AddField(bg, 1, 2, "KJ", "墩 间 距", KeyUnsigned);
+    firstSerial_ = AddField(bg, 1, 4, "KX", "起始序号", KeyUnsigned);
+    lockBox_ = new QCheckBox("锁定数据", bridge);
+    lockBox_->setObjectName("Check1");
+    bg->addWidget(lockBox_, 1, 0, 1, 2);
     top->addWidget(bridge);
 
     auto* body = new QHBoxLayout;
     auto* pads = new QGroupBox("支座垫石", this);
     auto* pg = new QGridLayout(pads);
-    check2_ = new QCheckBox("支座垫石", pads);
-    check2_->setObjectName("Check2");
-    pg->addWidget(check2_, 0, 0, 1, 2);
-    j1_ = AddField(pg, 1, 0, "J1", "斜交α", KeyUnsigned);
-    a1_ = AddField(pg, 2, 0, "a1", "偏距a", SrFh);
-    b1_ = AddField(pg, 3, 0, "b1", "心轴b", SrFh);
-    c1_ = AddField(pg, 4, 0, "c1", "石宽c", KeyUnsigned);
-    d1_ = AddField(pg, 5, 0, "d1", "石长d", KeyUnsigned);
+    padsBox_ = new QCheckBox("支座垫石", pads);
+    padsBox_->setObjectName("Check2");
+    pg->addWidget(padsBox_, 0, 0, 1, 2);
+    padAngle_ = AddField(pg, 1, 0, "J1", "斜交α", KeyUnsigned);
+    padOffsets_ = AddField(pg, 2, 0, "a1", "偏距a", SrFh);
+    padAxisOffsets_ = AddField(pg, 3, 0, "b1", "心轴b", SrFh);
+    padWidth_ = AddField(pg, 4, 0, "c1", "石宽c", KeyUnsigned);
+    padLength_ = AddField(pg, 5, 0, "d1", "石长d", KeyUnsigned);
     body->addWidget(pads);
 
     auto* piles = new QGroupBox("群桩基础", this);
     auto* lg = new QGridLayout(piles);
-    check3_ = new QCheckBox("群桩基础", piles);
-    check3_->setObjectName("Check3");
-    lg->addWidget(check3_, 0, 0, 1, 2);
-    j2_ = AddField(lg, 1, 0, "J2", "斜交α", KeyUnsigned);
-    a2_ = AddField(lg, 2, 0, "a2", "偏距a", SrFh);
-    b2_ = AddField(lg, 3, 0, "b2", "心轴b", SrFh);
-    d2_ = AddField(lg, 4, 0, "d2", "桩径d", KeyUnsigned);
+    pilesBox_ = new QCheckBox("群桩基础", piles);
+    pilesBox_->setObjectName("Check3");
+    lg->addWidget(pilesBox_, 0, 0, 1, 2);
+    pileAngle_ = AddField(lg, 1, 0, "J2", "斜交α", KeyUnsigned);
+    pileOffsets_ = AddField(lg, 2, 0, "a2", "偏距a", SrFh);
+    pileAxisOffsets_ = AddField(lg, 3, 0, "b2", "心轴b", SrFh);
+    pileDiameter_ = AddField(lg, 4, 0, "d2", "桩径d", KeyUnsigned);
     lg->addWidget(MakeLabel(piles, "(桩直径m)"), 4, 2);
     body->addWidget(piles);
 
     auto* run = new QGroupBox("展图进度", this);
     auto* rg = new QGridLayout(run);
-    qzh_ = AddField(rg, 0, 0, "QZH", "桥梁桩号");
-    qxh_ = AddField(rg, 1, 0, "QXH", "桥梁序号");
-    dz_ = MakeLabel(run, "垫石群基", "DZ");
-    dzh_ = ui::MakeField(run, "DZH");
-    rg->addWidget(dz_, 2, 0);
-    rg->addWidget(dzh_, 2, 1);
+    pierStation_ = AddField(rg, 0, 0, "QZH", "桥梁桩号");
+    pierCounter_ = AddField(rg, 1, 0, "QXH", "桥梁序号");
+    entryCaption_ = MakeLabel(run, "垫石群基", "DZ");
+    entryCounter_ = ui::MakeField(run, "DZH");
+    rg->addWidget(entryCaption_, 2, 0);
+    rg->addWidget(entryCounter_, 2, 1);
     body->addWidget(run);
     top->addLayout(body);
-    j1_->setText("90");
-    j2_->setText("90");
+    padAngle_->setText("90");
+    pileAngle_->setText("90");
 
     auto* note = MakeLabel(this,
                            "注:所有长度单位均为m；偏距a和心轴b可输入多个数值，用“;”隔开；a与b的个数必须相同，"
@@ -103,15 +104,18 @@ class BearingScreen : public QWidget {
     for (auto* b : {record, data, plot, quit}) buttons->addWidget(b);
     top->addLayout(buttons);
 
-    connect(kq_, &QLineEdit::textChanged, this, [this] { qzh_->setText(Q(FormatStation(S(kq_), "K"))); });
-    connect(check1_, &QCheckBox::toggled, this, [this] { LockClick(); });
+    connect(firstPier_, &QLineEdit::textChanged, this,
+            [this] { pierStation_->setText(Q(FieldStationText(S(firstPier_), "K"))); });
+    firstPass_ = structures_ui::DesignStationBox(firstPier_);
+    lastPass_ = structures_ui::DesignStationBox(lastPier_);
+    connect(lockBox_, &QCheckBox::toggled, this, [this] { LockClick(); });
 
     // Screen load.
-    for (QLineEdit* e : {qzh_, qxh_, dzh_}) ui::SetResultField(e);
-    check1_->setChecked(true);
+    for (QLineEdit* e : {pierStation_, pierCounter_, entryCounter_}) ui::SetResultField(e);
+    lockBox_->setChecked(true);
     LockClick();
-    check2_->setChecked(true);
-    check3_->setChecked(true);
+    padsBox_->setChecked(true);
+    pilesBox_->setChecked(true);
     range_->setText(Q(AlignmentRangeLabel(app_.mxk, app_.messages())));
     LoadList(0);
 
@@ -132,16 +136,21 @@ class BearingScreen : public QWidget {
 
  private:
   void LockClick() {
-    const bool locked = check1_->isChecked();
-    for (QLineEdit* e : {km_, kq_, kz_, kj_, kx_}) SetLocked(e, locked, !locked);
-    for (QLineEdit* e : {j1_, a1_, b1_, c1_, d1_, j2_, a2_, b2_, d2_}) SetLocked(e, locked, true);
+    const bool locked = lockBox_->isChecked();
+    for (QLineEdit* e : {bridgeName_, firstPier_, lastPier_, pierSpacing_, firstSerial_}) SetLocked(e, locked, !locked);
+    for (QLineEdit* e : {padAngle_, padOffsets_, padAxisOffsets_, padWidth_, padLength_, pileAngle_, pileOffsets_,
+                         pileAxisOffsets_, pileDiameter_})
+      SetLocked(e, locked, true);
   }
 
   BearingFields Fields() const {
     BearingFields f;
-    f.km = S(km_), f.kq = S(kq_), f.kz = S(kz_), f.kj = S(kj_), f.kx = S(kx_);
-    f.j1 = S(j1_), f.a1 = S(a1_), f.b1 = S(b1_), f.c1 = S(c1_), f.d1 = S(d1_);
-    f.j2 = S(j2_), f.a2 = S(a2_), f.b2 = S(b2_), f.d2 = S(d2_);
+    f.bridgeName = S(bridgeName_), f.firstPierStation = S(firstPier_), f.lastPierStation = S(lastPier_),
+    f.pierSpacing = S(pierSpacing_), f.firstSerial = S(firstSerial_);
+    f.padAngle = S(padAngle_), f.padOffsets = S(padOffsets_), f.padAxisOffsets = S(padAxisOffsets_),
+    f.padWidth = S(padWidth_), f.padLength = S(padLength_);
+    f.pileAngle = S(pileAngle_), f.pileOffsets = S(pileOffsets_), f.pileAxisOffsets = S(pileAxisOffsets_),
+    f.pileDiameter = S(pileDiameter_);
     return f;
   }
 
@@ -162,25 +171,38 @@ class BearingScreen : public QWidget {
     }
     BearingFields f = Fields();
     ApplyBearingRecord(line, f);
-    const std::pair<QLineEdit*, const std::string*> boxes[] = {
-        {km_, &f.km}, {kq_, &f.kq}, {kz_, &f.kz}, {kj_, &f.kj}, {kx_, &f.kx}, {j1_, &f.j1}, {a1_, &f.a1},
-        {b1_, &f.b1}, {c1_, &f.c1}, {d1_, &f.d1}, {j2_, &f.j2}, {a2_, &f.a2}, {b2_, &f.b2}, {d2_, &f.d2}};
+    const std::pair<QLineEdit*, const std::string*> boxes[] = {{bridgeName_, &f.bridgeName},
+                                                               {firstPier_, &f.firstPierStation},
+                                                               {lastPier_, &f.lastPierStation},
+                                                               {pierSpacing_, &f.pierSpacing},
+                                                               {firstSerial_, &f.firstSerial},
+                                                               {padAngle_, &f.padAngle},
+                                                               {padOffsets_, &f.padOffsets},
+                                                               {padAxisOffsets_, &f.padAxisOffsets},
+                                                               {padWidth_, &f.padWidth},
+                                                               {padLength_, &f.padLength},
+                                                               {pileAngle_, &f.pileAngle},
+                                                               {pileOffsets_, &f.pileOffsets},
+                                                               {pileAxisOffsets_, &f.pileAxisOffsets},
+                                                               {pileDiameter_, &f.pileDiameter}};
     for (auto [box, text] : boxes) box->setText(Q(*text));
     position_->setText(Q(RecordPosition(combo_->currentIndex(), combo_->count())));
   }
 
   void Plot() {
+    // KQ and KZ as design stations: which pass a long chain's station means.
+    if (!firstPass_.Resolve(app_.mxk, app_.messages()) || !lastPass_.Resolve(app_.mxk, app_.messages())) return;
     Cad cad(&app_.drawing, app_.messages());
     // Every entry is shown.
     ThrottledProgress progress(
         [this](const ProgressStep& step) {
-          qzh_->setText(Q(step.detail));
-          qxh_->setText(Q(CountText(step.done, step.total)));
-          dz_->setText(QString::fromUtf8(BearingPassCaption(step.pass)));
-          dzh_->setText(Q(step.counter));
+          pierStation_->setText(Q(step.detail));
+          pierCounter_->setText(Q(CountText(step.done, step.total)));
+          entryCaption_->setText(QString::fromUtf8(BearingPassCaption(step.pass)));
+          entryCounter_->setText(Q(step.counter));
         },
         0);
-    DrawBearings(app_.mxk, cad, app_.messages(), Fields(), check2_->isChecked(), check3_->isChecked(),
+    DrawBearings(app_.mxk, cad, app_.messages(), Fields(), padsBox_->isChecked(), pilesBox_->isChecked(),
                  progress.Handle(), [this] {
                    raise();
                    activateWindow();
@@ -190,10 +212,15 @@ class BearingScreen : public QWidget {
 
   AppContext& app_;
   QComboBox* combo_;
-  QLabel *position_, *range_, *dz_;
-  QLineEdit *km_, *kq_, *kz_, *kj_, *kx_, *j1_, *a1_, *b1_, *c1_, *d1_, *j2_, *a2_, *b2_, *d2_;
-  QLineEdit *qzh_, *qxh_, *dzh_;
-  QCheckBox *check1_, *check2_, *check3_;
+  QLabel *position_, *range_;
+  QLabel* entryCaption_;                                                          // DZ
+  QLineEdit *bridgeName_, *firstPier_, *lastPier_;                                // KM, KQ, KZ
+  QLineEdit *pierSpacing_, *firstSerial_;                                         // KJ, KX
+  QLineEdit *padAngle_, *padOffsets_, *padAxisOffsets_, *padWidth_, *padLength_;  // J1, a1, b1, c1, d1
+  QLineEdit *pileAngle_, *pileOffsets_, *pileAxisOffsets_, *pileDiameter_;        // J2, a2, b2, d2
+  QLineEdit *pierStation_, *pierCounter_, *entryCounter_;                         // QZH, QXH, DZH
+  QCheckBox *lockBox_, *padsBox_, *pilesBox_;  // Check1 锁定数据, Check2 支座垫石, Check3 群桩基础
+  structures_ui::DesignStationBox firstPass_{nullptr}, lastPass_{nullptr};  // KQ, KZ in a long chain
 };
 
 [[maybe_unused]] const bool registered = RegisterScreen("支座桩基", [](AppContext& app, QWidget* parent) -> QWidget* {

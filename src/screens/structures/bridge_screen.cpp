@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "core/formats.h"
+#include "core/station_equation.h"
 #include "drawing/cad.h"
 #include "screens/app/app_context.h"
 #include "screens/app/batch_window.h"
@@ -45,56 +46,56 @@ class BridgeScreen : public QWidget {
     auto* left = new QVBoxLayout;
     auto* bridge = new QGroupBox("桥梁", this);
     auto* bg = new QGridLayout(bridge);
-    km_ = AddField(bg, 0, 0, "KM", "项目名称");
-    kq_ = AddField(bg, 1, 0, "KQ", "起点桩号", KeySigned);
-    kz_ = AddField(bg, 2, 0, "KZ", "终点桩号", KeySigned);
-    kj_ = AddField(bg, 1, 2, "KJ", "桥梁跨径", KeyUnsigned);
-    kx_ = AddField(bg, 2, 2, "KX", "起始序号", KeySigned);
-    check1_ = new QCheckBox("承台", bridge);
-    check1_->setObjectName("Check1");
-    check2_ = new QCheckBox("锁定", bridge);
-    check2_->setObjectName("Check2");
-    bg->addWidget(check1_, 0, 2);
-    bg->addWidget(check2_, 0, 3);
+    bridgeName_ = AddField(bg, 0, 0, "KM", "项目名称");
+    firstPier_ = AddField(bg, 1, 0, "KQ", "起点桩号", KeySigned);
+    lastPier_ = AddField(bg, 2, 0, "KZ", "终点桩号", KeySigned);
+    span_ = AddField(bg, 1, 2, "KJ", "桥梁跨径", KeyUnsigned);
+    firstSerial_ = AddField(bg, 2, 2, "KX", "起始序号", KeySigned);
+    pileCapsBox_ = new QCheckBox("承台", bridge);
+    pileCapsBox_->setObjectName("Check1");
+    lockBox_ = new QCheckBox("锁定", bridge);
+    lockBox_->setObjectName("Check2");
+    bg->addWidget(pileCapsBox_, 0, 2);
+    bg->addWidget(lockBox_, 0, 3);
     left->addWidget(bridge);
 
     auto* caps = new QGroupBox("盖梁", this);
     auto* cg = new QGridLayout(caps);
-    j1_ = AddField(cg, 0, 0, "J1", "斜交α", KeyUnsigned);
-    j2_ = AddField(cg, 0, 2, "J2", "斜做β", KeyUnsigned);
-    j3_ = AddField(cg, 0, 4, "J3", "斜做γ", KeyUnsigned);
-    a1_ = AddField(cg, 1, 0, "a1", "中距a", KeyUnsigned);
-    b1_ = AddField(cg, 1, 2, "b1", "盖长b", KeyUnsigned);
-    c1_ = AddField(cg, 1, 4, "c1", "盖度c", KeyUnsigned);
+    capAxisAngle_ = AddField(cg, 0, 0, "J1", "斜交α", KeyUnsigned);
+    capLeftEndAngle_ = AddField(cg, 0, 2, "J2", "斜做β", KeyUnsigned);
+    capRightEndAngle_ = AddField(cg, 0, 4, "J3", "斜做γ", KeyUnsigned);
+    capInnerOffset_ = AddField(cg, 1, 0, "a1", "中距a", KeyUnsigned);
+    capLength_ = AddField(cg, 1, 2, "b1", "盖长b", KeyUnsigned);
+    capWidth_ = AddField(cg, 1, 4, "c1", "盖度c", KeyUnsigned);
     cg->addWidget(MakeLabel(caps, "注:a盖梁边偏距,b盖梁轴向长度;c盖梁垂直宽度"), 2, 0, 1, 6);
-    j1_->setText("90");
-    j2_->setText("90");
-    j3_->setText("90");
+    capAxisAngle_->setText("90");
+    capLeftEndAngle_->setText("90");
+    capRightEndAngle_->setText("90");
     left->addWidget(caps);
 
     auto* columns = new QGroupBox("墩柱", this);
     auto* colg = new QGridLayout(columns);
-    j4_ = AddField(colg, 0, 0, "J4", "斜  交α", KeyUnsigned);
-    a2_ = AddField(colg, 0, 2, "a2", "偏中距a", KeyUnsigned);
-    b2_ = AddField(colg, 1, 0, "b2", "柱间距b", KeyUnsigned);
-    c2_ = AddField(colg, 1, 2, "c2", "柱直径d", KeyUnsigned);
+    columnAngle_ = AddField(colg, 0, 0, "J4", "斜  交α", KeyUnsigned);
+    columnInnerOffset_ = AddField(colg, 0, 2, "a2", "偏中距a", KeyUnsigned);
+    columnSpacing_ = AddField(colg, 1, 0, "b2", "柱间距b", KeyUnsigned);
+    columnDiameter_ = AddField(colg, 1, 2, "c2", "柱直径d", KeyUnsigned);
     left->addWidget(columns);
 
     auto* pileCaps = new QGroupBox("承台", this);
     auto* pg = new QGridLayout(pileCaps);
-    j5_ = AddField(pg, 0, 0, "J5", "斜交α", KeyUnsigned);
-    j6_ = AddField(pg, 0, 2, "J6", "斜交β", KeyUnsigned);
-    j7_ = AddField(pg, 0, 4, "J7", "斜交γ", KeyUnsigned);
-    a3_ = AddField(pg, 1, 0, "a3", "偏距a", KeyUnsigned);
-    b3_ = AddField(pg, 1, 2, "b3", "台长b", KeyUnsigned);
-    c3_ = AddField(pg, 1, 4, "c3", "台宽c", KeyUnsigned);
+    pileCapAxisAngle_ = AddField(pg, 0, 0, "J5", "斜交α", KeyUnsigned);
+    pileCapLeftEndAngle_ = AddField(pg, 0, 2, "J6", "斜交β", KeyUnsigned);
+    pileCapRightEndAngle_ = AddField(pg, 0, 4, "J7", "斜交γ", KeyUnsigned);
+    pileCapInnerOffset_ = AddField(pg, 1, 0, "a3", "偏距a", KeyUnsigned);
+    pileCapLength_ = AddField(pg, 1, 2, "b3", "台长b", KeyUnsigned);
+    pileCapWidth_ = AddField(pg, 1, 4, "c3", "台宽c", KeyUnsigned);
     pg->addWidget(MakeLabel(pileCaps, "注:a承台边偏距,b承台轴向长度;c承台垂直宽度"), 2, 0, 1, 6);
     left->addWidget(pileCaps);
 
     auto* pier = new QGroupBox("当前桥墩", this);
     auto* pierg = new QGridLayout(pier);
-    qzh_ = AddField(pierg, 0, 0, "QZH", "桥梁桩号");
-    qxh_ = AddField(pierg, 0, 2, "QXH", "桥梁序号");
+    pierStation_ = AddField(pierg, 0, 0, "QZH", "桥梁桩号");
+    pierSerial_ = AddField(pierg, 0, 2, "QXH", "桥梁序号");
     left->addWidget(pier);
     body->addLayout(left);
 
@@ -115,15 +116,15 @@ class BridgeScreen : public QWidget {
     };
     heading(0, 0);
     rg->addWidget(MakeLabel(results, "0"), 1, 0);
-    x0_ = ui::MakeField(results, "X0");
-    y0_ = ui::MakeField(results, "Y0");
-    rg->addWidget(x0_, 1, 1);
-    rg->addWidget(y0_, 1, 2);
+    centreX_ = ui::MakeField(results, "X0");
+    centreY_ = ui::MakeField(results, "Y0");
+    rg->addWidget(centreX_, 1, 1);
+    rg->addWidget(centreY_, 1, 2);
     rg->addWidget(MakeLabel(results, "M"), 2, 0);
-    m0_ = ui::MakeField(results, "M0");
-    z0_ = ui::MakeField(results, "Z0");
-    rg->addWidget(m0_, 2, 1);
-    rg->addWidget(z0_, 2, 2);
+    azimuth_ = ui::MakeField(results, "M0");
+    elevation_ = ui::MakeField(results, "Z0");
+    rg->addWidget(azimuth_, 2, 1);
+    rg->addWidget(elevation_, 2, 2);
     rg->addWidget(MakeLabel(results, "盖梁"), 3, 0, 1, 3);
     for (int i = 1; i <= 8; ++i) row(3 + i, 0, QString::number(i), i);
     rg->addWidget(MakeLabel(results, "墩柱"), 12, 0, 1, 3);
@@ -148,18 +149,21 @@ class BridgeScreen : public QWidget {
       buttons->addWidget(b);
     top->addLayout(buttons);
 
-    connect(kq_, &QLineEdit::textChanged, this, [this] { qzh_->setText(Q(FormatStation(S(kq_), "K"))); });
-    connect(check1_, &QCheckBox::toggled, this, [this] { PileCapClick(); });
-    connect(check2_, &QCheckBox::toggled, this, [this] { LockClick(); });
+    connect(firstPier_, &QLineEdit::textChanged, this,
+            [this] { pierStation_->setText(Q(FieldStationText(S(firstPier_), "K"))); });
+    firstPass_ = structures_ui::DesignStationBox(firstPier_);
+    lastPass_ = structures_ui::DesignStationBox(lastPier_);
+    connect(pileCapsBox_, &QCheckBox::toggled, this, [this] { PileCapClick(); });
+    connect(lockBox_, &QCheckBox::toggled, this, [this] { LockClick(); });
 
     // Screen load.
-    for (QLineEdit* e : {x0_, y0_, z0_, m0_, qzh_, qxh_}) ui::SetResultField(e);
+    for (QLineEdit* e : {centreX_, centreY_, elevation_, azimuth_, pierStation_, pierSerial_}) ui::SetResultField(e);
     for (QLineEdit* e : x_)
       if (e) ui::SetResultField(e);
     for (QLineEdit* e : y_)
       if (e) ui::SetResultField(e);
-    check1_->setChecked(false);
-    check2_->setChecked(true);
+    pileCapsBox_->setChecked(false);
+    lockBox_->setChecked(true);
     LockClick();
     range_->setText(Q(AlignmentRangeLabel(app_.mxk, app_.messages())));
     LoadList(0);
@@ -182,39 +186,68 @@ class BridgeScreen : public QWidget {
   }
 
  private:
-  std::vector<QLineEdit*> PileCapGroup() const { return {j5_, j6_, j7_, a3_, b3_, c3_}; }
-  std::vector<QLineEdit*> OtherGroup() const { return {j1_, j2_, j3_, a1_, b1_, c1_, j4_, a2_, b2_, c2_}; }
+  std::vector<QLineEdit*> PileCapGroup() const {
+    return {pileCapAxisAngle_,   pileCapLeftEndAngle_, pileCapRightEndAngle_,
+            pileCapInnerOffset_, pileCapLength_,       pileCapWidth_};
+  }
+  std::vector<QLineEdit*> OtherGroup() const {
+    return {capAxisAngle_, capLeftEndAngle_, capRightEndAngle_,  capInnerOffset_, capLength_,
+            capWidth_,     columnAngle_,     columnInnerOffset_, columnSpacing_,  columnDiameter_};
+  }
 
   void PileCapClick() {
-    const bool open = check1_->isChecked() && !check2_->isChecked();
+    const bool open = pileCapsBox_->isChecked() && !lockBox_->isChecked();
     for (QLineEdit* e : PileCapGroup()) SetLocked(e, !open, true);
   }
 
   void LockClick() {
-    const bool locked = check2_->isChecked();
-    for (QLineEdit* e : {km_, kq_, kz_, kj_, kx_}) SetLocked(e, locked, false);
+    const bool locked = lockBox_->isChecked();
+    for (QLineEdit* e : {bridgeName_, firstPier_, lastPier_, span_, firstSerial_}) SetLocked(e, locked, false);
     for (QLineEdit* e : OtherGroup()) SetLocked(e, locked, true);
-    const bool pileOpen = !locked && check1_->isChecked();
+    const bool pileOpen = !locked && pileCapsBox_->isChecked();
     for (QLineEdit* e : PileCapGroup()) SetLocked(e, !pileOpen, true);
   }
 
   BridgeFields Fields() const {
     BridgeFields f;
-    f.km = S(km_), f.kq = S(kq_), f.kz = S(kz_), f.kj = S(kj_), f.kx = S(kx_);
-    f.j1 = S(j1_), f.j2 = S(j2_), f.j3 = S(j3_), f.a1 = S(a1_), f.b1 = S(b1_), f.c1 = S(c1_);
-    f.j4 = S(j4_), f.a2 = S(a2_), f.b2 = S(b2_), f.c2 = S(c2_);
-    f.j5 = S(j5_), f.j6 = S(j6_), f.j7 = S(j7_), f.a3 = S(a3_), f.b3 = S(b3_), f.c3 = S(c3_);
-    f.pileCaps = check1_->isChecked();
+    f.bridgeName = S(bridgeName_), f.firstPierStation = S(firstPier_), f.lastPierStation = S(lastPier_),
+    f.span = S(span_), f.firstSerial = S(firstSerial_);
+    f.capAxisAngle = S(capAxisAngle_), f.capLeftEndAngle = S(capLeftEndAngle_),
+    f.capRightEndAngle = S(capRightEndAngle_), f.capInnerOffset = S(capInnerOffset_), f.capLength = S(capLength_),
+    f.capWidth = S(capWidth_);
+    f.columnAngle = S(columnAngle_), f.columnInnerOffset = S(columnInnerOffset_), f.columnSpacing = S(columnSpacing_),
+    f.columnDiameter = S(columnDiameter_);
+    f.pileCapAxisAngle = S(pileCapAxisAngle_), f.pileCapLeftEndAngle = S(pileCapLeftEndAngle_),
+    f.pileCapRightEndAngle = S(pileCapRightEndAngle_), f.pileCapInnerOffset = S(pileCapInnerOffset_),
+    f.pileCapLength = S(pileCapLength_), f.pileCapWidth = S(pileCapWidth_);
+    f.pileCaps = pileCapsBox_->isChecked();
     return f;
   }
 
   void SetFields(const BridgeFields& f) {
-    const std::pair<QLineEdit*, const std::string*> boxes[] = {
-        {km_, &f.km}, {kq_, &f.kq}, {kz_, &f.kz}, {kj_, &f.kj}, {kx_, &f.kx}, {j1_, &f.j1}, {j2_, &f.j2},
-        {j3_, &f.j3}, {a1_, &f.a1}, {b1_, &f.b1}, {c1_, &f.c1}, {j4_, &f.j4}, {a2_, &f.a2}, {b2_, &f.b2},
-        {c2_, &f.c2}, {j5_, &f.j5}, {j6_, &f.j6}, {j7_, &f.j7}, {a3_, &f.a3}, {b3_, &f.b3}, {c3_, &f.c3}};
+    const std::pair<QLineEdit*, const std::string*> boxes[] = {{bridgeName_, &f.bridgeName},
+                                                               {firstPier_, &f.firstPierStation},
+                                                               {lastPier_, &f.lastPierStation},
+                                                               {span_, &f.span},
+                                                               {firstSerial_, &f.firstSerial},
+                                                               {capAxisAngle_, &f.capAxisAngle},
+                                                               {capLeftEndAngle_, &f.capLeftEndAngle},
+                                                               {capRightEndAngle_, &f.capRightEndAngle},
+                                                               {capInnerOffset_, &f.capInnerOffset},
+                                                               {capLength_, &f.capLength},
+                                                               {capWidth_, &f.capWidth},
+                                                               {columnAngle_, &f.columnAngle},
+                                                               {columnInnerOffset_, &f.columnInnerOffset},
+                                                               {columnSpacing_, &f.columnSpacing},
+                                                               {columnDiameter_, &f.columnDiameter},
+                                                               {pileCapAxisAngle_, &f.pileCapAxisAngle},
+                                                               {pileCapLeftEndAngle_, &f.pileCapLeftEndAngle},
+                                                               {pileCapRightEndAngle_, &f.pileCapRightEndAngle},
+                                                               {pileCapInnerOffset_, &f.pileCapInnerOffset},
+                                                               {pileCapLength_, &f.pileCapLength},
+                                                               {pileCapWidth_, &f.pileCapWidth}};
     for (auto [box, text] : boxes) box->setText(Q(*text));
-    check1_->setChecked(f.pileCaps);
+    pileCapsBox_->setChecked(f.pileCaps);
     PileCapClick();
   }
 
@@ -245,16 +278,22 @@ class BridgeScreen : public QWidget {
     LoadList(combo_->count() + 1);
   }
 
+  // KQ and KZ as design stations: which pass a long chain's station means.
+  bool ResolveEnds() {
+    return firstPass_.Resolve(app_.mxk, app_.messages()) && lastPass_.Resolve(app_.mxk, app_.messages());
+  }
+
   void Step(bool next) {
-    auto step = StepPier(app_.mxk, app_.messages(), Fields(), S(qzh_), next);
+    if (!ResolveEnds()) return;
+    auto step = StepPier(app_.mxk, app_.messages(), Fields(), S(pierStation_), next);
     if (!step) return;
-    qzh_->setText(Q(step->qzh));
-    qxh_->setText(Q(step->qxh));
+    pierStation_->setText(Q(step->qzh));
+    pierSerial_->setText(Q(step->qxh));
     const PierBoxes& b = step->boxes;
-    x0_->setText(Q(b.x0));
-    y0_->setText(Q(b.y0));
-    m0_->setText(Q(b.m0));
-    z0_->setText(Q(b.z0));
+    centreX_->setText(Q(b.x0));
+    centreY_->setText(Q(b.y0));
+    azimuth_->setText(Q(b.m0));
+    elevation_->setText(Q(b.z0));
     for (int i = 0; i < 29; ++i) {
       if (!x_[i]) continue;
       x_[i]->setText(Q(b.x[i]));
@@ -263,14 +302,15 @@ class BridgeScreen : public QWidget {
   }
 
   void Batch() {
+    if (!ResolveEnds()) return;
     Cad cad(&app_.drawing, app_.messages());
     const auto format = ChosenPointFormat(pointFormat_);
     std::vector<FieldPoint> points;
     // Every pier is shown.
     ThrottledProgress progress(
         [this](const ProgressStep& step) {
-          qzh_->setText(Q(step.detail));
-          qxh_->setText(Q(step.counter));
+          pierStation_->setText(Q(step.detail));
+          pierSerial_->setText(Q(step.counter));
         },
         0);
     auto r = RunBridgeBatch(app_.mxk, app_.messages(), Fields(), &cad, progress.Handle(), format ? &points : nullptr);
@@ -282,12 +322,18 @@ class BridgeScreen : public QWidget {
   QComboBox* combo_;
   QComboBox* pointFormat_;  // point file of the batch for field instruments
   QLabel *position_, *range_;
-  QLineEdit *km_, *kq_, *kz_, *kj_, *kx_;
-  QLineEdit *j1_, *j2_, *j3_, *a1_, *b1_, *c1_, *j4_, *a2_, *b2_, *c2_, *j5_, *j6_, *j7_, *a3_, *b3_, *c3_;
-  QLineEdit *qzh_, *qxh_, *x0_, *y0_, *m0_, *z0_;
+  QLineEdit *bridgeName_, *firstPier_, *lastPier_, *span_, *firstSerial_;           // KM, KQ, KZ, KJ, KX
+  QLineEdit *capAxisAngle_, *capLeftEndAngle_, *capRightEndAngle_;                  // J1, J2, J3
+  QLineEdit *capInnerOffset_, *capLength_, *capWidth_;                              // a1, b1, c1
+  QLineEdit *columnAngle_, *columnInnerOffset_, *columnSpacing_, *columnDiameter_;  // J4, a2, b2, c2
+  QLineEdit *pileCapAxisAngle_, *pileCapLeftEndAngle_, *pileCapRightEndAngle_;      // J5, J6, J7
+  QLineEdit *pileCapInnerOffset_, *pileCapLength_, *pileCapWidth_;                  // a3, b3, c3
+  QLineEdit *pierStation_, *pierSerial_;                                            // QZH, QXH
+  QLineEdit *centreX_, *centreY_, *azimuth_, *elevation_;                           // X0, Y0, M0, Z0
   // Result boxes by their number: 1-8 cap corners, 10-13 columns, 21-28 pile-cap corners.
   QLineEdit *x_[29] = {}, *y_[29] = {};
-  QCheckBox *check1_, *check2_;
+  QCheckBox *pileCapsBox_, *lockBox_;                                       // Check1 承台, Check2 锁定
+  structures_ui::DesignStationBox firstPass_{nullptr}, lastPass_{nullptr};  // KQ, KZ in a long chain
 };
 
 [[maybe_unused]] const bool registered = RegisterScreen("桥梁", [](AppContext& app, QWidget* parent) -> QWidget* {

@@ -31,22 +31,22 @@ class CornersScreen : public QWidget {
 
     auto* inputs = new QGroupBox("结构参数", this);
     auto* g = new QGridLayout(inputs);
-    x0_ = AddField(g, 0, 0, "X0", "结构中心X", KeySigned);
-    y0_ = AddField(g, 1, 0, "Y0", "结构中心Y", KeySigned);
-    tx_ = AddField(g, 2, 0, "TX", "结构切线角", KeySigned);
-    pj_ = AddField(g, 3, 0, "PJ", "右 夹 角α", KeySigned);
-    a1_ = AddField(g, 0, 2, "a1", "左距a", KeySigned);
-    b1_ = AddField(g, 1, 2, "b1", "右距b", KeySigned);
-    c1_ = AddField(g, 2, 2, "c1", "前距c", KeySigned);
-    d1_ = AddField(g, 3, 2, "d1", "后距d", KeySigned);
-    pj_->setText("90");
+    centreX_ = AddField(g, 0, 0, "X0", "结构中心X", KeySigned);
+    centreY_ = AddField(g, 1, 0, "Y0", "结构中心Y", KeySigned);
+    tangentAzimuth_ = AddField(g, 2, 0, "TX", "结构切线角", KeySigned);
+    crossingAngle_ = AddField(g, 3, 0, "PJ", "右 夹 角α", KeySigned);
+    leftLength_ = AddField(g, 0, 2, "a1", "左距a", KeySigned);
+    rightLength_ = AddField(g, 1, 2, "b1", "右距b", KeySigned);
+    frontWidth_ = AddField(g, 2, 2, "c1", "前距c", KeySigned);
+    backWidth_ = AddField(g, 3, 2, "d1", "后距d", KeySigned);
+    crossingAngle_->setText("90");
     auto* modes = new QHBoxLayout;
-    xz_ = new QRadioButton("斜交斜做", inputs);
-    zz_ = new QRadioButton("斜交正做", inputs);
-    xz_->setObjectName("XZ");
-    zz_->setObjectName("ZZ");
-    modes->addWidget(xz_);
-    modes->addWidget(zz_);
+    skewOption_ = new QRadioButton("斜交斜做", inputs);
+    squareOption_ = new QRadioButton("斜交正做", inputs);
+    skewOption_->setObjectName("XZ");
+    squareOption_->setObjectName("ZZ");
+    modes->addWidget(skewOption_);
+    modes->addWidget(squareOption_);
     modes->addStretch();
     g->addLayout(modes, 4, 0, 1, 4);
     top->addWidget(inputs);
@@ -73,10 +73,11 @@ class CornersScreen : public QWidget {
     auto* quit = MakeButton(this, "退出", "退出(&Q)");
     for (auto* b : {compute, save, view, quit}) buttons->addWidget(b);
     top->addLayout(buttons);
-    xz_->setChecked(true);
+    skewOption_->setChecked(true);
 
     connect(compute, &QPushButton::clicked, this, [this] {
-      CornerFields f{S(x0_), S(y0_), S(tx_), S(pj_), S(a1_), S(b1_), S(c1_), S(d1_), zz_->isChecked()};
+      CornerFields f{S(centreX_),     S(centreY_),    S(tangentAzimuth_), S(crossingAngle_),         S(leftLength_),
+                     S(rightLength_), S(frontWidth_), S(backWidth_),      squareOption_->isChecked()};
       if (auto t = ComputeCorners(f, app_.messages())) {
         for (int i = 1; i <= 4; ++i) {
           x_[i]->setText(Q(t->x[i]));
@@ -97,9 +98,10 @@ class CornersScreen : public QWidget {
 
  private:
   AppContext& app_;
-  QLineEdit *x0_, *y0_, *tx_, *pj_, *a1_, *b1_, *c1_, *d1_;
+  QLineEdit *centreX_, *centreY_, *tangentAzimuth_, *crossingAngle_;  // X0, Y0, TX, PJ
+  QLineEdit *leftLength_, *rightLength_, *frontWidth_, *backWidth_;   // a1, b1, c1, d1
   QLineEdit *x_[5] = {}, *y_[5] = {};
-  QRadioButton *xz_, *zz_;
+  QRadioButton *skewOption_, *squareOption_;  // XZ 斜交斜做, ZZ 斜交正做
 };
 
 [[maybe_unused]] const bool registered = RegisterScreen("结构构", [](AppContext& app, QWidget* parent) -> QWidget* {

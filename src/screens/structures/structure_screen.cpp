@@ -9,10 +9,11 @@
 #include <optional>
 
 #include "core/formats.h"
+#include "core/station_equation.h"
 #include "drawing/cad.h"
 #include "screens/app/app_context.h"
-#include "screens/app/point_format.h"
 #include "screens/app/key_filter.h"
+#include "screens/app/point_format.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
 #include "screens/structures/structure_widgets.h"
@@ -45,45 +46,46 @@ class StructureScreen : public QWidget {
     // Inputs.
     auto* inputs = new QGroupBox("结构物参数", this);
     auto* g = new QGridLayout(inputs);
-    pk_ = AddField(g, 0, 0, "PK", "结构桩号", KeySigned);
-    pj_ = AddField(g, 0, 2, "PJ", "斜交角α", KeyUnsigned);
-    pjjjj_ = AddField(g, 0, 4, "PJJJJ", "八字墙转角θ", KeyUnsigned);
-    pjj_ = AddField(g, 1, 0, "PJJ", "斜做角β", KeyUnsigned);
-    pjjj_ = AddField(g, 1, 2, "PJJJ", "γ", KeyUnsigned);
-    pj1_ = AddField(g, 2, 0, "PJ1", "八墙夹角δ", KeyUnsigned);
-    pj2_ = AddField(g, 2, 2, "PJ2", "八墙夹角ε", KeyUnsigned);
-    for (QLineEdit* e : {pjj_, pjjj_, pj1_, pj2_}) {
+    station_ = AddField(g, 0, 0, "PK", "结构桩号", KeySigned);
+    stationPass_ = structures_ui::DesignStationBox(station_);
+    crossingAngle_ = AddField(g, 0, 2, "PJ", "斜交角α", KeyUnsigned);
+    wingSplayAngle_ = AddField(g, 0, 4, "PJJJJ", "八字墙转角θ", KeyUnsigned);
+    leftEndAngle_ = AddField(g, 1, 0, "PJJ", "斜做角β", KeyUnsigned);
+    rightEndAngle_ = AddField(g, 1, 2, "PJJJ", "γ", KeyUnsigned);
+    leftWingAngle_ = AddField(g, 2, 0, "PJ1", "八墙夹角δ", KeyUnsigned);
+    rightWingAngle_ = AddField(g, 2, 2, "PJ2", "八墙夹角ε", KeyUnsigned);
+    for (QLineEdit* e : {leftEndAngle_, rightEndAngle_, leftWingAngle_, rightWingAngle_}) {
       skewSkew_.push_back(e);
       int row, col, rs, cs;
       g->getItemPosition(g->indexOf(e), &row, &col, &rs, &cs);
       skewSkew_.push_back(g->itemAtPosition(row, col - 1)->widget());
     }
-    a1_ = AddField(g, 3, 0, "A1", "左距a");
-    b1_ = AddField(g, 3, 2, "B1", "右距b");
-    c1_ = AddField(g, 4, 0, "C1", "八字墙左距c", KeyUnsigned);
-    d1_ = AddField(g, 4, 2, "D1", "八字墙右距d", KeyUnsigned);
-    e1_ = AddField(g, 3, 4, "E1", "涵宽e", KeyUnsigned);
-    check1_ = new QCheckBox("偏距正值", inputs);
-    check1_->setObjectName("Check1");
-    g->addWidget(check1_, 4, 4, 1, 2);
+    leftLength_ = AddField(g, 3, 0, "A1", "左距a");
+    rightLength_ = AddField(g, 3, 2, "B1", "右距b");
+    leftWingLength_ = AddField(g, 4, 0, "C1", "八字墙左距c", KeyUnsigned);
+    rightWingLength_ = AddField(g, 4, 2, "D1", "八字墙右距d", KeyUnsigned);
+    width_ = AddField(g, 3, 4, "E1", "涵宽e", KeyUnsigned);
+    positiveOffsets_ = new QCheckBox("偏距正值", inputs);
+    positiveOffsets_->setObjectName("Check1");
+    g->addWidget(positiveOffsets_, 4, 4, 1, 2);
     auto* modes = new QGroupBox("斜交方式", inputs);
     auto* ml = new QHBoxLayout(modes);
-    xz_ = new QRadioButton("斜交斜做", modes);
-    zz_ = new QRadioButton("斜交正做", modes);
-    xx_ = new QRadioButton("斜交斜斜做", modes);
-    xz_->setObjectName("XZ");
-    zz_->setObjectName("ZZ");
-    xx_->setObjectName("XX");
-    for (auto* r : {xz_, zz_, xx_}) ml->addWidget(r);
+    skewOption_ = new QRadioButton("斜交斜做", modes);
+    squareOption_ = new QRadioButton("斜交正做", modes);
+    skewSkewOption_ = new QRadioButton("斜交斜斜做", modes);
+    skewOption_->setObjectName("XZ");
+    squareOption_->setObjectName("ZZ");
+    skewSkewOption_->setObjectName("XX");
+    for (auto* r : {skewOption_, squareOption_, skewSkewOption_}) ml->addWidget(r);
     g->addWidget(modes, 1, 4, 2, 2);
-    pj_->setText("90");
-    pjjjj_->setText("30");
-    pjj_->setText("90");
-    pjjj_->setText("90");
+    crossingAngle_->setText("90");
+    wingSplayAngle_->setText("30");
+    leftEndAngle_->setText("90");
+    rightEndAngle_->setText("90");
     top->addWidget(inputs);
 
     // Offset fields switch between signed and unsigned keys with 偏距正值.
-    for (QLineEdit* e : {a1_, b1_}) {
+    for (QLineEdit* e : {leftLength_, rightLength_}) {
       signedFilters_.push_back(new KeyFilter(KeySigned, e));
       unsignedFilters_.push_back(new KeyFilter(KeyUnsigned, e));
     }
@@ -92,21 +94,21 @@ class StructureScreen : public QWidget {
     // Side calculator.
     auto* side = new QGroupBox("八字墙斜坡平面长cd", this);
     auto* sg = new QGridLayout(side);
-    text1_ = AddField(sg, 0, 0, "Text1", "高  差", KeyUnsigned);
-    text2_ = AddField(sg, 1, 0, "Text2", "坡  比", KeyUnsigned);
-    text3_ = AddField(sg, 2, 0, "Text3", "夹  角", KeyUnsigned);
-    text4_ = AddField(sg, 3, 0, "Text4", "平斜长", KeyUnsigned);
-    text2_->setText("1.5");
-    text3_->setText("120");
+    slopeHeight_ = AddField(sg, 0, 0, "Text1", "高  差", KeyUnsigned);
+    slopeRatio_ = AddField(sg, 1, 0, "Text2", "坡  比", KeyUnsigned);
+    slopeAngle_ = AddField(sg, 2, 0, "Text3", "夹  角", KeyUnsigned);
+    slopeLength_ = AddField(sg, 3, 0, "Text4", "平斜长", KeyUnsigned);
+    slopeRatio_->setText("1.5");
+    slopeAngle_->setText("120");
     middle->addWidget(side);
 
     // Results.
     auto* results = new QGroupBox("计算结果", this);
     auto* rg = new QGridLayout(results);
-    x0_ = AddField(rg, 0, 0, "X0", "设计中桩X");
-    y0_ = AddField(rg, 0, 2, "Y0", "设计中桩Y");
-    z0_ = AddField(rg, 1, 0, "Z0", "设计中桩Z");
-    tx_ = AddField(rg, 1, 2, "TX", "设计中桩M");
+    centreX_ = AddField(rg, 0, 0, "X0", "设计中桩X");
+    centreY_ = AddField(rg, 0, 2, "Y0", "设计中桩Y");
+    centreZ_ = AddField(rg, 1, 0, "Z0", "设计中桩Z");
+    centreAzimuth_ = AddField(rg, 1, 2, "TX", "设计中桩M");
     const char* names[] = {"左前", "左后", "右前", "右后", "左中", "右中"};
     rg->addWidget(MakeLabel(results, "X坐标"), 2, 1);
     rg->addWidget(MakeLabel(results, "Y坐标"), 2, 2);
@@ -142,22 +144,23 @@ class StructureScreen : public QWidget {
     top->addLayout(buttons);
 
     // Screen load.
-    check1_->setChecked(true);
+    positiveOffsets_->setChecked(true);
     OffsetKeys();
-    for (QLineEdit* e : {text4_, x0_, y0_, z0_, tx_}) ui::SetResultField(e);
+    for (QLineEdit* e : {slopeLength_, centreX_, centreY_, centreZ_, centreAzimuth_}) ui::SetResultField(e);
     for (int i = 1; i <= 6; ++i)
       for (QLineEdit* e : {x_[i], y_[i], bx_[i], by_[i]}) ui::SetResultField(e);
-    xz_->setChecked(true);
+    skewOption_->setChecked(true);
     ShowSkewSkew(false);
     range_->setText(Q(AlignmentRangeLabel(app_.mxk, app_.messages())));
     LoadList(0);
 
     connect(combo_, &QComboBox::currentIndexChanged, this, [this](int) { ApplySelected(); });
-    connect(check1_, &QCheckBox::toggled, this, [this] { OffsetKeys(); });
-    connect(xz_, &QRadioButton::clicked, this, [this] { ShowSkewSkew(false); });
-    connect(zz_, &QRadioButton::clicked, this, [this] { ShowSkewSkew(false); });
-    connect(xx_, &QRadioButton::clicked, this, [this] { ShowSkewSkew(true); });
-    for (QLineEdit* e : {text1_, text2_, text3_}) connect(e, &QLineEdit::textChanged, this, [this] { SideCalculator(); });
+    connect(positiveOffsets_, &QCheckBox::toggled, this, [this] { OffsetKeys(); });
+    connect(skewOption_, &QRadioButton::clicked, this, [this] { ShowSkewSkew(false); });
+    connect(squareOption_, &QRadioButton::clicked, this, [this] { ShowSkewSkew(false); });
+    connect(skewSkewOption_, &QRadioButton::clicked, this, [this] { ShowSkewSkew(true); });
+    for (QLineEdit* e : {slopeHeight_, slopeRatio_, slopeAngle_})
+      connect(e, &QLineEdit::textChanged, this, [this] { SideCalculator(); });
     connect(compute, &QPushButton::clicked, this, [this] {
       Compute();
       app_.messages().Info(kStructureComputed, "提示");
@@ -178,8 +181,8 @@ class StructureScreen : public QWidget {
 
  private:
   void OffsetKeys() {
-    const bool positive = check1_->isChecked();
-    QLineEdit* boxes[] = {a1_, b1_};
+    const bool positive = positiveOffsets_->isChecked();
+    QLineEdit* boxes[] = {leftLength_, rightLength_};
     for (int i = 0; i < 2; ++i) {
       boxes[i]->removeEventFilter(signedFilters_[i]);
       boxes[i]->removeEventFilter(unsignedFilters_[i]);
@@ -191,23 +194,40 @@ class StructureScreen : public QWidget {
     for (QWidget* w : skewSkew_) w->setVisible(visible);
   }
 
-  SkewMode Mode() const { return xz_->isChecked() ? SkewMode::Skew : zz_->isChecked() ? SkewMode::Square : SkewMode::SkewSkew; }
+  SkewMode Mode() const {
+    return skewOption_->isChecked()     ? SkewMode::Skew
+           : squareOption_->isChecked() ? SkewMode::Square
+                                        : SkewMode::SkewSkew;
+  }
 
   StructureFields Fields() const {
     StructureFields f;
-    f.pk = S(pk_), f.pj = S(pj_), f.pjj = S(pjj_), f.pjjj = S(pjjj_), f.pjjjj = S(pjjjj_);
-    f.pj1 = S(pj1_), f.pj2 = S(pj2_);
-    f.a1 = S(a1_), f.b1 = S(b1_), f.c1 = S(c1_), f.d1 = S(d1_), f.e1 = S(e1_);
+    f.station = S(station_), f.crossingAngle = S(crossingAngle_), f.leftEndAngle = S(leftEndAngle_),
+    f.rightEndAngle = S(rightEndAngle_), f.wingSplayAngle = S(wingSplayAngle_);
+    f.leftWingAngle = S(leftWingAngle_), f.rightWingAngle = S(rightWingAngle_);
+    f.leftLength = S(leftLength_), f.rightLength = S(rightLength_), f.leftWingLength = S(leftWingLength_),
+    f.rightWingLength = S(rightWingLength_), f.width = S(width_);
     f.mode = Mode();
     return f;
   }
 
   void SetFields(const StructureFields& f) {
-    const std::pair<QLineEdit*, const std::string*> boxes[] = {
-        {pk_, &f.pk}, {pj_, &f.pj}, {pjj_, &f.pjj}, {pjjj_, &f.pjjj}, {pjjjj_, &f.pjjjj}, {pj1_, &f.pj1},
-        {pj2_, &f.pj2}, {a1_, &f.a1}, {b1_, &f.b1}, {c1_, &f.c1}, {d1_, &f.d1}, {e1_, &f.e1}};
+    const std::pair<QLineEdit*, const std::string*> boxes[] = {{station_, &f.station},
+                                                               {crossingAngle_, &f.crossingAngle},
+                                                               {leftEndAngle_, &f.leftEndAngle},
+                                                               {rightEndAngle_, &f.rightEndAngle},
+                                                               {wingSplayAngle_, &f.wingSplayAngle},
+                                                               {leftWingAngle_, &f.leftWingAngle},
+                                                               {rightWingAngle_, &f.rightWingAngle},
+                                                               {leftLength_, &f.leftLength},
+                                                               {rightLength_, &f.rightLength},
+                                                               {leftWingLength_, &f.leftWingLength},
+                                                               {rightWingLength_, &f.rightWingLength},
+                                                               {width_, &f.width}};
     for (auto [box, text] : boxes) box->setText(Q(*text));
-    QRadioButton* option = f.mode == SkewMode::Skew ? xz_ : f.mode == SkewMode::Square ? zz_ : xx_;
+    QRadioButton* option = f.mode == SkewMode::Skew     ? skewOption_
+                           : f.mode == SkewMode::Square ? squareOption_
+                                                        : skewSkewOption_;
     option->setChecked(true);
     ShowSkewSkew(f.mode == SkewMode::SkewSkew);
   }
@@ -235,12 +255,13 @@ class StructureScreen : public QWidget {
 
   // 结构坐标计算.
   void Compute() {
+    if (!stationPass_.Resolve(app_.mxk, app_.messages())) return;
     const StructureComputation r = ComputeStructure(app_.mxk, app_.messages(), Fields());
     if (r.centreShown) {
-      x0_->setText(Q(r.x0));
-      y0_->setText(Q(r.y0));
-      z0_->setText(Q(r.z0));
-      tx_->setText(Q(r.tx));
+      centreX_->setText(Q(r.x0));
+      centreY_->setText(Q(r.y0));
+      centreZ_->setText(Q(r.z0));
+      centreAzimuth_->setText(Q(r.tx));
       centre_ = r.centre;
       tangent_ = r.tangent;
     }
@@ -271,9 +292,9 @@ class StructureScreen : public QWidget {
 
   void Save() {
     std::filesystem::path file;
-    if (!WriteStructureResult(app_.ws, S(pk_), Boxes(), app_.messages(), &file)) return;
+    if (!WriteStructureResult(app_.ws, S(station_), Boxes(), app_.messages(), &file)) return;
     if (auto format = ChosenPointFormat(pointFormat_)) {
-      const auto points = StructureFieldPoints(TextToNumber(S(pk_)), app_.ws.StationPrefix, Boxes());
+      const auto points = StructureFieldPoints(DesignStationOrNumber(S(station_)), app_.ws.StationPrefix, Boxes());
       if (!WritePointsBeside(file, points, *format, app_.messages())) return;
     }
     app_.messages().Info(kStructureSaved, "提示");
@@ -284,18 +305,18 @@ class StructureScreen : public QWidget {
     const RecordOutcome outcome = AppendStructureRecord(app_.ws, f, app_.messages());
     if (outcome == RecordOutcome::MissingSkewAngles || outcome == RecordOutcome::Failed) return;
     if (outcome == RecordOutcome::Added)
-      for (QLineEdit* e : {pjj_, pjjj_, pj1_, pj2_})
+      for (QLineEdit* e : {leftEndAngle_, rightEndAngle_, leftWingAngle_, rightWingAngle_})
         if (f.mode != SkewMode::SkewSkew) e->clear();
     LoadList(combo_->count() + 1);  // the last entry
   }
 
   void SideCalculator() {
-    auto length = WingSlopeLength(S(text1_), S(text2_), S(text3_), app_.messages());
+    auto length = WingSlopeLength(S(slopeHeight_), S(slopeRatio_), S(slopeAngle_), app_.messages());
     if (!length) {
-      text3_->setText("90");  // recomputes
+      slopeAngle_->setText("90");  // recomputes
       return;
     }
-    text4_->setText(Q(*length));
+    slopeLength_->setText(Q(*length));
   }
 
   void Plot() {
@@ -306,19 +327,23 @@ class StructureScreen : public QWidget {
     }
     Cad cad(&app_.drawing, app_.messages());
     DrawStructure(cad, app_.ws, app_.messages(),
-                  {centre_, tangent_, *points_, FormatStation(S(pk_), app_.ws.StationPrefix), TextToNumber(S(pj_))});
+                  {centre_, tangent_, *points_, FieldStationText(S(station_), app_.ws.StationPrefix),
+                   TextToNumber(S(crossingAngle_))});
   }
 
   AppContext& app_;
   QComboBox* combo_;
   QComboBox* pointFormat_;  // point file of the result for field instruments
   QLabel *position_, *range_;
-  QLineEdit *pk_, *pj_, *pjj_, *pjjj_, *pjjjj_, *pj1_, *pj2_, *a1_, *b1_, *c1_, *d1_, *e1_;
-  QLineEdit *text1_, *text2_, *text3_, *text4_;
-  QLineEdit *x0_, *y0_, *z0_, *tx_;
+  QLineEdit *station_, *crossingAngle_, *wingSplayAngle_;                               // PK, PJ, PJJJJ
+  QLineEdit *leftEndAngle_, *rightEndAngle_, *leftWingAngle_, *rightWingAngle_;         // PJJ, PJJJ, PJ1, PJ2
+  QLineEdit *leftLength_, *rightLength_, *leftWingLength_, *rightWingLength_, *width_;  // A1, B1, C1, D1, E1
+  QLineEdit *slopeHeight_, *slopeRatio_, *slopeAngle_, *slopeLength_;                   // Text1..Text4
+  QLineEdit *centreX_, *centreY_, *centreZ_, *centreAzimuth_;                           // X0, Y0, Z0, TX
   QLineEdit *x_[7] = {}, *y_[7] = {}, *bx_[7] = {}, *by_[7] = {};
-  QCheckBox* check1_;
-  QRadioButton *xz_, *zz_, *xx_;
+  QCheckBox* positiveOffsets_;                                  // Check1 偏距正值
+  structures_ui::DesignStationBox stationPass_{nullptr};        // which pass PK means in a long chain
+  QRadioButton *skewOption_, *squareOption_, *skewSkewOption_;  // XZ, ZZ, XX
   std::vector<QWidget*> skewSkew_;  // β, γ, δ, ε boxes and their labels
   std::vector<KeyFilter*> signedFilters_, unsignedFilters_;
   // StructureCentre and the points of the last complete computation.

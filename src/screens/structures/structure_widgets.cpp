@@ -3,7 +3,10 @@
 #include <QHBoxLayout>
 #include <QPalette>
 
+#include "core/mxk.h"
+#include "core/station_equation.h"
 #include "platform/messages.h"
+#include "project/workspace.h"
 #include "screens/app/widgets.h"
 
 namespace rs::structures_ui {
@@ -47,6 +50,27 @@ int FillRecordList(QComboBox* combo, const std::vector<std::string>& lines, int 
 bool ConfirmQuit(Messages& msgs) {
   return msgs.Confirm("你确定要退出本应用程序吗？如果退出，请保存好数据哦", "保存提示", MsgButtons::OkCancel,
                       MsgIcon::Question);
+}
+
+bool DesignStationBox::Resolve(Mxk& mxk, Messages& msgs) {
+  std::string problem;
+  const StationEquation eq = ProjectStationEquation(mxk, &problem);
+  if (!problem.empty()) {
+    msgs.Error(problem, "错误提示");
+    return false;
+  }
+  if (eq.Empty()) return true;
+  const QString text = box_->text();
+  if (!firstPass_.isEmpty() && text == firstPass_) return true;
+  const std::string typed = text.toStdString();
+  const auto d = ChooseFieldStation(eq, typed, msgs, mxk.workspace().StationPrefix);
+  if (!d) return false;
+  if (d->second) {
+    if (!DesignStationOrNumber(typed).second) box_->setText(text.trimmed() + kSecondOccurrenceMark);
+  } else if (eq.ToContinuous(*d).ambiguous) {
+    firstPass_ = text;
+  }
+  return true;
 }
 
 }  // namespace rs::structures_ui

@@ -13,6 +13,7 @@
 namespace rs {
 
 class Messages;
+class Mxk;
 
 namespace structures_ui {
 
@@ -35,6 +36,22 @@ RecordRow AddRecordRow(QWidget* parent, QBoxLayout* top, const QString& caption,
 
 // The closing question of the 退出 buttons; true on OK.
 bool ConfirmQuit(Messages& msgs);
+
+// A station box of design stations, checked before a computation: a station
+// in a short chain's gap is refused with its message; one in a long chain's
+// repeated stretch asks which pass is meant, once per text: the second pass
+// is written into the box ("5060#2", so records and results carry it), the
+// first is remembered while the text stays as it is. Without station
+// equations nothing is asked. False when the computation must not go on.
+class DesignStationBox {
+ public:
+  explicit DesignStationBox(QLineEdit* box) : box_(box) {}
+  bool Resolve(Mxk& mxk, Messages& msgs);
+
+ private:
+  QLineEdit* box_;
+  QString firstPass_;  // the text last answered with the first pass
+};
 
 }  // namespace structures_ui
 }  // namespace rs
