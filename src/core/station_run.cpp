@@ -7,6 +7,11 @@
 
 namespace rs {
 
+std::string RunFileSuffix(const StationRun& run) {
+  return " [" + FormatGeneral(run.from) + (run.fromSecond ? "#2" : "") + "--" + FormatGeneral(run.to) +
+         (run.toSecond ? "#2" : "") + "].csv";
+}
+
 std::string RunProblem(const StationRun& run) {
   if (!std::isfinite(run.step) || run.step == 0 || !std::isfinite(run.from) || !std::isfinite(run.to))
     return "桩号间距不能为0，请重新输入！";

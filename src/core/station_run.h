@@ -29,6 +29,10 @@ int RunCount(const StationRun& run);
 // Station i (0-based) of the run, computed without accumulating the step.
 inline double RunStation(const StationRun& run, int i) { return run.from + i * run.step; }
 
+// " [from--to].csv", the range part of a batch's file name; a long chain's
+// second occurrence keeps its "#2" so the name says which stretch was run.
+std::string RunFileSuffix(const StationRun& run);
+
 // The range label of the stake-out screens. `signedFirst`: the first three
 // forms use FormatStationSigned (stake-out screen) or FormatStation (subgrade).
 std::string RangeLabel(const Mxk& mxk, const std::string& prefix, bool signedFirst);

@@ -63,8 +63,7 @@ StakeBatchResult RunStakeBatch(Mxk& m, Messages& msgs, const StakeBatchInput& in
   }
   const int n = breaks ? static_cast<int>(rows.size()) : RunCount(in.run);
   res.total = n;
-  res.file = CountedFileName(ws.ResultFolder(), "批量坐标",
-                             " [" + FormatGeneral(in.run.from) + "--" + FormatGeneral(in.run.to) + "].csv");
+  res.file = CountedFileName(ws.ResultFolder(), "批量坐标", RunFileSuffix(in.run));
   Mxk::BatchScope scope(m);
   // Rows go to the file as they are made, so memory stays flat however long the run.
   StreamedFile file(res.file);

@@ -29,10 +29,6 @@ bool ReadRun(Messages& msgs, const SubgradeBatchInput& in, StationRun& run, std:
   return true;
 }
 
-std::string FileSuffix(const StationRun& run) {
-  return " [" + FormatGeneral(run.from) + "--" + FormatGeneral(run.to) + "].csv";
-}
-
 // X and Y of the point at a signed offset square to the tangent of the last
 // centre-line computation.
 void OffsetPoint(const Mxk& m, double d, std::string& x, std::string& y) {
@@ -110,7 +106,7 @@ SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatch
     return res;
   }
   const Workspace& ws = m.workspace();
-  res.file = CountedFileName(ws.ResultFolder(), "路基批量", FileSuffix(run));
+  res.file = CountedFileName(ws.ResultFolder(), "路基批量", RunFileSuffix(run));
   StreamedFile file(res.file);
   Mxk::BatchScope scope(m);
   std::string out = "序号,桩号,";
@@ -182,7 +178,7 @@ SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const Subgrade
     return res;
   }
   const Workspace& ws = m.workspace();
-  res.file = CountedFileName(ws.ResultFolder(), "断面变化点批量", FileSuffix(run));
+  res.file = CountedFileName(ws.ResultFolder(), "断面变化点批量", RunFileSuffix(run));
   StreamedFile file(res.file);
   Mxk::BatchScope scope(m);
   std::string out = "序号,桩号,";

@@ -410,6 +410,7 @@ TEST_F(ChainCli, DesignStationsInAndOut) {
   r = Run({"-p", "P", "stake-batch", "--from", "K3+960", "--to", "K3+980#2", "--step", "10", "--offset", "5",
            "--format", "csv"});
   ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("批量坐标1 [3960--3980#2].csv"), std::string::npos) << r.out;  // the name says which pass
   std::vector<std::string> names;
   for (const auto& line :
        ReadTextLines(PathFromUtf8(r.out.substr(r.out.find('\n') + 1, r.out.size() - r.out.find('\n') - 2))))
