@@ -105,7 +105,7 @@ class InverseScreenTest : public QObject {
     QCOMPARE(p.Texts()[0], QString("反算坐标txt文本、dat数据格式如下:     \r\n序号,(编码),Y,X,Z            \r\n"
                                    "序号,(编码),Y,X,Z            \r\n序号,(编码),Y,X,Z            \r\n   "));
     QCOMPARE(QString::fromStdString(p.Msgs().shown[0].title), QString("数据提示"));
-    QCOMPARE(p.Texts()[1], QString("不支持的文件格式，只支持txt、dat格式数据！"));
+    QCOMPARE(p.Texts()[1], QString("不支持的文件格式，只支持txt、dat、csv、xml格式数据！"));
     QCOMPARE(QString::fromStdString(p.Msgs().shown[1].title), QString("警告"));
     QVERIFY(p.Msgs().shown[1].icon == MsgIcon::Critical);
     auto* combo = Child<QComboBox>(w, "Combo1");
@@ -114,7 +114,7 @@ class InverseScreenTest : public QObject {
     p.Msgs().Clear();
     AnswerFileDialog(w, "DKBC", "");
     Click(w, "打开");
-    QCOMPARE(p.Texts().last(), QString("不支持的文件格式，只支持txt、dat格式数据！"));
+    QCOMPARE(p.Texts().last(), QString("不支持的文件格式，只支持txt、dat、csv、xml格式数据！"));
     auto* dialog = Child<QFileDialog>(w, "DKBC");
     QCOMPARE(dialog->windowTitle(), QString("选择项目文件"));
     QCOMPARE(dialog->nameFilters(), (QStringList{"测量数据文件(*.dat)", "文本文件(*.txt)", "点文件(*.csv *.xml)"}));

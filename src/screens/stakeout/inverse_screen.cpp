@@ -163,7 +163,7 @@ void InverseScreen::Load() {
   app_.messages().Info(kPointFileHint, "数据提示");
   const QString file = ChooseFile(pointFileDialog_, Q(PathToUtf8(app_.ws.ProjectFolder(app_.ws.CurrentProject))));
   if (!IsPointFileName(file.toStdString())) {
-    app_.messages().Show({"不支持的文件格式，只支持txt、dat格式数据！", "警告", MsgIcon::Critical, MsgButtons::Ok});
+    app_.messages().Show({"不支持的文件格式，只支持txt、dat、csv、xml格式数据！", "警告", MsgIcon::Critical, MsgButtons::Ok});
     return;
   }
   PointFile pf = ReadPointFile(PathFromUtf8(file.toStdString()));
