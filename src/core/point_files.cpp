@@ -180,6 +180,8 @@ FieldPoint ParseDatLine(std::string_view line) {
     p.z = TextToNumber(f[4]);
     p.hasZ = f[4].find_first_not_of(" \t") != std::string::npos;
   }
+  p.readable = f.size() > 4 && ParseNumberStrict(f[2]) && ParseNumberStrict(f[3]) && ParseNumberStrict(f[4]);
+  if (!p.readable) p.x = p.y = p.z = 0;
   return p;
 }
 

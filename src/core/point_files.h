@@ -26,6 +26,9 @@ struct FieldPoint {
   double y = 0;  // easting
   double z = 0;
   bool hasZ = false;  // false: the point has no elevation (field left empty)
+  // false: a "点名,编码,Y,X,Z" line whose Y, X or Z is missing or not a number
+  // (another separator, a cut line); its coordinates are not to be used.
+  bool readable = true;
 };
 
 // "csv", "dat" or "landxml" (case-insensitive); nullopt for anything else.
@@ -60,7 +63,8 @@ struct PointFileContent {
 // Reads any of the three formats: ".xml" or text that starts with "<" is
 // LandXML; a first line "点名,X,Y,Z,编码" (or ".csv" with that header) is
 // the csv form; everything else is read as "点名,编码,Y,X,Z" lines.
-// One "点名,编码,Y,X,Z" line; missing or non-numeric fields read 0.
+// One "点名,编码,Y,X,Z" line. Missing or non-numeric fields read 0, and the
+// point is marked unreadable unless Y, X and Z are all numbers.
 FieldPoint ParseDatLine(std::string_view line);
 
 PointFileContent ReadFieldPoints(const fs::path& path);

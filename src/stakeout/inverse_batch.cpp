@@ -13,30 +13,6 @@
 
 namespace rs {
 
-MeasuredPoint ParsePointLine(const std::string& line) {
-  MeasuredPoint p;
-  std::vector<std::string> f;
-  size_t start = 0;
-  while (true) {
-    size_t comma = line.find(',', start);
-    f.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  p.name = f[0];
-  std::optional<double> y, x, z;
-  if (f.size() > 2) y = ParseNumberStrict(f[2]);
-  if (f.size() > 3) x = ParseNumberStrict(f[3]);
-  if (f.size() > 4) z = ParseNumberStrict(f[4]);
-  p.readable = y && x && z;
-  if (p.readable) {
-    p.y = *y;
-    p.x = *x;
-    p.z = *z;
-  }
-  return p;
-}
-
 PointFile ReadPointFile(const std::filesystem::path& path) {
   PointFile pf;
   std::string reason;
@@ -53,18 +29,15 @@ PointFile ReadPointFile(const std::filesystem::path& path) {
   pf.ok = true;
   pf.lines = std::move(pc.lines);
   pf.points.reserve(pc.points.size());
-  if (pc.format == PointFormat::Dat) {
-    // The classic file: each line read strictly, an unreadable one marked.
-    for (const auto& line : pf.lines) pf.points.push_back(ParsePointLine(line));
-    return pf;
-  }
   for (auto& p : pc.points) {
     MeasuredPoint m;
     m.name = std::move(p.name);
     m.x = p.x;
     m.y = p.y;
     m.z = p.z;
-    m.hasZ = p.hasZ;
+    // The classic file always has an elevation column; an unreadable line is marked.
+    m.hasZ = pc.format == PointFormat::Dat || p.hasZ;
+    m.readable = p.readable;
     pf.points.push_back(std::move(m));
   }
   return pf;

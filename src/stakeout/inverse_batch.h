@@ -17,10 +17,6 @@ struct MeasuredPoint {
   bool readable = true;  // false: the line does not hold Y, X and Z as numbers
 };
 
-// One line of a point file: name, code, Y (east), X (north), Z. A line whose
-// Y, X or Z is missing or not a number (another separator, a cut line) is
-// not readable: its coordinates stay 0 and must not be used.
-MeasuredPoint ParsePointLine(const std::string& line);
 // The points of a point file in any of the instrument formats (name, code,
 // Y, X, Z lines; the csv form with header 点名,X,Y,Z,编码; LandXML CgPoints),
 // told apart by extension and content. `lines` are the file's point lines.

@@ -110,13 +110,15 @@ TEST(PointFiles, BadFieldsAreReportedWithFileAndLine) {
     EXPECT_FALSE(pc.ok);
     EXPECT_NE(pc.error.find("n.csv 第1行 表头"), std::string::npos) << pc.error;
   }
-  // The classic file keeps its lenient reading: missing fields read 0.
+  // The classic file reads every line; one without Y, X and Z as numbers is marked, never a point at 0,0.
   PointFileContent dat = ParseFieldPoints("P1,,2100\r\n\r\nP2,c,1,2,3\r\n", "m.dat");
   ASSERT_TRUE(dat.ok);
   EXPECT_EQ(dat.format, PointFormat::Dat);
   ASSERT_EQ(dat.points.size(), 2u);
-  EXPECT_EQ(dat.points[0].y, 2100);
-  EXPECT_EQ(dat.points[0].x, 0);
+  EXPECT_FALSE(dat.points[0].readable);
+  EXPECT_EQ(dat.points[0].y, 0);
+  EXPECT_TRUE(dat.points[1].readable);
+  EXPECT_EQ(dat.points[1].x, 2);
 }
 
 // A csv or LandXML point without elevation has no height difference (not one

@@ -220,7 +220,7 @@ TEST_F(Batches, SingleStakeOutTexts) {
 TEST_F(Batches, InverseFileAndBatch) {
   EXPECT_EQ(InverseDecimals("25"), 2);
   EXPECT_EQ(InverseDecimals(""), 0);
-  auto p = ParsePointLine("1,,512345.678,3456789.123,102.5");
+  auto p = ParseDatLine("1,,512345.678,3456789.123,102.5");
   EXPECT_EQ(p.name, "1");
   EXPECT_DOUBLE_EQ(p.x, 3456789.123);
   EXPECT_DOUBLE_EQ(p.y, 512345.678);
@@ -228,11 +228,11 @@ TEST_F(Batches, InverseFileAndBatch) {
   // Lines that do not hold Y, X and Z as numbers are not points.
   for (const char* bad : {"P7,ctl,2105", "P7 ctl 2105 1003 100", "P7;;2105;1003;100", "P7,,2105,,100",
                           "P7,,2105,1003", "P7,,2105,x1003,100"}) {
-    p = ParsePointLine(bad);
+    p = ParseDatLine(bad);
     EXPECT_FALSE(p.readable) << bad;
     EXPECT_EQ(p.x, 0) << bad;
   }
-  EXPECT_EQ(ParsePointLine("P7 ctl 2105").name, "P7 ctl 2105");
+  EXPECT_EQ(ParseDatLine("P7 ctl 2105").name, "P7 ctl 2105");
   EXPECT_TRUE(IsPointFileName("a.dat"));
   EXPECT_TRUE(IsPointFileName("a.csv"));
   EXPECT_TRUE(IsPointFileName("a.xml"));
