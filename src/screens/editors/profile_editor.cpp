@@ -1,13 +1,10 @@
 #include "screens/editors/profile_editor.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -27,38 +24,18 @@ QLabel* Heading(const char* text) {
   label->setObjectName("Label1");
   return label;
 }
-
-// Widest row of columns, so every column shows without scrolling sideways.
-void FitWidth(QTableWidget* grid) {
-  int width = 0;
-  for (int c = 0; c < grid->columnCount(); ++c) width += grid->columnWidth(c);
-  grid->setMinimumWidth(width + grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth());
-}
 }  // namespace
 
-ProfileEditorScreen::ProfileEditorScreen(AppContext& app, QWidget* parent) : QWidget(parent), app_(app) {
-  setObjectName(Q("竖曲线"));
-  setWindowTitle(Q("竖曲线参数编辑"));
-  setWindowFlag(Qt::Window);
+ProfileEditorScreen::ProfileEditorScreen(AppContext& app, QWidget* parent)
+    : TableEditorScreen(app, "竖曲线", "竖曲线参数编辑", "是否保存修改后的【竖曲线数据】？", parent) {
   move(200 / 15, 200 / 15);
 
-  grid_ = new QTableWidget;
-  grid_->setObjectName("Grid1");
-  auto* box = new QLineEdit;
-  box->setObjectName("Text1");
-  cells_ = new GridCellEditor(grid_, box);
-
-  auto button = [](const char* name, const char* caption) {
-    auto* b = new QPushButton(Q(caption));
-    b->setObjectName(name);
-    return b;
-  };
-  auto* command1 = button("Command1", "保存");
-  auto* command2 = button("Command2", "清空选中");
-  auto* command3 = button("Command3", "删除一行");
-  auto* command4 = button("Command4", "插入一行");
-  auto* command5 = button("Command5", "查看数据");
-  auto* result = button("成果", "参数成果表");
+  auto* command1 = Button("Command1", "保存");
+  auto* command2 = Button("Command2", "清空选中");
+  auto* command3 = Button("Command3", "删除一行");
+  auto* command4 = Button("Command4", "插入一行");
+  auto* command5 = Button("Command5", "查看数据");
+  auto* result = Button("成果", "参数成果表");
 
   auto* note = new QLabel(Q("说明：起点和终点桩号必须在直线上并且变坡点半径输入0，折点的变坡点半径输入0，"
                             "竖曲线数据库至少需要2条数据。"));
@@ -68,15 +45,13 @@ ProfileEditorScreen::ProfileEditorScreen(AppContext& app, QWidget* parent) : QWi
   auto* buttons = new QHBoxLayout;
   for (auto* b : {command1, command2, command3, command4, command5, result}) buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Heading("竖曲线数据录入"));
+  layout->addWidget(TableEditorScreen::Heading("竖曲线数据录入"));
   layout->addWidget(grid_, 1);
   layout->addLayout(buttons);
   layout->addWidget(note);
 
-  cells_->SetTable(LoadProfileTable(app_.ws.ParamFile(kProfileFile)));
-  cells_->SetColumnTwips(ProfileColumnTwips());
-  cells_->SetCurrent(1, 1);
-  FitWidth(grid_);
+  ShowTable(LoadProfileTable(app_.ws.ParamFile(kProfileFile)), ProfileColumnTwips(), 1);
+  FitGridWidth(grid_);
   grid_->setMinimumHeight(300);
   note->setMaximumWidth(grid_->minimumWidth());
 
@@ -85,11 +60,7 @@ ProfileEditorScreen::ProfileEditorScreen(AppContext& app, QWidget* parent) : QWi
     if (ProfileDoubleClick(t, row)) cells_->SetTable(t);
   };
   connect(command1, &QPushButton::clicked, this, [this] { Save(); });
-  connect(command2, &QPushButton::clicked, this, [this] { cells_->ClearSelected(); });
-  connect(command3, &QPushButton::clicked, this,
-          [this] { Edit([this](TextTable& t) { DeleteTableRow(t, cells_->SelectedRow()); }); });
-  connect(command4, &QPushButton::clicked, this,
-          [this] { Edit([this](TextTable& t) { InsertTableRow(t, cells_->SelectedRow()); }); });
+  ConnectRowButtons(command2, command3, command4);
   connect(command5, &QPushButton::clicked, this, [this] { app_.desktop->OpenFile(app_.ws.ParamFile(kProfileFile)); });
   connect(result, &QPushButton::clicked, this, [this] {
     cells_->CommitEdit();
@@ -98,26 +69,9 @@ ProfileEditorScreen::ProfileEditorScreen(AppContext& app, QWidget* parent) : QWi
   });
 }
 
-template <typename Fn>
-void ProfileEditorScreen::Edit(Fn fn) {
-  cells_->CommitEdit();
-  TextTable t = cells_->Table();
-  fn(t);
-  cells_->SetTable(t);
-}
-
 bool ProfileEditorScreen::Save() {
   cells_->CommitEdit();
   return SaveProfileTable(cells_->Table(), app_.ws.ParamFile(kProfileFile), app_.messages());
-}
-
-void ProfileEditorScreen::closeEvent(QCloseEvent* event) {
-  cells_->CommitEdit();
-  if (!ConfirmCloseWithSave(app_.messages(), "是否保存修改后的【竖曲线数据】？", [this] { return Save(); })) {
-    event->ignore();
-    return;
-  }
-  event->accept();
 }
 
 ProfileResultScreen::ProfileResultScreen(QWidget* parent) : QWidget(parent) {
@@ -148,7 +102,7 @@ ProfileResultScreen::ProfileResultScreen(QWidget* parent) : QWidget(parent) {
   layout->addWidget(grid_, 1);
 
   Show(ProfileResultTable(NewProfileTable(), VcFormula::Traditional));
-  FitWidth(grid_);
+  FitGridWidth(grid_);
   grid_->setMinimumHeight(300);
 
   connect(option1_, &QRadioButton::toggled, this, [this](bool on) {
