@@ -19,10 +19,7 @@
 namespace rs {
 namespace {
 
-using ui::MakeField;
-using ui::MakeLabel;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
 // The sketch of a circular segment with its radius R, angle α, chord L, height h and arc l.
 class SegmentSketch : public QWidget {

@@ -20,10 +20,7 @@
 namespace rs {
 namespace {
 
-using ui::AddFields;
-using ui::FieldSpec;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
 class CircularArcScreen : public CalculatorScreen {
  public:

@@ -20,9 +20,7 @@
 namespace rs {
 namespace {
 
-using ui::AddFields;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
 // The sketch: the main road running up the screen, the side road crossing it
 // to the right, the corners A (front left), B (front right), C (rear right),

@@ -13,11 +13,7 @@
 namespace rs {
 namespace {
 
-using ui::AddFields;
-using ui::FieldSpec;
-using ui::MakeButton;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
 class ForwardInverseScreen : public CalculatorScreen {
  public:

@@ -18,10 +18,7 @@
 namespace rs {
 namespace {
 
-using ui::MakeField;
-using ui::MakeLabel;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
 class IntersectionScreen : public CalculatorScreen {
  public:

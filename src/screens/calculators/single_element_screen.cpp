@@ -14,10 +14,7 @@
 namespace rs {
 namespace {
 
-using ui::AddFields;
-using ui::FieldSpec;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
 class SingleElementScreen : public CalculatorScreen {
  public:

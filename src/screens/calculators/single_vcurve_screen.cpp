@@ -16,10 +16,7 @@
 namespace rs {
 namespace {
 
-using ui::AddFields;
-using ui::FieldSpec;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
 class SingleVcScreen : public CalculatorScreen {
  public:

@@ -15,10 +15,7 @@
 namespace rs {
 namespace {
 
-using ui::AddFields;
-using ui::FieldSpec;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
 class SpiralParamScreen : public CalculatorScreen {
  public:

@@ -15,10 +15,7 @@
 namespace rs {
 namespace {
 
-using ui::MakeField;
-using ui::MakeLabel;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
 int NoKey(int) { return 0; }
 

@@ -15,11 +15,7 @@
 namespace rs {
 namespace {
 
-using ui::AddFields;
-using ui::FieldSpec;
-using ui::MakeButton;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
 class TwoPointSpiralScreen : public CalculatorScreen {
  public:

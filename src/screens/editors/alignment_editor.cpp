@@ -50,17 +50,11 @@ AlignmentEditorScreen::AlignmentEditorScreen(AppContext& app, QWidget* parent)
   check2_->setObjectName("Check2");
   check2_->setChecked(false);
 
-  auto* command1 = Button("Command1", "保存");
-  auto* command2 = Button("Command2", "计算");
-  auto* command3 = Button("Command3", "删除一行");
-  auto* command4 = Button("Command4", "插入一行");
-  auto* command5 = Button("Command5", "查看数据");
-  auto* command6 = Button("Command6", "计算终点桩号");
-  auto* command7 = Button("Command7", "计算小半径");
-  auto* command8 = Button("Command8", "计算大半径");
-  auto* command9 = Button("Command9", "计算起点角");
-  auto* command10 = Button("Command10", "A");
-  auto* command11 = Button("Command11", "清空选中");
+  auto [command1, command2, command3, command4, command5, command6, command7, command8, command9, command10,
+        command11] = Buttons({{"Command1", "保存"}, {"Command2", "计算"}, {"Command3", "删除一行"},
+                              {"Command4", "插入一行"}, {"Command5", "查看数据"}, {"Command6", "计算终点桩号"},
+                              {"Command7", "计算小半径"}, {"Command8", "计算大半径"}, {"Command9", "计算起点角"},
+                              {"Command10", "A"}, {"Command11", "清空选中"}});
 
   auto* fields = new QHBoxLayout;
   auto* label2 = new QLabel(Q("线元长度"));

@@ -22,10 +22,8 @@ ChainBreakEditorScreen::ChainBreakEditorScreen(AppContext& app, QWidget* parent)
     : TableEditorScreen(app, "断链", "断链参数编辑", "是否保存修改后的【断链数据】？", parent) {
   auto* heading = Heading("断链数据录入");
 
-  auto* command1 = Button("Command1", "保存");
-  auto* command2 = Button("Command2", "清空选中");
-  auto* command3 = Button("Command3", "删除一行");
-  auto* command4 = Button("Command4", "插入一行");
+  auto [command1, command2, command3, command4] =
+      Buttons({{"Command1", "保存"}, {"Command2", "清空选中"}, {"Command3", "删除一行"}, {"Command4", "插入一行"}});
   auto* label2 = new QLabel(Q("说明:每行一处断链，按线路顺序输入断前桩号和断后桩号（设计桩号，单位米）。"));
   label2->setObjectName("Label2");
   auto* label3 = new QLabel(

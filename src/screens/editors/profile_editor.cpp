@@ -30,12 +30,9 @@ ProfileEditorScreen::ProfileEditorScreen(AppContext& app, QWidget* parent)
     : TableEditorScreen(app, "竖曲线", "竖曲线参数编辑", "是否保存修改后的【竖曲线数据】？", parent) {
   move(200 / 15, 200 / 15);
 
-  auto* command1 = Button("Command1", "保存");
-  auto* command2 = Button("Command2", "清空选中");
-  auto* command3 = Button("Command3", "删除一行");
-  auto* command4 = Button("Command4", "插入一行");
-  auto* command5 = Button("Command5", "查看数据");
-  auto* result = Button("成果", "参数成果表");
+  auto [command1, command2, command3, command4, command5, result] =
+      Buttons({{"Command1", "保存"}, {"Command2", "清空选中"}, {"Command3", "删除一行"}, {"Command4", "插入一行"},
+               {"Command5", "查看数据"}, {"成果", "参数成果表"}});
 
   auto* note = new QLabel(Q("说明：起点和终点桩号必须在直线上并且变坡点半径输入0，折点的变坡点半径输入0，"
                             "竖曲线数据库至少需要2条数据。"));

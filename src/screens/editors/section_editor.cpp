@@ -23,11 +23,9 @@ SectionEditorScreen::SectionEditorScreen(AppContext& app, QWidget* parent)
   auto* heading = Heading("路面宽度和横坡数据录入");
   cells_->pasteSkipColumns = SectionSpacerColumns();
 
-  auto* command1 = Button("Command1", "保存");
-  auto* command2 = Button("Command2", "清空选中");
-  auto* command3 = Button("Command3", "删除一行");
-  auto* command4 = Button("Command4", "插入一行");
-  auto* command5 = Button("Command5", "查看文件");
+  auto [command1, command2, command3, command4, command5] =
+      Buttons({{"Command1", "保存"}, {"Command2", "清空选中"}, {"Command3", "删除一行"}, {"Command4", "插入一行"},
+               {"Command5", "查看文件"}});
   auto* label2 = new QLabel(Q("说明:横坡模块和宽度模块相对应,横坡值内高外低为负,即中桩向边桩为下坡方向。"));
   label2->setObjectName("Label2");
   auto* label3 = new QLabel(Q("例如:-2表示标准横坡2%,边桩比设计中桩低。内高外低5%横坡输入-5:内低外高4%输入4。"));

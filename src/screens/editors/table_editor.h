@@ -4,6 +4,9 @@
 // named buttons, table operations shown as they complete, and the closing
 // question that saves.
 #include <QWidget>
+#include <array>
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "editors/text_table.h"
@@ -34,8 +37,13 @@ class TableEditorScreen : public QWidget {
 
   // The bold heading line "Label1".
   QLabel* Heading(const char* text);
-  // A button named `name`.
-  QPushButton* Button(const char* name, const char* caption);
+  // Buttons (object name, caption), in order.
+  template <std::size_t N>
+  std::array<QPushButton*, N> Buttons(const std::pair<const char*, const char*> (&buttons)[N]) {
+    std::array<QPushButton*, N> out{};
+    for (std::size_t i = 0; i < N; ++i) out[i] = Button(buttons[i].first, buttons[i].second);
+    return out;
+  }
   // Shows the table with its column widths and makes (1, currentCol) current.
   void ShowTable(const TextTable& table, const std::vector<int>& twips, int currentCol);
   // Runs an operation on the grid's table and shows the result.
@@ -58,6 +66,7 @@ class TableEditorScreen : public QWidget {
   GridCellEditor* cells_;
 
  private:
+  QPushButton* Button(const char* name, const char* caption);
   TextTable CommittedTable();
   void ShowEdited(const TextTable& t);
   const char* closeQuestion_;
