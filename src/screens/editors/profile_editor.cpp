@@ -137,12 +137,7 @@ void ProfileResultScreen::Show(const TextTable& t) {
 }
 
 void ProfileResultScreen::Recompute() {
-  TextTable t(grid_->rowCount() + 1, grid_->columnCount());
-  for (int c = 0; c < grid_->columnCount(); ++c)
-    if (auto* h = grid_->horizontalHeaderItem(c)) t.Set(0, c, h->text().toStdString());
-  for (int r = 0; r < grid_->rowCount(); ++r)
-    for (int c = 0; c < grid_->columnCount(); ++c)
-      if (auto* item = grid_->item(r, c)) t.Set(r + 1, c, item->text().toStdString());
+  TextTable t = GridTable(grid_);
   ComputeProfileDerived(t, option2_->isChecked() ? VcFormula::Exact : VcFormula::Traditional);
   Show(t);
 }
