@@ -25,10 +25,11 @@ struct ArcInput {
   bool longer = false;         // "多半圆": the longer of the two arcs
 };
 
-// What the construction keeps for the drawing and the batch table.
+// What the construction keeps for the drawing and the batch table. Lengths and
+// coordinates in metres (X north, Y east), azimuths clockwise from north.
 struct ArcState {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  double r = 0;              // radius used (0 is taken as 10000000)
+  double r = 0;              // radius used, right +, left - (0 is taken as 10000000)
   double chordAzimuth = 0;   // radians
   double alpha = 0;          // central angle, radians
   double s = 0;              // arc length

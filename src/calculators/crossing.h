@@ -32,8 +32,9 @@ struct SurveyPoint {
   double x = 0, y = 0;
 };
 
+// Coordinates, radii and the interval in metres.
 struct CrossingGeometry {
-  double theta = 0, beta = 0;    // radians
+  double theta = 0, beta = 0;    // main-road azimuth, side road's right angle from it; radians
   std::array<double, 4> radius{};  // R1..R4
   double interval = 0;
   std::array<SurveyPoint, 29> p{};  // points 1..28 (index 0 unused); 1..4 are the corner centres

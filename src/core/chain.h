@@ -8,16 +8,17 @@
 namespace rs {
 
 struct ElementSpec {
-  double length = 0;
-  double r1 = 0;  // start radius (right +, left -, 0 straight)
-  double r2 = 0;  // end radius
+  double length = 0;  // metres
+  double r1 = 0;      // start radius, metres (right +, left -, 0 straight)
+  double r2 = 0;      // end radius, metres
 };
 
 // The start of the element that follows `prev`: its end station, end point and
 // end tangent (D.MMSS to 0.01"), with X and Y rounded to 4 decimals as saved.
 LineElement NextElementStart(const LineElement& prev);
 
-// Builds a contiguous table from a start point and azimuth and element specs.
+// Builds a contiguous table from a start station, point (metres) and azimuth
+// (D.MMSS) and element specs.
 std::vector<LineElement> ChainElements(double k0, double x0, double y0, double azimuthDms,
                                        const std::vector<ElementSpec>& specs);
 

@@ -80,7 +80,8 @@ struct AngleValue {
 AngleValue ConvertAngle(double value, int mode, Messages* msgs = nullptr);
 AngleValue ConvertAngle(std::string_view value, int mode, Messages* msgs = nullptr);
 
-// Station texts: prefix + km + "+" + metres padded to three integer digits.
+// Station texts of a station in metres: prefix + km + "+" + metres padded to
+// three integer digits.
 std::string FormatStation(double station, std::string_view prefix);
 std::string FormatStation(std::string_view station, std::string_view prefix);
 // As FormatStation, but whole metres are written without decimals.
@@ -94,13 +95,14 @@ std::string StationDigits(std::string_view text);
 // 1234.5).
 double StationTextNumber(std::string_view text);
 
-double ArcSin(double x);
+double ArcSin(double x);  // radians
 inline double SignOf(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
 // Shift by at most one turn into [0, 2pi) / [0, 360).
 double NormalizeRadians(double a);
 double NormalizeDegrees(double a);
-// X (selector 1) or Y (selector 2) of the point at distance d and azimuth az
-// from (x0, y0); any other selector shows a message and returns 0.
+// X (selector 1) or Y (selector 2) of the point at distance d (metres) and
+// azimuth az (radians, clockwise from north) from (x0, y0); any other selector
+// shows a message and returns 0.
 double PolarCoordinate(double x0, double y0, double d, double az, int selector, Messages* msgs = nullptr);
 
 // Key filters of numeric fields: the key code if allowed, else 0.

@@ -16,8 +16,8 @@ namespace rs {
 
 struct FootPoint {
   std::size_t element = 0;  // row of the table
-  double station = 0;       // K
-  double offset = 0;        // signed distance, right of the centre line positive
+  double station = 0;       // K, metres
+  double offset = 0;        // signed distance, metres, right of the centre line positive
 };
 
 class FootPointSolver {
@@ -30,6 +30,7 @@ class FootPointSolver {
     Outcome outcome = Outcome::NoFoot;
     FootPoint foot;  // when Found
   };
+  // Measured points are X, Y in metres.
   // The foot point with the smallest |offset|, if `accept` takes it (of
   // feet within a centimetre of the smallest, the first it takes). When the
   // point lies nearer to the extension of the route's first or last tangent
@@ -45,8 +46,9 @@ class FootPointSolver {
   // Every foot point on one element, by station.
   void ElementFeet(std::size_t element, double x, double y, std::vector<FootPoint>& out) const;
 
-  // Exact centre point, tangent azimuth (radians) and curvature of a row at
-  // distance t from its start.
+  // Exact centre point (metres), tangent azimuth (radians, clockwise from
+  // north) and curvature (1/m, right +) of a row at distance t (metres) from
+  // its start.
   struct CentrePoint {
     double x = 0, y = 0, theta = 0, kappa = 0;
   };
@@ -54,7 +56,9 @@ class FootPointSolver {
 
   std::size_t Size() const { return geoms_.size(); }
 
-  // The tangent azimuth of a row: theta(t) = theta0 + kappa1 t + c t^2.
+  // The tangent azimuth of a row: theta(t) = theta0 + kappa1 t + c t^2, with
+  // theta0 in radians, kappa1 in 1/m and c in 1/m^2 (the clothoid of
+  // ElementGeometry, curvature linear in arc length).
   struct SpiralTerms {
     double theta0 = 0, kappa1 = 0, c = 0;
   };

@@ -5,6 +5,16 @@
 // Results are left in named records that the caller reads right after its own
 // call; a failed call leaves some of them unchanged, and callers rely on that.
 // One instance belongs to the running program; tests make their own.
+//
+// Units throughout: stations (continuous, as in the parameter tables),
+// offsets, lengths, radii, coordinates and elevations in metres; X is the
+// northing, Y the easting. Azimuths run clockwise from north (from +X towards
+// +Y), in radians where a name says Rad, degrees where it says Deg, D.MMSS
+// where it says Dms. Radii and curvatures are positive for a right turn,
+// negative for a left one, 0 for a straight. An offset is laid off at the
+// right angle from the forward tangent; with the usual 90° a positive offset
+// is right of the centre line, a negative one left. Profile grades are
+// ratios (0.02 is 2 %); cross-slopes are per cent.
 #include <array>
 #include <filesystem>
 #include <memory>
@@ -37,20 +47,33 @@ inline constexpr double SideQueryOffset = 100.001;
 
 // The point of one element: a pure computation, no module state.
 struct ElementResult {
-  double centreX = 0, centreY = 0;  // centre-line point
-  double stakeX = 0, stakeY = 0;    // stake laid off at offset and right angle
+  double centreX = 0, centreY = 0;  // centre-line point, metres
+  double stakeX = 0, stakeY = 0;    // stake laid off at offset and right angle, metres
   double tangentRad = 0;            // forward tangent azimuth, radians (after the whole-degree guard)
   double tangentDeg = 0;            // degrees in [0, 360]
 };
+// `station` in metres on the element (K0 <= station <= K1), `offset` in metres
+// (signed, see above), `rightAngleDms` the direction of the offset clockwise
+// from the forward tangent, D.MMSS (90 lays it off square to the right).
 ElementResult ComputeElementPoint(const LineElement& e, double station, double offset, double rightAngleDms);
 
 // What an element's points share: worked out once per element, not per station.
+//
+// The model: a straight (both radii 0), a circular arc (equal radii), or a
+// clothoid piece, whose curvature is linear in arc length s,
+//   kappa(s) = k1 + (k2 - k1) s / L,  theta(s) = theta0 + k1 s + c s^2.
+// A full spiral from a straight to radius R has parameter A with A^2 = R L; an
+// incomplete spiral (between two non-zero radii) is the part of the clothoid
+// of A^2 = L / |k2 - k1| that runs from curvature k1 to k2, parametrised by
+// its own arc length from the element's start. Its points are the integral of
+// (cos theta, sin theta) by 8-point Gauss-Legendre on pieces short enough that
+// the tangent turns at most half a radian and no piece is over 100 m.
 struct ElementGeometry {
   double theta0 = 0;  // start azimuth, radians
-  double k1 = 0;      // curvature at the start (1/R, 0 on a straight)
-  double k2 = 0;      // curvature at the end
-  double length = 0;  // |K1 - K0|
-  double c = 0;       // half the change of curvature per metre (spirals)
+  double k1 = 0;      // curvature at the start, 1/m (1/R, right +, 0 on a straight)
+  double k2 = 0;      // curvature at the end, 1/m
+  double length = 0;  // |K1 - K0|, metres
+  double c = 0;       // half the change of curvature per metre, 1/m^2 (spirals)
   static ElementGeometry Of(const LineElement& e);
 };
 ElementResult ComputeElementPoint(const LineElement& e, const ElementGeometry& g, double station, double offset,
@@ -119,32 +142,48 @@ class Mxk {
 
   // ---- Line-element geometry ----
   // Centre point, stake and tangent of one element; fills CentreRecord and StakeRecord.
+  // Stations, coordinates and signed radii in metres, angles D.MMSS.
   void ElementPoint(double station, double offset, double rightAngleDms, double k0, double k1, double x0,
                     double y0, double azimuthDms, double r1, double r2);
   void ElementPoint(double station, double offset, double rightAngleDms, const LineElement& e);
-  // Distance and azimuth from point 1 to point 2; fills InverseRecord.
+  // Distance (metres) and azimuth (clockwise from north) from point 1 to point 2;
+  // fills InverseRecord.
   void PointInverse(double x1, double y1, double x2, double y2);
-  // The other end radius of a spiral (selector 1 smaller, 2 larger radius).
+  // The other end radius of a spiral (selector 1 smaller, 2 larger radius):
+  // r is the known radius (metres, signed, 0 a straight), a the parameter A
+  // (metres) and l the length (metres); 1/R' = 1/r +- l/A^2. Returns 0 where
+  // the other end is straight or its radius exceeds 1e6 m.
   double SolveSpiralRadius(double r, double a, double l, int selector);
 
   // ---- Horizontal alignment ----
-  // Stake at a station, offset and right angle on the current project's alignment.
+  // Stake at a station, offset and right angle on the current project's alignment:
+  // continuous station and offset in metres, right angle D.MMSS.
   void StakeCoordinates(double station, double offset, double rightAngleDms);
-  // Station, offset and centre elevation of a measured point; fills StationRecord
-  // and InverseFoot.
+  // Station, offset and centre elevation of a measured point (X, Y in metres);
+  // fills StationRecord and InverseFoot (offset right of the centre line +).
   void InverseStation(double x, double y);
   // Every foot point of a measured point on the alignment, nearest first, each
   // verified by staking it out again.
   std::vector<InverseFootT> InverseStationAll(double x, double y);
 
   // ---- Vertical profile and cross-section ----
-  // Centre-line design elevation, four decimals, or "竖曲线超限！".
+  // Centre-line design elevation (metres, four decimals) at a continuous
+  // station, or "竖曲线超限！".
   std::string DesignElevation(double station);
+  // One vertical curve at a grade-change point (station, elevation and radius
+  // in metres, grades as ratios, rising +). VcParabola: the quadratic curve
+  // z = pviElevation + g x + sigma (x - T)^2 / 2R within T of the point (x the
+  // distance from it, g the grade of that side, sigma +1 in a sag, -1 on a
+  // crest), tangent length T = R |gradeOut - gradeIn| / 2 in VcTangentLength.
+  // VcCircle: the exact circular arc; its tangents in VcTangentIn and VcTangentOut.
   double VcParabola(double station, double pviStation, double pviElevation, double radius, double gradeIn,
                     double gradeOut);
   double VcCircle(double station, double pviStation, double pviElevation, double radius, double gradeIn,
                   double gradeOut);
   // Elevation of a point at a signed offset, "边高…" beyond the edge, or the centre elevation.
+  // Offset in metres, left negative, right positive; SideQueryOffset asks for
+  // the whole side. Band widths are metres, cross-slopes per cent, rising
+  // outward positive.
   std::string EdgeElevation(double station, double offset);
   // After EdgeElevation: why it gave no section (SectionStatus 3 or 4), naming
   // the side's files and the station; empty when the section was computed.
@@ -171,8 +210,8 @@ class Mxk {
   double ProfileStartStation = 0;
   double ProfileEndStation = 0;
   int ProfileStatus = 0;  // 0, or 2 when the result is "竖曲线超限！"
-  double VcTangentLength = 0;
-  double VcTangentIn = 0;
+  double VcTangentLength = 0;  // metres, of the last VcParabola
+  double VcTangentIn = 0;      // metres, of the last VcCircle
   double VcTangentOut = 0;
 
   SectionRecordT SectionRecord;  // see EdgeElevation

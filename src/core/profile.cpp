@@ -9,6 +9,27 @@
 
 namespace rs {
 
+namespace {
+// A grade-change point without a vertical curve (radius 0) is given this tiny
+// radius instead: its tangent length R |i2 - i1| / 2 is then below 0.1 mm, so
+// the grade breaks at the point itself, while the curve starts and the
+// parabola need no case of their own.
+constexpr double kNoCurveRadius = 0.0001;
+// Added to the radius of the curve an elevation is computed on (the search
+// for the governing point uses the radius without it): it keeps the divisor
+// 2R of the parabola away from 0. It lengthens the tangent by about
+// 5e-8 |i2 - i1| m, far below the 0.1 mm of the printed elevations.
+constexpr double kRadiusGuard = 0.0000001;
+// Grades (ratios) are rounded to 7 decimals (0.1 mm per kilometre), so a
+// table gives the same grades whatever the binary noise of the division; curve
+// starts (metres) to 4 decimals, so a station typed at a curve start to the
+// printed 0.1 mm compares equal to it rather than a binary hair off.
+constexpr int kGradeDecimals = 7;
+constexpr int kCurveStartDecimals = 4;
+// Elevations are given to 0.1 mm.
+constexpr int kElevationDecimals = 4;
+}  // namespace
+
 const std::vector<ProfilePoint>& Mxk::ProfileTable() {
   auto& c = caches_->profile;
   if (c.file.CheckedIn(caches_->batch)) return c.rows;
@@ -31,15 +52,15 @@ const std::vector<ProfilePoint>& Mxk::ProfileTable() {
   if (n < 3) return c.rows;
   auto grade = [&](size_t a, size_t b) {
     const double ds = c.rows[b].station - c.rows[a].station;
-    return ds == 0 ? 0.0 : RoundHalfEven((c.rows[b].elevation - c.rows[a].elevation) / ds, 7);
+    return ds == 0 ? 0.0 : RoundHalfEven((c.rows[b].elevation - c.rows[a].elevation) / ds, kGradeDecimals);
   };
   for (size_t k = 1; k < n; ++k) {
-    c.radius[k] = c.rows[k].radius == 0 ? 0.0001 : c.rows[k].radius;
+    c.radius[k] = c.rows[k].radius == 0 ? kNoCurveRadius : c.rows[k].radius;
     c.gradeIn[k] = grade(k - 1, k);
     // The end row has no outgoing grade; its tangent length is taken as 0.
     c.gradeOut[k] = k + 1 < n ? grade(k, k + 1) : c.gradeIn[k];
     c.tangent[k] = c.radius[k] * std::fabs(c.gradeOut[k] - c.gradeIn[k]) / 2.0;
-    c.curveStart[k] = RoundHalfEven(c.rows[k].station - c.tangent[k], 4);
+    c.curveStart[k] = RoundHalfEven(c.rows[k].station - c.tangent[k], kCurveStartDecimals);
   }
   c.ordered = std::is_sorted(c.curveStart.begin() + 2, c.curveStart.end());
   return c.rows;
@@ -62,8 +83,8 @@ std::string Mxk::DesignElevation(double station) {
   }
   ProfileStartStation = rows.front().station;
   ProfileEndStation = rows.back().station;
-  if (station == rows.front().station) return FormatFixed(rows.front().elevation, 4);
-  if (station == rows.back().station) return FormatFixed(rows.back().elevation, 4);
+  if (station == rows.front().station) return FormatFixed(rows.front().elevation, kElevationDecimals);
+  if (station == rows.back().station) return FormatFixed(rows.back().elevation, kElevationDecimals);
   if (station < rows.front().station || station > rows.back().station) {
     ProfileStatus = 2;
     return kProfileOutOfRange;
@@ -72,7 +93,7 @@ std::string Mxk::DesignElevation(double station) {
     const double ds = rows[1].station - rows[0].station;
     const double z = ds == 0 ? rows[0].elevation
                              : rows[0].elevation + (rows[1].elevation - rows[0].elevation) * (station - rows[0].station) / ds;
-    return FormatFixed(z, 4);
+    return FormatFixed(z, kElevationDecimals);
   }
   // The governing point: the first whose range reaches the start of the next curve.
   size_t k = n - 2;
@@ -88,9 +109,9 @@ std::string Mxk::DesignElevation(double station) {
       }
     }
   }
-  return FormatFixed(VcParabola(station, rows[k].station, rows[k].elevation, c.radius[k] + 0.0000001, c.gradeIn[k],
+  return FormatFixed(VcParabola(station, rows[k].station, rows[k].elevation, c.radius[k] + kRadiusGuard, c.gradeIn[k],
                                 c.gradeOut[k]),
-                     4);
+                     kElevationDecimals);
 }
 
 double Mxk::VcParabola(double station, double pviStation, double pviElevation, double radius, double gradeIn,

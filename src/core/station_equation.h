@@ -9,7 +9,7 @@
 // (ahead > back) leaves a gap of design stations that name no point; a long
 // chain (ahead < back) names the stretch [ahead, back] twice. The second
 // occurrence is written with the suffix "#2" ("K5+060.000#2"); a station of
-// that stretch without it is the first occurrence.
+// that stretch without it is the first occurrence. All stations are metres.
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -14,19 +14,20 @@ namespace rs {
 namespace fs = std::filesystem;
 
 struct LineElement {
-  double k0 = 0;       // start station
-  double k1 = 0;       // end station
-  double x0 = 0;       // start X (northing)
-  double y0 = 0;       // start Y (easting)
-  double azimuth = 0;  // start azimuth, D.MMSS
-  double r1 = 0;       // start radius: right +, left -, 0 = straight
-  double r2 = 0;       // end radius
+  double k0 = 0;       // start station, metres
+  double k1 = 0;       // end station, metres
+  double x0 = 0;       // start X (northing), metres
+  double y0 = 0;       // start Y (easting), metres
+  double azimuth = 0;  // start azimuth, D.MMSS, clockwise from north
+  double r1 = 0;       // start radius, metres: right +, left -, 0 = straight
+  double r2 = 0;       // end radius, metres
 };
 
+// A grade-change point of the vertical profile.
 struct ProfilePoint {
-  double station = 0;
-  double elevation = 0;
-  double radius = 0;
+  double station = 0;    // metres
+  double elevation = 0;  // metres
+  double radius = 0;     // vertical-curve radius, metres; 0 = plain break in grade
 };
 
 // One row of a width file (band widths, metres) or slope file (per cent).

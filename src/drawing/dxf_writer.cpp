@@ -8,16 +8,10 @@
 // above every handle of the file and owners that exist. A first pass without
 // output counts the handles, so that $HANDSEED is exact and the header can be
 // written first; the file is then streamed out in pieces.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <random>
 #include <set>
 #include <unordered_map>
 
@@ -894,77 +888,6 @@ bool WriteTo(const Drawing& d, const Out::Sink& sink, std::string* whole) {
   return out.Finish();
 }
 
-// A file written in pieces to a temporary name in its folder, renamed over
-// the target only when every piece was written and flushed to disk.
-class AtomicFile {
- public:
-  explicit AtomicFile(const std::filesystem::path& path) : path_(path) {
-    std::filesystem::path folder = path.parent_path();
-    if (folder.empty()) folder = ".";
-    std::random_device rd;
-    for (int attempt = 0; attempt < 20 && fd_ < 0; ++attempt) {
-      tmp_ = folder / (".~" + path.filename().string() + "." + std::to_string(rd() % 1000000) + ".tmp");
-      fd_ = ::open(tmp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd_ < 0 && errno != EEXIST) break;
-    }
-    if (fd_ < 0) errno_ = errno;
-  }
-  ~AtomicFile() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-      ::unlink(tmp_.c_str());
-    }
-  }
-
-  bool Write(std::string_view bytes) {
-    if (fd_ < 0) return false;
-    while (!bytes.empty()) {
-      ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        errno_ = errno;
-        return false;
-      }
-      bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-  }
-
-  bool Commit(bool ok) {
-    if (fd_ < 0) return false;
-    if (ok && ::fsync(fd_) != 0) {
-      errno_ = errno;
-      ok = false;
-    }
-    if (::close(fd_) != 0 && ok) {
-      errno_ = errno;
-      ok = false;
-    }
-    fd_ = -1;
-    if (ok) {
-      // Keep the permissions of the file being replaced.
-      struct stat st;
-      if (::stat(path_.c_str(), &st) == 0) ::chmod(tmp_.c_str(), st.st_mode & 07777);
-      if (::rename(tmp_.c_str(), path_.c_str()) != 0) {
-        errno_ = errno;
-        ok = false;
-      }
-    }
-    if (!ok) ::unlink(tmp_.c_str());
-    return ok;
-  }
-
-  std::string Error() const {
-    return "无法写入文件：" + PathToUtf8(path_) + "（" + std::strerror(errno_ ? errno_ : EIO) + "）";
-  }
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path tmp_;
-  int fd_ = -1;
-  int errno_ = 0;
-};
-
 }  // namespace
 
 std::string WriteDxf(const Drawing& d) {
@@ -974,10 +897,18 @@ std::string WriteDxf(const Drawing& d) {
 }
 
 bool SaveDxf(const Drawing& drawing, const std::filesystem::path& path, std::string* error) {
-  AtomicFile file(path);
-  bool ok = WriteTo(drawing, [&](std::string_view piece) { return file.Write(piece); }, nullptr);
-  if (file.Commit(ok)) return true;
-  if (error) *error = file.Error();
+  // The program's one streamed save: a temporary file renamed over the target
+  // only when every piece was written; dropped otherwise.
+  StreamedFile file(path, StreamedFile::Encoding::Raw);
+  const bool ok = WriteTo(
+      drawing,
+      [&](std::string_view piece) {
+        file.Write(piece);
+        return !file.failed();
+      },
+      nullptr);
+  if (ok && file.Commit(error)) return true;
+  if (!ok && error) *error = file.ErrorText();
   return false;
 }
 

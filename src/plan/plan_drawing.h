@@ -20,8 +20,8 @@ inline constexpr const char* kKmPostBlock = "公里标";
 
 // The fields of the plan screen (heights already read with TextToNumber).
 struct PlanDrawingInput {
-  double width = 0;          // LK: road width on each side of the centre line; 0 draws no edges
-  double specialHeight = 4;  // ZT1: text height of special-stake labels
+  double width = 0;          // LK: road width on each side of the centre line, metres; 0 draws no edges
+  double specialHeight = 4;  // ZT1: text height of special-stake labels (drawing units, 1 = 1 m)
   double kmHeight = 5;       // ZT2: text height of kilometre posts
   double hundredHeight = 3;  // ZT3: text height of hundred-metre stakes
   bool tenMetre = true;      // Check1: ten-metre ticks

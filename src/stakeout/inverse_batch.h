@@ -12,7 +12,7 @@ namespace rs {
 
 struct MeasuredPoint {
   std::string name;
-  double x = 0, y = 0, z = 0;
+  double x = 0, y = 0, z = 0;  // metres: X northing, Y easting
   bool hasZ = true;  // false: a csv or LandXML point without elevation (no height difference)
   bool readable = true;  // false: the line does not hold Y, X and Z as numbers
 };
@@ -43,8 +43,8 @@ struct InverseResult {
   std::string offset;   // FormatFixed(offset, d)
   std::string elevation;
 };
-// With station equations the station is the design station ("#2" marked in a
-// long chain's second pass).
+// X, Y in metres. With station equations the station is the design station
+// ("#2" marked in a long chain's second pass).
 InverseResult InvertPoint(Mxk& mxk, double x, double y, int decimals, const StationEquation& eq = {});
 
 struct InverseBatchResult {

@@ -16,12 +16,14 @@ enum class StakeMode { Coordinates = 1, Elevation = 2, ThreeD = 3 };
 struct StakePointResult {
   std::string x, y, z, azimuth;
 };
+// Continuous station and offset in metres (left negative with the usual right
+// angle of 90), right angle D.MMSS clockwise from the forward tangent.
 StakePointResult ComputeStakePoint(Mxk& mxk, StakeMode mode, double station, double offset, double rightAngleDms,
                                    bool edgeElevation);
 
 struct StakeBatchInput {
   StationRun run;
-  double offset = 0;
+  double offset = 0;  // metres, left negative
   StakeMode mode = StakeMode::Coordinates;
   bool edgeElevation = true;  // elevation at the offset instead of the centre line
   // When given, every stake written is also collected here (for a point file

@@ -33,8 +33,9 @@ SectionView ComputeSectionView(Mxk& mxk, double station, const StationEquation& 
 // Inputs of both batches. An offset without a value is left out of the file.
 struct SubgradeBatchInput {
   std::string from, to, step;  // field texts: empty start or end is refused
-  double thickness = 0;
-  // LZ4, LZ3, LZ2, LZ1, LZY, LY1, LY2, LY3, LY4 in screen order.
+  double thickness = 0;  // metres
+  // LZ4, LZ3, LZ2, LZ1, LZY, LY1, LY2, LY3, LY4 in screen order; metres,
+  // left negative.
   std::array<std::optional<double>, 9> offsets;
   // When given, every point written is also collected here (point file of a
   // field instrument).

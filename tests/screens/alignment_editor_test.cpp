@@ -202,7 +202,6 @@ class AlignmentEditorTest : public QObject {
     Button("Command5")->click();
     QCOMPARE(f->desktop().opened.size(), size_t(1));
     QCOMPARE(f->desktop().opened[0], File());
-    if (!HasScreen("揪心")) QSKIP("the two-point spiral screen is not built in");
     Button("Command9")->click();
     QWidget* spiral = OpenScreen("揪心");
     QVERIFY(spiral);
@@ -213,11 +212,9 @@ class AlignmentEditorTest : public QObject {
     QCOMPARE(text("R2"), QString("800"));
     QCOMPARE(text("L"), QString("140"));
     spiral->close();
-    if (HasScreen("曲参")) {
-      Button("Command10")->click();
-      QVERIFY(OpenScreen("曲参"));
-      OpenScreen("曲参")->close();
-    }
+    Button("Command10")->click();
+    QVERIFY(OpenScreen("曲参"));
+    OpenScreen("曲参")->close();
   }
 
   void closingAsksAndSavesOnYes() {

@@ -48,6 +48,22 @@ class ChainBreakEditorTest : public QObject {
     QCOMPARE(test::RowTexts(g, 2), (QStringList{"2", "5100.000", "5050.000"}));
     f.msgs().Script(MsgAnswer::No);
   }
+
+  // Esc on the closing question keeps the editor open with its edits; No
+  // closes it without saving.
+  void escapeOnTheClosingQuestionKeepsTheEdits() {
+    test::EditorFixture f;
+    ChainBreakEditorScreen screen(f.app);
+    screen.show();
+    test::FillRows(screen.cells(), 1, {{"3456.789", "3500"}});
+    f.msgs().Script(MsgAnswer::Cancel);
+    QVERIFY(!screen.close());
+    QVERIFY(screen.isVisible());
+    QCOMPARE(test::RowTexts(screen.findChild<QTableWidget*>("Grid1"), 1)[1], QString("3456.789"));
+    f.msgs().Script(MsgAnswer::No);
+    QVERIFY(screen.close());
+    QVERIFY(!std::filesystem::exists(f.app.ws.ParamFile(kChainBreakFile)));
+  }
 };
 
 QTEST_MAIN(ChainBreakEditorTest)

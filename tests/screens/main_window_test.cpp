@@ -6,9 +6,11 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 #include <QtTest>
 #include <map>
@@ -45,10 +47,10 @@ const Nav kNav[] = {
     {"曲线参数1", "曲参", false},      {"揪心曲线1", "揪心", false},      {"坐标正反1", "正反", false},
     {"坐标正反", "正反", false},       {"揪心曲线", "揪心", false},       {"曲线参数", "曲参", false},
     {"计算结构", "结构构", false},     {"计算线元", "单线元", false},     {"交点转线元", "交点线元", false},
-    {"圆角弧弦高", "弧弦高", false},   {"圆弧坐标", "圆弧", false},
+    {"圆角弧弦高", "弧弦高", false},   {"圆弧坐标", "圆弧", false},      {"关于", "关于", false},
 };
 
-// Puts plain widgets in place of some screens (or removes them) and restores
+// Puts plain widgets in place of some screens and restores
 // the registry afterwards.
 class ScreenSwap {
  public:
@@ -59,10 +61,6 @@ class ScreenSwap {
       w->setObjectName(form);
       return w;
     };
-  }
-  void Remove(const QString& form) {
-    Save(form);
-    rs::ScreenFactories().erase(form);
   }
   ~ScreenSwap() {
     for (auto& [form, factory] : saved_) {
@@ -163,7 +161,7 @@ class MainWindowTest : public QObject {
   void startFillsTheListAndShowsTheWindow() {
     CreateProject("甲");
     CreateProject("乙");
-    QVERIFY(rs::HasScreen("线路放样"));
+    QVERIFY(rs::ScreenFactories().count("线路放样"));
     rs::MainWindow* w = Open();
     QCOMPARE(w->objectName(), QString("线路放样"));
     QCOMPARE(w->windowTitle(), QString("线路放样 ") + ROUTESTAKE_VERSION);
@@ -380,25 +378,49 @@ class MainWindowTest : public QObject {
     QVERIFY(hint->isHidden());
   }
 
-  void missingScreensAreDisabled() {
-    ScreenSwap swap;
-    swap.Fake("三维");
-    swap.Remove("五金");
-    swap.Remove("正反");
+  void everyEntryOpensItsRealScreen() {
+    CreateProject(rs::kSampleProjectName);
+    ws().CurrentProject = rs::kSampleProjectName;
+    QVERIFY(rs::CopySampleInto(ws(), nullptr));
+    ws().CurrentProject.clear();
     Open();
-    QVERIFY(Find<QPushButton>("三维计算")->isEnabled());
-    QCOMPARE(Find<QPushButton>("三维计算")->toolTip(), QString());
-    QVERIFY(!Find<QPushButton>("五金建材")->isEnabled());
-    QCOMPARE(Find<QPushButton>("五金建材")->toolTip(), QString("该功能尚未提供"));
-    QVERIFY(!Find<QAction>("坐标正反")->isEnabled());
-    QCOMPARE(Find<QAction>("坐标正反")->toolTip(), QString("该功能尚未提供"));
-    // The folder entries never depend on a screen.
-    QVERIFY(Find<QPushButton>("计算结果")->isEnabled());
-    QVERIFY(Find<QAction>("参数文件")->isEnabled());
+    Choose(rs::kSampleProjectName);
+    QVERIFY(msgs().shown.empty());
+
+    // The table names every button and menu item of the window; the others
+    // open folders or act on the project list.
+    QSet<QString> listed;
+    for (const Nav& n : kNav) listed.insert(QString::fromUtf8(n.control));
+    const QSet<QString> notScreens = {"参数文件", "计算结果", "新建项目", "删除项目", "关闭窗"};
+    QList<QAction*> items;
+    for (QAction* a : win_->menuBar()->actions())
+      if (a->menu())
+        items += a->menu()->actions();
+      else
+        items += a;
+    QVERIFY(items.size() > 10);
+    for (QAction* a : items)
+      QVERIFY2(listed.contains(a->objectName()) || notScreens.contains(a->objectName()), qPrintable(a->text()));
+    for (QPushButton* b : win_->findChildren<QPushButton*>())
+      QVERIFY2(listed.contains(b->objectName()) || notScreens.contains(b->objectName()), qPrintable(b->text()));
+
+    // Each opens the screen registered for its form, enabled and without a message.
     for (const Nav& n : kNav) {
-      const bool enabled = win_->findChild<QPushButton*>(n.control) ? Find<QPushButton>(n.control)->isEnabled()
-                                                                     : Find<QAction>(n.control)->isEnabled();
-      QVERIFY2(enabled == rs::HasScreen(n.form), n.control);
+      const QString form = QString::fromUtf8(n.form);
+      QVERIFY2(rs::ScreenFactories().count(form), n.form);
+      QObject* control = win_->findChild<QPushButton*>(n.control);
+      if (!control) control = Find<QAction>(n.control);
+      QVERIFY2(control->property("enabled").toBool(), n.control);
+      Click(n.control);
+      QWidget* screen = rs::OpenScreen(form);
+      QVERIFY2(screen && screen->isVisible(), n.control);
+      QVERIFY2(screen->objectName() == form || screen->objectName() == QString::fromUtf8(n.control), n.control);
+      QVERIFY2(msgs().shown.empty(), qPrintable(QString::fromUtf8(n.control) + ": " +
+                                                 (msgs().shown.empty() ? QString() : Q(msgs().shown[0].text))));
+      screen->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QVERIFY2(!rs::OpenScreen(form), n.control);
+      msgs().Clear();  // an editor's closing question (its own tests answer it)
     }
   }
 

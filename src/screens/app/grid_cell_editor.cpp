@@ -78,15 +78,17 @@ GridCellEditor::GridCellEditor(QTableWidget* grid, QLineEdit* box) : QObject(gri
   connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, replace);
 }
 
-TextTable GridCellEditor::Table() const {
-  TextTable t(grid_->rowCount() + 1, grid_->columnCount());
-  for (int c = 0; c < grid_->columnCount(); ++c)
-    if (auto* h = grid_->horizontalHeaderItem(c)) t.Set(0, c, h->text().toStdString());
-  for (int r = 0; r < grid_->rowCount(); ++r)
-    for (int c = 0; c < grid_->columnCount(); ++c)
-      if (auto* item = grid_->item(r, c)) t.Set(r + 1, c, item->text().toStdString());
+TextTable GridTable(const QTableWidget* grid) {
+  TextTable t(grid->rowCount() + 1, grid->columnCount());
+  for (int c = 0; c < grid->columnCount(); ++c)
+    if (auto* h = grid->horizontalHeaderItem(c)) t.Set(0, c, h->text().toStdString());
+  for (int r = 0; r < grid->rowCount(); ++r)
+    for (int c = 0; c < grid->columnCount(); ++c)
+      if (auto* item = grid->item(r, c)) t.Set(r + 1, c, item->text().toStdString());
   return t;
 }
+
+TextTable GridCellEditor::Table() const { return GridTable(grid_); }
 
 void GridCellEditor::SetTable(const TextTable& t) {
   const int curRow = grid_->currentRow(), curCol = grid_->currentColumn();

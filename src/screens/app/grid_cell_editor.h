@@ -19,6 +19,9 @@ class QTableWidget;
 
 namespace rs {
 
+// The texts of a grid as a table: header texts in row 0, grid row r - 1 in row r.
+TextTable GridTable(const QTableWidget* grid);
+
 class GridCellEditor : public QObject {
   Q_OBJECT
  public:

@@ -17,8 +17,6 @@ bool RegisterScreen(const QString& formName, ScreenFactory factory) {
   return true;
 }
 
-bool HasScreen(const QString& formName) { return ScreenFactories().count(formName) != 0; }
-
 namespace {
 std::map<QString, QPointer<QWidget>>& OpenScreens() {
   static std::map<QString, QPointer<QWidget>> open;

@@ -1,7 +1,6 @@
 #pragma once
 // Screens by form name. Each screen file registers its factory; the main
-// window opens a screen by its form name and enables a button only when the
-// screen exists.
+// window opens a screen by its form name.
 #include <QString>
 #include <functional>
 #include <map>
@@ -19,7 +18,6 @@ std::map<QString, ScreenFactory>& ScreenFactories();
 // For use at namespace scope in a screen's source file:
 //   static const bool reg = RegisterScreen("平曲线", [](AppContext& a, QWidget* p) { return new ...; });
 bool RegisterScreen(const QString& formName, ScreenFactory factory);
-bool HasScreen(const QString& formName);
 
 // Shows the screen of that form: an open one is brought forward, otherwise it
 // is created (modeless) and remembered. Returns nullptr for an unknown form

@@ -29,6 +29,19 @@ QLineEdit* AddField(QGridLayout* grid, int row, int col, const QString& name, co
   return e;
 }
 
+void AddFields(QGridLayout* grid, int row, int col, int perRow, KeyFilterFn filter,
+               std::initializer_list<FieldSpec> fields) {
+  int i = 0;
+  for (const FieldSpec& f : fields) {
+    const int r = row + i / perRow, c = col + 2 * (i % perRow);
+    ++i;
+    if (!f.name) continue;
+    QLineEdit* e = AddField(grid, r, c, QString::fromUtf8(f.name), QString::fromUtf8(f.label),
+                            f.kind == FieldSpec::Plain ? nullptr : filter, f.kind == FieldSpec::Result);
+    if (f.to) *f.to = e;
+  }
+}
+
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QString& name) {
   auto* l = new QLabel(text, parent);
   if (!name.isEmpty()) l->setObjectName(name);

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <initializer_list>
 #include <string>
 
 #include "screens/app/key_filter.h"
@@ -25,6 +26,21 @@ QLineEdit* MakeField(QWidget* parent, const QString& name, KeyFilterFn filter = 
 // A label and a field side by side in a grid at (row, col), (row, col + 1).
 QLineEdit* AddField(QGridLayout* grid, int row, int col, const QString& name, const QString& label,
                     KeyFilterFn filter = nullptr, bool readOnly = false);
+// One labelled field of a block (AddFields): where its pointer goes, its
+// object name and its label. Inputs and results take the block's key filter,
+// results are read-only; plain fields take any key. An entry without a name
+// leaves its cell empty.
+struct FieldSpec {
+  enum Kind { Input, Result, Plain };
+  QLineEdit** to = nullptr;
+  const char* name = nullptr;
+  const char* label = nullptr;
+  Kind kind = Input;
+};
+// Labelled fields laid out from (row, col), `perRow` label-field pairs a row,
+// in reading order (each as AddField makes it).
+void AddFields(QGridLayout* grid, int row, int col, int perRow, KeyFilterFn filter,
+               std::initializer_list<FieldSpec> fields);
 // A label named `name` (empty name: unnamed).
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QString& name = {});
 // A button named `name`; never the default button; at least `minHeight` pixels high when given.

@@ -14,14 +14,12 @@
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
+#include "screens/calculators/calculator_screen.h"
 
 namespace rs {
 namespace {
 
-using ui::MakeField;
-using ui::MakeLabel;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
 // The sketch of a circular segment with its radius R, angle α, chord L, height h and arc l.
 class SegmentSketch : public QWidget {
@@ -56,13 +54,10 @@ class SegmentSketch : public QWidget {
   }
 };
 
-class ArcChordScreen : public QWidget {
+class ArcChordScreen : public CalculatorScreen {
  public:
-  explicit ArcChordScreen(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName("弧弦高");
-    setWindowTitle("拱架圆心角对应的弧长弦长弦高计算");
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(ui::MakeHeading(this, "圆心角对应的弧长弦长弦高计算"));
+  explicit ArcChordScreen(QWidget* parent) : CalculatorScreen(parent, "弧弦高", "拱架圆心角对应的弧长弦长弦高计算") {
+    QVBoxLayout* top = Column("圆心角对应的弧长弦长弦高计算");
 
     auto* upper = new QHBoxLayout;
     auto* frame1 = new QGroupBox("计算选项", this);

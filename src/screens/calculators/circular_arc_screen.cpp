@@ -15,33 +15,25 @@
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
+#include "screens/calculators/calculator_screen.h"
 
 namespace rs {
 namespace {
 
-using ui::AddField;
-using ui::MakeButton;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
-class CircularArcScreen : public QWidget {
+class CircularArcScreen : public CalculatorScreen {
  public:
-  CircularArcScreen(AppContext& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
-    setObjectName("圆弧");
-    setWindowTitle("圆弧上任意点坐标计算");
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(ui::MakeHeading(this, "圆弧上任意点坐标计算"));
+  CircularArcScreen(AppContext& app, QWidget* parent)
+      : CalculatorScreen(parent, "圆弧", "圆弧上任意点坐标计算"), app_(app) {
+    QVBoxLayout* top = Column("圆弧上任意点坐标计算");
 
-    auto* known = new QGroupBox(this);
-    auto* g = new QGridLayout(known);
-    x1_ = AddField(g, 0, 0, "X1", "起点X1：", KeySigned);
-    y1_ = AddField(g, 0, 2, "Y1", "起点Y1：", KeySigned);
-    x2_ = AddField(g, 1, 0, "X2", "终点X2：", KeySigned);
-    y2_ = AddField(g, 1, 2, "Y2", "终点Y2：", KeySigned);
-    r_ = AddField(g, 2, 0, "R", "半径R：", KeySigned);
+    QGridLayout* g = Group();
+    AddFields(g, 0, 0, 2, KeySigned,
+              {{&x1_, "X1", "起点X1："}, {&y1_, "Y1", "起点Y1："}, {&x2_, "X2", "终点X2："}, {&y2_, "Y2", "终点Y2："},
+               {&r_, "R", "半径R："}, {}, {&l_, "L", "长度L："}, {&d_, "D", "偏距D:"}});
+    QWidget* known = g->parentWidget();
     g->addWidget(ui::MakeLabel(known, "(R左负右正,L为距起点弧长度)"), 2, 2, 1, 2);
-    l_ = AddField(g, 3, 0, "L", "长度L：", KeySigned);
-    d_ = AddField(g, 3, 2, "D", "偏距D:", KeySigned);
     auto* options = new QHBoxLayout;
     shorter_ = new QRadioButton("少半圆", known);
     shorter_->setObjectName("Option1");
@@ -51,37 +43,23 @@ class CircularArcScreen : public QWidget {
     options->addWidget(longer_);
     options->addStretch();
     g->addLayout(options, 4, 0, 1, 4);
-    top->addWidget(known);
 
-    auto* results = new QGroupBox(this);
-    auto* rg = new QGridLayout(results);
-    a_[0] = AddField(rg, 0, 0, "A1", "弧总长：", nullptr, true);
-    a_[1] = AddField(rg, 1, 0, "A2", "圆心X：", nullptr, true);
-    a_[2] = AddField(rg, 1, 2, "A3", "圆心Y：", nullptr, true);
-    a_[3] = AddField(rg, 2, 0, "A4", "坐标X：", nullptr, true);
-    a_[4] = AddField(rg, 2, 2, "A5", "坐标Y：", nullptr, true);
-    a_[5] = AddField(rg, 3, 0, "A6", "方位角", nullptr, true);
-    top->addWidget(results);
+    AddFields(Group(), 0, 0, 2, nullptr,
+              {{&a_[0], "A1", "弧总长：", FieldSpec::Result}, {},
+               {&a_[1], "A2", "圆心X：", FieldSpec::Result}, {&a_[2], "A3", "圆心Y：", FieldSpec::Result},
+               {&a_[3], "A4", "坐标X：", FieldSpec::Result}, {&a_[4], "A5", "坐标Y：", FieldSpec::Result},
+               {&a_[5], "A6", "方位角", FieldSpec::Result}});
 
     check_ = new QCheckBox("批量", this);
     check_->setObjectName("Check1");
     top->addWidget(check_);
-    batchBox_ = new QGroupBox(this);
-    auto* bg = new QGridLayout(batchBox_);
-    k_[0] = AddField(bg, 0, 0, "K1", "起点桩号", KeySigned);
-    k_[1] = AddField(bg, 0, 2, "K2", "终点桩号", KeySigned);
-    k_[2] = AddField(bg, 1, 0, "K3", "左右边距", KeySigned);
-    k_[3] = AddField(bg, 1, 2, "K4", "桩 间 距", KeySigned);
-    top->addWidget(batchBox_);
+    QGridLayout* bg = Group();
+    batchBox_ = static_cast<QGroupBox*>(bg->parentWidget());
+    AddFields(bg, 0, 0, 2, KeySigned,
+              {{&k_[0], "K1", "起点桩号"}, {&k_[1], "K2", "终点桩号"}, {&k_[2], "K3", "左右边距"}, {&k_[3], "K4", "桩 间 距"}});
 
-    auto* buttons = new QHBoxLayout;
-    auto* compute = MakeButton(this, "计算", "计算(&S)");
-    auto* draw = MakeButton(this, "绘图", "绘制圆弧");
-    auto* point = MakeButton(this, "绘点", "单点绘制");
-    auto* batch = MakeButton(this, "批量", "批量计算");
-    auto* quit = MakeButton(this, "退出", "退出(&E)");
-    for (auto* b : {compute, draw, point, batch, quit}) buttons->addWidget(b);
-    top->addLayout(buttons);
+    auto [compute, draw, point, batch, quit] = ButtonRow(
+        {{"计算", "计算(&S)"}, {"绘图", "绘制圆弧"}, {"绘点", "单点绘制"}, {"批量", "批量计算"}, {"退出", "退出(&E)"}});
 
     connect(check_, &QCheckBox::toggled, this, [this](bool on) {
       batchBox_->setVisible(on);

@@ -14,15 +14,13 @@
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
+#include "screens/calculators/calculator_screen.h"
 #include "sheet/workbook_file.h"
 
 namespace rs {
 namespace {
 
-using ui::AddField;
-using ui::MakeButton;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
 // The sketch: the main road running up the screen, the side road crossing it
 // to the right, the corners A (front left), B (front right), C (rear right),
@@ -60,52 +58,36 @@ class CrossingSketch : public QWidget {
   }
 };
 
-class CrossingScreen : public QWidget {
+class CrossingScreen : public CalculatorScreen {
  public:
-  CrossingScreen(AppContext& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
-    setObjectName("平交口");
-    setWindowTitle("线路放样-平交口计算绘图");
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(ui::MakeHeading(this, "平交十字路口计算绘图"));
+  CrossingScreen(AppContext& app, QWidget* parent)
+      : CalculatorScreen(parent, "平交口", "线路放样-平交口计算绘图"), app_(app) {
+    QVBoxLayout* top = Column("平交十字路口计算绘图");
 
     auto* body = new QHBoxLayout;
     auto* left = new QVBoxLayout;
-    auto* point = new QGroupBox("交点数据", this);
-    auto* pg = new QGridLayout(point);
-    t_[1] = AddField(pg, 0, 0, "Text1", "交 叉 点 X", KeySigned);
-    t_[2] = AddField(pg, 1, 0, "Text2", "交 叉 点 Y", KeySigned);
-    t_[3] = AddField(pg, 2, 0, "Text3", "主线方位角", KeyUnsigned);
-    t_[4] = AddField(pg, 3, 0, "Text4", "副线右夹角", KeyUnsigned);
+    QGridLayout* pg = Group("交点数据", left);
+    AddFields(pg, 0, 0, 1, KeySigned, {{&t_[1], "Text1", "交 叉 点 X"}, {&t_[2], "Text2", "交 叉 点 Y"}});
+    AddFields(pg, 2, 0, 1, KeyUnsigned, {{&t_[3], "Text3", "主线方位角"}, {&t_[4], "Text4", "副线右夹角"}});
     t_[3]->setPlaceholderText("格式:D.MMSS");  // hints, never part of the values
     t_[4]->setPlaceholderText("格式:D.MMSS");
-    left->addWidget(point);
-    auto* radii = new QGroupBox("路口半径", this);
-    auto* rg = new QGridLayout(radii);
-    t_[5] = AddField(rg, 0, 0, "Text5", "左前R1", KeyUnsigned);
-    t_[6] = AddField(rg, 0, 2, "Text6", "右前R2", KeyUnsigned);
-    t_[7] = AddField(rg, 1, 2, "Text7", "右后R3", KeyUnsigned);
-    t_[8] = AddField(rg, 1, 0, "Text8", "左后R4", KeyUnsigned);
-    left->addWidget(radii);
-    auto* widths = new QGroupBox("坐标路宽", this);
-    auto* wg = new QGridLayout(widths);
-    check_ = new QCheckBox("计算逐桩坐标", widths);
+    QGridLayout* rg = Group("路口半径", left);
+    // Made in the order of the corners (R1 … R4), which is the order of the focus.
+    AddFields(rg, 0, 0, 2, KeyUnsigned, {{&t_[5], "Text5", "左前R1"}, {&t_[6], "Text6", "右前R2"}});
+    t_[7] = ui::AddField(rg, 1, 2, "Text7", "右后R3", KeyUnsigned);
+    t_[8] = ui::AddField(rg, 1, 0, "Text8", "左后R4", KeyUnsigned);
+    QGridLayout* wg = Group("坐标路宽", left);
+    check_ = new QCheckBox("计算逐桩坐标", wg->parentWidget());
     check_->setObjectName("Check1");
     wg->addWidget(check_, 0, 0, 1, 2);
-    t_[9] = AddField(wg, 1, 0, "Text9", "逐 桩 间 距", KeyUnsigned);
-    t_[10] = AddField(wg, 2, 0, "Text10", "主线全宽 L1", KeyUnsigned);
-    t_[11] = AddField(wg, 3, 0, "Text11", "副线全宽 L2", KeyUnsigned);
-    left->addWidget(widths);
+    AddFields(wg, 1, 0, 1, KeyUnsigned,
+              {{&t_[9], "Text9", "逐 桩 间 距"}, {&t_[10], "Text10", "主线全宽 L1"}, {&t_[11], "Text11", "副线全宽 L2"}});
     body->addLayout(left, 1);
     body->addWidget(new CrossingSketch(this));
     top->addLayout(body);
 
-    auto* buttons = new QHBoxLayout;
-    auto* run = MakeButton(this, "计算绘图", "计算绘图");
-    auto* view = MakeButton(this, "查看数据", "查看数据");
-    auto* example = MakeButton(this, "举例", "举例");
-    auto* quit = MakeButton(this, "退出", "退出");
-    for (auto* b : {run, view, example, quit}) buttons->addWidget(b);
-    top->addLayout(buttons);
+    auto [run, view, example, quit] =
+        ButtonRow({{"计算绘图", "计算绘图"}, {"查看数据", "查看数据"}, {"举例", "举例"}, {"退出", "退出"}});
 
     check_->setChecked(true);
     connect(run, &QPushButton::clicked, this, [this] {

@@ -8,54 +8,34 @@
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
+#include "screens/calculators/calculator_screen.h"
 
 namespace rs {
 namespace {
 
-using ui::AddField;
-using ui::MakeButton;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
-class ForwardInverseScreen : public QWidget {
+class ForwardInverseScreen : public CalculatorScreen {
  public:
-  ForwardInverseScreen(AppContext& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
-    setObjectName("正反");
-    setWindowTitle("坐标正反算");
+  ForwardInverseScreen(AppContext& app, QWidget* parent) : CalculatorScreen(parent, "正反", "坐标正反算"), app_(app) {
     auto* top = new QHBoxLayout(this);
 
-    auto* fwd = new QGroupBox("坐标正算", this);
-    auto* f = new QGridLayout(fwd);
-    t_[1] = AddField(f, 0, 0, "Text1", "A点坐标X1：", KeySigned);
-    t_[2] = AddField(f, 1, 0, "Text2", "A点坐标Y1：", KeySigned);
-    t_[3] = AddField(f, 2, 0, "Text3", "B点距离I：", KeySigned);
-    t_[4] = AddField(f, 3, 0, "Text4", "B点方位角", KeySigned);
+    QGridLayout* f = Group("坐标正算", top);
+    AddFields(f, 0, 0, 1, KeySigned,
+              {{&t_[1], "Text1", "A点坐标X1："}, {&t_[2], "Text2", "A点坐标Y1："}, {&t_[3], "Text3", "B点距离I："},
+               {&t_[4], "Text4", "B点方位角"}});
     t_[4]->setPlaceholderText("格式:D.MMSS");  // a hint, never part of the value
-    t_[5] = AddField(f, 4, 0, "Text5", "B点坐标X2：", nullptr, true);
-    t_[6] = AddField(f, 5, 0, "Text6", "B点坐标Y2：", nullptr, true);
-    auto* fb = new QHBoxLayout;
-    auto* c1 = MakeButton(fwd, "Command1", "计算&A)");
-    auto* c2 = MakeButton(fwd, "Command2", "退出&Q)");
-    fb->addWidget(c1);
-    fb->addWidget(c2);
-    f->addLayout(fb, 6, 0, 1, 2);
-    top->addWidget(fwd);
+    AddFields(f, 4, 0, 1, nullptr,
+              {{&t_[5], "Text5", "B点坐标X2：", FieldSpec::Result}, {&t_[6], "Text6", "B点坐标Y2：", FieldSpec::Result}});
+    auto [c1, c2] = GroupButtons(f, "Command1", "Command2");
 
-    auto* inv = new QGroupBox("坐标反算", this);
-    auto* g = new QGridLayout(inv);
-    t_[7] = AddField(g, 0, 0, "Text7", "A点坐标X1：", KeySigned);
-    t_[8] = AddField(g, 1, 0, "Text8", "A点坐标Y1：", KeySigned);
-    t_[9] = AddField(g, 2, 0, "Text9", "B点坐标X2：", KeySigned);
-    t_[10] = AddField(g, 3, 0, "Text10", "B点坐标Y2：", KeySigned);
-    t_[11] = AddField(g, 4, 0, "Text11", "两点距离I：", nullptr, true);
-    t_[12] = AddField(g, 5, 0, "Text12", "A点方位角J", nullptr, true);
-    auto* ib = new QHBoxLayout;
-    auto* c3 = MakeButton(inv, "Command3", "计算&A)");
-    auto* c4 = MakeButton(inv, "Command4", "退出&Q)");
-    ib->addWidget(c3);
-    ib->addWidget(c4);
-    g->addLayout(ib, 6, 0, 1, 2);
-    top->addWidget(inv);
+    QGridLayout* g = Group("坐标反算", top);
+    AddFields(g, 0, 0, 1, KeySigned,
+              {{&t_[7], "Text7", "A点坐标X1："}, {&t_[8], "Text8", "A点坐标Y1："}, {&t_[9], "Text9", "B点坐标X2："},
+               {&t_[10], "Text10", "B点坐标Y2："}});
+    AddFields(g, 4, 0, 1, nullptr,
+              {{&t_[11], "Text11", "两点距离I：", FieldSpec::Result}, {&t_[12], "Text12", "A点方位角J", FieldSpec::Result}});
+    auto [c3, c4] = GroupButtons(g, "Command3", "Command4");
 
     connect(c1, &QPushButton::clicked, this, [this] {
       auto r = ForwardCoordinates({S(t_[1]), S(t_[2]), S(t_[3]), S(t_[4])});
@@ -72,6 +52,18 @@ class ForwardInverseScreen : public QWidget {
   }
 
  private:
+  // The two buttons under a group's fields: compute and quit.
+  static std::pair<QPushButton*, QPushButton*> GroupButtons(QGridLayout* g, const char* compute, const char* quit) {
+    QWidget* box = g->parentWidget();
+    auto* row = new QHBoxLayout;
+    auto* c = MakeButton(box, compute, "计算&A)");
+    auto* q = MakeButton(box, quit, "退出&Q)");
+    row->addWidget(c);
+    row->addWidget(q);
+    g->addLayout(row, 6, 0, 1, 2);
+    return {c, q};
+  }
+
   AppContext& app_;
   QLineEdit* t_[13] = {};
 };

@@ -13,22 +13,18 @@
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
+#include "screens/calculators/calculator_screen.h"
 
 namespace rs {
 namespace {
 
-using ui::MakeButton;
-using ui::MakeField;
-using ui::MakeLabel;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
-class IntersectionScreen : public QWidget {
+class IntersectionScreen : public CalculatorScreen {
  public:
-  IntersectionScreen(AppContext& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
-    setObjectName("交点线元");
-    setWindowTitle("交点要素转换成线元要素");
-    auto* top = new QVBoxLayout(this);
+  IntersectionScreen(AppContext& app, QWidget* parent)
+      : CalculatorScreen(parent, "交点线元", "交点要素转换成线元要素"), app_(app) {
+    QVBoxLayout* top = Column();
 
     auto* upper = new QHBoxLayout;
     auto* inputs = new QGroupBox(this);
@@ -89,16 +85,11 @@ class IntersectionScreen : public QWidget {
     }
     top->addWidget(outputs);
 
-    auto* buttons = new QHBoxLayout;
-    auto* convert = MakeButton(this, "计算转换", "计算转换");
-    auto* save = MakeButton(this, "保存", "保存");
-    append_ = MakeButton(this, "追加到项目", "追加到项目平曲线");
+    auto [convert, save, append, view, clear, quit] =
+        ButtonRow({{"计算转换", "计算转换"}, {"保存", "保存"}, {"追加到项目", "追加到项目平曲线"},
+                   {"查看", "查看"}, {"清空", "清空"}, {"退出", "退出"}});
+    append_ = append;
     append_->setToolTip("把计算出的线元追加到当前项目的平曲线参数表");
-    auto* view = MakeButton(this, "查看", "查看");
-    auto* clear = MakeButton(this, "清空", "清空");
-    auto* quit = MakeButton(this, "退出", "退出");
-    for (auto* b : {convert, save, append_, view, clear, quit}) buttons->addWidget(b);
-    top->addLayout(buttons);
 
     connect(opt1_, &QRadioButton::toggled, this, [this](bool on) {
       label5_->setVisible(on);

@@ -9,42 +9,26 @@
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
+#include "screens/calculators/calculator_screen.h"
 
 namespace rs {
 namespace {
 
-using ui::AddField;
-using ui::MakeButton;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
-class SingleElementScreen : public QWidget {
+class SingleElementScreen : public CalculatorScreen {
  public:
-  SingleElementScreen(AppContext& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
-    setObjectName("单线元");
-    setWindowTitle("单条线元要素计算");
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(ui::MakeHeading(this, "单线元数据计算"));
+  SingleElementScreen(AppContext& app, QWidget* parent)
+      : CalculatorScreen(parent, "单线元", "单条线元要素计算"), app_(app) {
+    QVBoxLayout* top = Column("单线元数据计算");
 
-    auto* element = new QGroupBox(this);
-    auto* g = new QGridLayout(element);
-    kk1_ = AddField(g, 0, 0, "KK1", "起点桩号:", KeySigned);
-    kk2_ = AddField(g, 0, 2, "KK2", "终点桩号:", KeySigned);
-    xxx_ = AddField(g, 1, 0, "XXX", "起 点  X:", KeySigned);
-    yyy_ = AddField(g, 1, 2, "YYY", "起 点  Y:", KeySigned);
-    mmm_ = AddField(g, 2, 0, "MMM", "起方位角:", KeySigned);
-    bbb_ = AddField(g, 3, 0, "BBB", "起点半径:", KeySigned);
-    ccc_ = AddField(g, 3, 2, "CCC", "终点半径:", KeySigned);
-    top->addWidget(element);
-
-    auto* point = new QGroupBox(this);
-    auto* p = new QGridLayout(point);
-    pk_ = AddField(p, 0, 0, "PK", "桩    号:", KeySigned);
-    pd_ = AddField(p, 0, 2, "PD", "边    距：", KeySigned);
-    x_ = AddField(p, 1, 0, "Text2", "坐 标  X:", KeySigned, true);
-    y_ = AddField(p, 1, 2, "Text3", "坐 标  Y:", KeySigned, true);
-    az_ = AddField(p, 2, 0, "Text4", "切方位角:", KeySigned, true);
-    top->addWidget(point);
+    AddFields(Group(), 0, 0, 2, KeySigned,
+              {{&kk1_, "KK1", "起点桩号:"}, {&kk2_, "KK2", "终点桩号:"}, {&xxx_, "XXX", "起 点  X:"},
+               {&yyy_, "YYY", "起 点  Y:"}, {&mmm_, "MMM", "起方位角:"}, {}, {&bbb_, "BBB", "起点半径:"},
+               {&ccc_, "CCC", "终点半径:"}});
+    AddFields(Group(), 0, 0, 2, KeySigned,
+              {{&pk_, "PK", "桩    号:"}, {&pd_, "PD", "边    距："}, {&x_, "Text2", "坐 标  X:", FieldSpec::Result},
+               {&y_, "Text3", "坐 标  Y:", FieldSpec::Result}, {&az_, "Text4", "切方位角:", FieldSpec::Result}});
 
     auto* note1 = ui::MakeLabel(
         this, "1.不完整缓和曲线，接圆端的半径为圆半径，另一端的半径输入参数0A(参数前加数字0，如A=34.5则输入034.50)");
@@ -52,13 +36,8 @@ class SingleElementScreen : public QWidget {
     top->addWidget(note1);
     top->addWidget(ui::MakeLabel(this, "2.半径左负右正，直线为0;方位角格式:D.MMSS"));
 
-    auto* buttons = new QHBoxLayout;
-    auto* compute = MakeButton(this, "计算", "计算(&A)");
-    auto* next = MakeButton(this, "下一组", "←复制到左侧");
-    auto* clear = MakeButton(this, "清空", "清空");
-    auto* quit = MakeButton(this, "退出", "退出");
-    for (auto* b : {compute, next, clear, quit}) buttons->addWidget(b);
-    top->addLayout(buttons);
+    auto [compute, next, clear, quit] =
+        ButtonRow({{"计算", "计算(&A)"}, {"下一组", "←复制到左侧"}, {"清空", "清空"}, {"退出", "退出"}});
 
     connect(kk2_, &QLineEdit::textChanged, pk_, &QLineEdit::setText);
     connect(compute, &QPushButton::clicked, this, [this] { Compute(); });

@@ -11,38 +11,29 @@
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
+#include "screens/calculators/calculator_screen.h"
 
 namespace rs {
 namespace {
 
-using ui::AddField;
-using ui::MakeButton;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
-class SingleVcScreen : public QWidget {
+class SingleVcScreen : public CalculatorScreen {
  public:
-  SingleVcScreen(AppContext& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
-    setObjectName("单条竖曲线");
-    setWindowTitle("单条竖曲线高程计算");
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(ui::MakeHeading(this, "单条竖曲线高程计算"));
+  SingleVcScreen(AppContext& app, QWidget* parent)
+      : CalculatorScreen(parent, "单条竖曲线", "单条竖曲线高程计算"), app_(app) {
+    Column("单条竖曲线高程计算");
 
-    auto* box = new QGroupBox(this);
-    auto* g = new QGridLayout(box);
-    a_[1] = AddField(g, 0, 0, "A1", "变坡点桩号：", KeySigned);
-    a_[2] = AddField(g, 1, 0, "A2", "变坡点高程：", KeySigned);
-    a_[3] = AddField(g, 2, 0, "A3", "变坡点半径：", KeySigned);
-    a_[4] = AddField(g, 3, 0, "A4", "前坡坡度(%):", KeySigned);
-    a_[5] = AddField(g, 4, 0, "A5", "后坡坡度(%):", KeySigned);
-    a_[6] = AddField(g, 5, 0, "A6", "所求点桩号：", KeySigned);
-    a_[7] = AddField(g, 6, 0, "A7", "批量桩间距：", KeySigned);
-    a_[13] = AddField(g, 7, 0, "A13", "终 点 桩号：", KeySigned);
-    a_[8] = AddField(g, 0, 2, "A8", "所求点高程：", nullptr, true);
-    a_[9] = AddField(g, 1, 2, "A9", "凹凸：", nullptr, true);
-    a_[10] = AddField(g, 2, 2, "A10", "外距E：", nullptr, true);
-    a_[11] = AddField(g, 3, 2, "A11", "T1：", nullptr, true);
-    a_[12] = AddField(g, 4, 2, "A12", "T2：", nullptr, true);
+    QGridLayout* g = Group();
+    AddFields(g, 0, 0, 1, KeySigned,
+              {{&a_[1], "A1", "变坡点桩号："}, {&a_[2], "A2", "变坡点高程："}, {&a_[3], "A3", "变坡点半径："},
+               {&a_[4], "A4", "前坡坡度(%):"}, {&a_[5], "A5", "后坡坡度(%):"}, {&a_[6], "A6", "所求点桩号："},
+               {&a_[7], "A7", "批量桩间距："}, {&a_[13], "A13", "终 点 桩号："}});
+    AddFields(g, 0, 2, 1, nullptr,
+              {{&a_[8], "A8", "所求点高程：", FieldSpec::Result}, {&a_[9], "A9", "凹凸：", FieldSpec::Result},
+               {&a_[10], "A10", "外距E：", FieldSpec::Result}, {&a_[11], "A11", "T1：", FieldSpec::Result},
+               {&a_[12], "A12", "T2：", FieldSpec::Result}});
+    QWidget* box = g->parentWidget();
     auto* way = new QGroupBox("计算方式", box);
     auto* wl = new QHBoxLayout(way);
     opt1_ = new QRadioButton("传统公式", way);
@@ -52,15 +43,8 @@ class SingleVcScreen : public QWidget {
     wl->addWidget(opt1_);
     wl->addWidget(opt2_);
     g->addWidget(way, 5, 2, 2, 2);
-    top->addWidget(box);
 
-    auto* buttons = new QHBoxLayout;
-    auto* single = MakeButton(this, "Command1", "单点计算");
-    auto* batch = MakeButton(this, "Command2", "批量计算");
-    buttons->addStretch();
-    buttons->addWidget(single);
-    buttons->addWidget(batch);
-    top->addLayout(buttons);
+    auto [single, batch] = ButtonRow({{"Command1", "单点计算"}, {"Command2", "批量计算"}}, true);
 
     opt1_->setChecked(true);
     connect(single, &QPushButton::clicked, this, [this] {

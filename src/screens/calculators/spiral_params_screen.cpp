@@ -10,63 +10,34 @@
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
+#include "screens/calculators/calculator_screen.h"
 
 namespace rs {
 namespace {
 
-using ui::AddField;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
-class SpiralParamScreen : public QWidget {
+class SpiralParamScreen : public CalculatorScreen {
  public:
-  explicit SpiralParamScreen(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName("曲参");
-    setWindowTitle("线路放样-缓和曲线参数计算");
-    auto* top = new QVBoxLayout(this);
+  explicit SpiralParamScreen(QWidget* parent) : CalculatorScreen(parent, "曲参", "线路放样-缓和曲线参数计算") {
+    Column();
+    constexpr auto kPlain = FieldSpec::Plain;  // the computed fields take any key
+    AddFields(Group("完整缓和曲线参数计算"), 0, 0, 3, KeyUnsigned,
+              {{&t_[1], "Text1", "曲线半径R："}, {&t_[2], "Text2", "完整曲线长Lo："}, {&t_[3], "Text3", "曲线参数A：", kPlain},
+               {&t_[4], "Text4", "曲线参数A："}, {&t_[5], "Text5", "完整曲线长Lo："}, {&t_[6], "Text6", "曲线半径R：", kPlain},
+               {&t_[7], "Text7", "曲线参数A："}, {&t_[8], "Text8", "曲 线 半径R ："}, {&t_[9], "Text9", "完整曲线长：", kPlain}});
+    AddFields(Group("不完整缓和曲线参数计算"), 0, 0, 3, KeyUnsigned,
+              {{&t_[10], "Text10", "半径R1(小)："}, {&t_[11], "Text11", "半径R2(大)："}, {&t_[12], "Text12", "曲线长度Ls："},
+               {&t_[13], "Text13", "曲线参数A：", kPlain}, {&t_[14], "Text14", "完整曲线长Lo：", kPlain}});
+    QGridLayout* g3 = Group("不完整缓和曲线(卵形)反算");
+    AddFields(g3, 0, 0, 2, KeyUnsigned,
+              {{&t_[15], "Text15", "圆 曲 线  半  径 R："}, {}, {&t_[16], "Text16", "第一缓和曲线参数A1："},
+               {&t_[17], "Text17", "第一缓和曲线长度L1："}, {&t_[18], "Text18", "第一缓和起点半径R1：", kPlain},
+               {&t_[19], "Text19", "第一缓和起点半径R2：", kPlain}, {&t_[20], "Text20", "第二缓和曲线参数A2："},
+               {&t_[21], "Text21", "第二缓和曲线长度L2："}, {&t_[22], "Text22", "第二缓和终点半径R1：", kPlain}});
+    t_[23] = ui::AddField(g3, 4, 2, "Text23", "第二缓和终点半径R2：", KeySigned);
 
-    auto* box1 = new QGroupBox("完整缓和曲线参数计算", this);
-    auto* g1 = new QGridLayout(box1);
-    t_[1] = AddField(g1, 0, 0, "Text1", "曲线半径R：", KeyUnsigned);
-    t_[2] = AddField(g1, 0, 2, "Text2", "完整曲线长Lo：", KeyUnsigned);
-    t_[3] = AddField(g1, 0, 4, "Text3", "曲线参数A：");
-    t_[4] = AddField(g1, 1, 0, "Text4", "曲线参数A：", KeyUnsigned);
-    t_[5] = AddField(g1, 1, 2, "Text5", "完整曲线长Lo：", KeyUnsigned);
-    t_[6] = AddField(g1, 1, 4, "Text6", "曲线半径R：");
-    t_[7] = AddField(g1, 2, 0, "Text7", "曲线参数A：", KeyUnsigned);
-    t_[8] = AddField(g1, 2, 2, "Text8", "曲 线 半径R ：", KeyUnsigned);
-    t_[9] = AddField(g1, 2, 4, "Text9", "完整曲线长：");
-    top->addWidget(box1);
-
-    auto* box2 = new QGroupBox("不完整缓和曲线参数计算", this);
-    auto* g2 = new QGridLayout(box2);
-    t_[10] = AddField(g2, 0, 0, "Text10", "半径R1(小)：", KeyUnsigned);
-    t_[11] = AddField(g2, 0, 2, "Text11", "半径R2(大)：", KeyUnsigned);
-    t_[12] = AddField(g2, 0, 4, "Text12", "曲线长度Ls：", KeyUnsigned);
-    t_[13] = AddField(g2, 1, 0, "Text13", "曲线参数A：");
-    t_[14] = AddField(g2, 1, 2, "Text14", "完整曲线长Lo：");
-    top->addWidget(box2);
-
-    auto* box3 = new QGroupBox("不完整缓和曲线(卵形)反算", this);
-    auto* g3 = new QGridLayout(box3);
-    t_[15] = AddField(g3, 0, 0, "Text15", "圆 曲 线  半  径 R：", KeyUnsigned);
-    t_[16] = AddField(g3, 1, 0, "Text16", "第一缓和曲线参数A1：", KeyUnsigned);
-    t_[17] = AddField(g3, 1, 2, "Text17", "第一缓和曲线长度L1：", KeyUnsigned);
-    t_[18] = AddField(g3, 2, 0, "Text18", "第一缓和起点半径R1：");
-    t_[19] = AddField(g3, 2, 2, "Text19", "第一缓和起点半径R2：");
-    t_[20] = AddField(g3, 3, 0, "Text20", "第二缓和曲线参数A2：", KeyUnsigned);
-    t_[21] = AddField(g3, 3, 2, "Text21", "第二缓和曲线长度L2：", KeyUnsigned);
-    t_[22] = AddField(g3, 4, 0, "Text22", "第二缓和终点半径R1：");
-    t_[23] = AddField(g3, 4, 2, "Text23", "第二缓和终点半径R2：", KeySigned);
-    top->addWidget(box3);
-
-    auto* buttons = new QHBoxLayout;
-    auto* defaults = ui::MakeButton(this, "Command7", "默认数据(&S)");
-    auto* quit = ui::MakeButton(this, "Command6", "退出(&Q)");
-    buttons->addStretch();
-    buttons->addWidget(defaults);
-    buttons->addWidget(quit);
-    top->addLayout(buttons);
+    auto [defaults, quit] = ButtonRow({{"Command7", "默认数据(&S)"}, {"Command6", "退出(&Q)"}}, true);
 
     auto on = [this](int box, auto fn) { connect(t_[box], &QLineEdit::textChanged, this, fn); };
     for (int b : {1, 2}) on(b, [this] { t_[3]->setText(Q(CompleteSpiralParameter(S(t_[1]), S(t_[2])))); });

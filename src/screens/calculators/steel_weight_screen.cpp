@@ -10,24 +10,19 @@
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
+#include "screens/calculators/calculator_screen.h"
 
 namespace rs {
 namespace {
 
-using ui::MakeField;
-using ui::MakeLabel;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
 int NoKey(int) { return 0; }
 
-class SteelWeightScreen : public QWidget {
+class SteelWeightScreen : public CalculatorScreen {
  public:
-  explicit SteelWeightScreen(QWidget* parent) : QWidget(parent, Qt::Window) {
-    setObjectName("五金");
-    setWindowTitle("线路放样-五金建材查询");
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(ui::MakeHeading(this, "五金建材查询与计算"));
+  explicit SteelWeightScreen(QWidget* parent) : CalculatorScreen(parent, "五金", "线路放样-五金建材查询") {
+    QVBoxLayout* top = Column("五金建材查询与计算");
 
     auto* unit = new QGroupBox(this);
     auto* g = new QGridLayout(unit);

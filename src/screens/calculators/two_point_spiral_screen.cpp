@@ -10,66 +10,41 @@
 #include "screens/app/app_context.h"
 #include "screens/app/screen_registry.h"
 #include "screens/app/widgets.h"
+#include "screens/calculators/calculator_screen.h"
 
 namespace rs {
 namespace {
 
-using ui::AddField;
-using ui::MakeButton;
-using ui::Q;
-using ui::S;
+using namespace ui;
 
-class TwoPointSpiralScreen : public QWidget {
+class TwoPointSpiralScreen : public CalculatorScreen {
  public:
-  TwoPointSpiralScreen(AppContext& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
-    setObjectName("揪心");
-    setWindowTitle("揪心曲线计算");
-    auto* top = new QVBoxLayout(this);
-    top->addWidget(ui::MakeHeading(this, "让人揪心的回旋曲线要素计算"));
+  TwoPointSpiralScreen(AppContext& app, QWidget* parent) : CalculatorScreen(parent, "揪心", "揪心曲线计算"), app_(app) {
+    Column("让人揪心的回旋曲线要素计算");
 
-    auto* known = new QGroupBox(this);
-    auto* g = new QGridLayout(known);
-    x1_ = AddField(g, 0, 0, "X1", "起点X1：", KeySigned);
-    y1_ = AddField(g, 0, 2, "Y1", "起点Y1：", KeySigned);
-    r1_ = AddField(g, 0, 4, "R1", "起点R1：", KeySigned);
-    x2_ = AddField(g, 1, 0, "X2", "终点X2：", KeySigned);
-    y2_ = AddField(g, 1, 2, "Y2", "终点Y2：", KeySigned);
-    r2_ = AddField(g, 1, 4, "R2", "终点R2：", KeySigned);
-    l_ = AddField(g, 2, 0, "L", "曲线长:", KeySigned);
-    g->addWidget(ui::MakeLabel(known, "(直线和圆的曲线长可以不输入)"), 2, 2, 1, 4);
-    a_ = AddField(g, 3, 0, "A", "曲线参数A：", KeySigned);
-    o_ = AddField(g, 3, 2, "O", "曲线总转角", KeySigned);
-    q1_ = AddField(g, 4, 0, "Q1", "起点方位角F1：", KeySigned);
-    q2_ = AddField(g, 4, 2, "Q2", "终点方位角F2：", KeySigned);
-    top->addWidget(known);
+    QGridLayout* g = Group();
+    AddFields(g, 0, 0, 3, KeySigned,
+              {{&x1_, "X1", "起点X1："}, {&y1_, "Y1", "起点Y1："}, {&r1_, "R1", "起点R1："},
+               {&x2_, "X2", "终点X2："}, {&y2_, "Y2", "终点Y2："}, {&r2_, "R2", "终点R2："},
+               {&l_, "L", "曲线长:"}});
+    g->addWidget(ui::MakeLabel(g->parentWidget(), "(直线和圆的曲线长可以不输入)"), 2, 2, 1, 4);
+    AddFields(g, 3, 0, 2, KeySigned,
+              {{&a_, "A", "曲线参数A："}, {&o_, "O", "曲线总转角"},
+               {&q1_, "Q1", "起点方位角F1："}, {&q2_, "Q2", "终点方位角F2："}});
 
-    auto* point = new QGroupBox(this);
-    auto* p = new QGridLayout(point);
-    t1_ = AddField(p, 0, 0, "Text1", "距起点长", KeySigned);
-    t2_ = AddField(p, 0, 2, "Text2", "偏    距", KeySigned);
-    t3_ = AddField(p, 0, 4, "Text3", "右 夹 角", KeySigned);
+    QGridLayout* p = Group();
+    AddFields(p, 0, 0, 3, KeySigned,
+              {{&t1_, "Text1", "距起点长"}, {&t2_, "Text2", "偏    距"}, {&t3_, "Text3", "右 夹 角"},
+               {&t4_, "Text4", "所 求 点 X", FieldSpec::Result}, {&t5_, "Text5", "所 求 点 Y", FieldSpec::Result},
+               {&t6_, "Text6", "所求点方位", FieldSpec::Result}});
     t3_->setText("90");
-    t4_ = AddField(p, 1, 0, "Text4", "所 求 点 X", KeySigned, true);
-    t5_ = AddField(p, 1, 2, "Text5", "所 求 点 Y", KeySigned, true);
-    t6_ = AddField(p, 1, 4, "Text6", "所求点方位", KeySigned, true);
-    auto* pointButton = MakeButton(point, "Command1", "计算点坐标");
+    auto* pointButton = MakeButton(p->parentWidget(), "Command1", "计算点坐标");
     p->addWidget(pointButton, 2, 5);
-    top->addWidget(point);
 
-    auto* row1 = new QHBoxLayout;
-    auto* row2 = new QHBoxLayout;
-    auto* solve = MakeButton(this, "计算结果", "计算结果(&A)");
-    auto* example = MakeButton(this, "数据举例", "数据举例(&Z)");
-    auto* load = MakeButton(this, "导入数据", "导入数据(&D)");
-    auto* save = MakeButton(this, "保存数据", "保存数据(&R)");
-    auto* clear = MakeButton(this, "数据清除", "数据清除(&Q)");
-    auto* report = MakeButton(this, "保存结果", "保存结果(&S)");
-    auto* help = MakeButton(this, "帮助", "帮助(&H)");
-    auto* quit = MakeButton(this, "退出", "退出(&E)");
-    for (auto* b : {solve, example, load, save}) row1->addWidget(b);
-    for (auto* b : {clear, report, help, quit}) row2->addWidget(b);
-    top->addLayout(row1);
-    top->addLayout(row2);
+    auto [solve, example, load, save] = ButtonRow(
+        {{"计算结果", "计算结果(&A)"}, {"数据举例", "数据举例(&Z)"}, {"导入数据", "导入数据(&D)"}, {"保存数据", "保存数据(&R)"}});
+    auto [clear, report, help, quit] =
+        ButtonRow({{"数据清除", "数据清除(&Q)"}, {"保存结果", "保存结果(&S)"}, {"帮助", "帮助(&H)"}, {"退出", "退出(&E)"}});
 
     connect(solve, &QPushButton::clicked, this, [this] { Solve(); });
     connect(pointButton, &QPushButton::clicked, this, [this] { Point(); });

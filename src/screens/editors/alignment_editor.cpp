@@ -1,13 +1,10 @@
 #include "screens/editors/alignment_editor.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -36,19 +33,9 @@ const char* const kHelpLines[] = {
 };
 }  // namespace
 
-AlignmentEditorScreen::AlignmentEditorScreen(AppContext& app, QWidget* parent) : QWidget(parent), app_(app) {
-  setObjectName(Q("平曲线"));
-  setWindowTitle(Q("平曲线参数编辑"));
-  setWindowFlag(Qt::Window);
-
-  auto* title = ui::MakeHeading(this, Q("平曲线线元法数据录入"));
-  title->setObjectName("Label1");
-
-  grid_ = new QTableWidget;
-  grid_->setObjectName("Grid1");
-  auto* box = new QLineEdit;
-  box->setObjectName("Text1");
-  cells_ = new GridCellEditor(grid_, box);
+AlignmentEditorScreen::AlignmentEditorScreen(AppContext& app, QWidget* parent)
+    : TableEditorScreen(app, "平曲线", "平曲线参数编辑", "是否保存修改后的【平曲线数据】？", parent) {
+  auto* title = Heading("平曲线线元法数据录入");
 
   text2_ = new QLineEdit;
   text2_->setObjectName("Text2");
@@ -63,22 +50,11 @@ AlignmentEditorScreen::AlignmentEditorScreen(AppContext& app, QWidget* parent) :
   check2_->setObjectName("Check2");
   check2_->setChecked(false);
 
-  auto button = [this](const char* name, const char* caption) {
-    auto* b = new QPushButton(Q(caption));
-    b->setObjectName(name);
-    return b;
-  };
-  auto* command1 = button("Command1", "保存");
-  auto* command2 = button("Command2", "计算");
-  auto* command3 = button("Command3", "删除一行");
-  auto* command4 = button("Command4", "插入一行");
-  auto* command5 = button("Command5", "查看数据");
-  auto* command6 = button("Command6", "计算终点桩号");
-  auto* command7 = button("Command7", "计算小半径");
-  auto* command8 = button("Command8", "计算大半径");
-  auto* command9 = button("Command9", "计算起点角");
-  auto* command10 = button("Command10", "A");
-  auto* command11 = button("Command11", "清空选中");
+  auto [command1, command2, command3, command4, command5, command6, command7, command8, command9, command10,
+        command11] = Buttons({{"Command1", "保存"}, {"Command2", "计算"}, {"Command3", "删除一行"},
+                              {"Command4", "插入一行"}, {"Command5", "查看数据"}, {"Command6", "计算终点桩号"},
+                              {"Command7", "计算小半径"}, {"Command8", "计算大半径"}, {"Command9", "计算起点角"},
+                              {"Command10", "A"}, {"Command11", "清空选中"}});
 
   auto* fields = new QHBoxLayout;
   auto* label2 = new QLabel(Q("线元长度"));
@@ -115,12 +91,8 @@ AlignmentEditorScreen::AlignmentEditorScreen(AppContext& app, QWidget* parent) :
   layout->addLayout(help);
 
   // Loading: the file's rows, or a new empty file.
-  cells_->SetTable(LoadAlignmentTable(app_.ws.ParamFile(kAlignmentFile)));
-  cells_->SetColumnTwips(AlignmentColumnTwips());
-  cells_->SetCurrent(1, 1);
-  int width = 0;
-  for (int c = 0; c < grid_->columnCount(); ++c) width += grid_->columnWidth(c);
-  grid_->setMinimumWidth(width + grid_->verticalScrollBar()->sizeHint().width() + 2 * grid_->frameWidth());
+  ShowTable(LoadAlignmentTable(app_.ws.ParamFile(kAlignmentFile)), AlignmentColumnTwips(), 1);
+  FitGridWidth(grid_);
   grid_->setMinimumHeight(380);
 
   cells_->onDoubleClick = [this](int row, int) {
@@ -167,29 +139,12 @@ AlignmentEditorScreen::AlignmentEditorScreen(AppContext& app, QWidget* parent) :
       if (auto* w = screen->findChild<QWidget*>(name)) w->setProperty("text", Q(*text));
   });
   connect(command10, &QPushButton::clicked, this, [this] { ShowScreen(app_, Q("曲参")); });
-  connect(command11, &QPushButton::clicked, this, [this] { cells_->ClearSelected(); });
-}
-
-template <typename Fn>
-void AlignmentEditorScreen::Edit(Fn fn) {
-  cells_->CommitEdit();
-  TextTable t = cells_->Table();
-  fn(t);
-  cells_->SetTable(t);
+  ConnectRowButtons(command11);
 }
 
 bool AlignmentEditorScreen::Save() {
   cells_->CommitEdit();
   return SaveAlignmentTable(cells_->Table(), app_.ws.ParamFile(kAlignmentFile), app_.messages());
-}
-
-void AlignmentEditorScreen::closeEvent(QCloseEvent* event) {
-  cells_->CommitEdit();
-  if (!ConfirmCloseWithSave(app_.messages(), "是否保存修改后的【平曲线数据】？", [this] { return Save(); })) {
-    event->ignore();
-    return;
-  }
-  event->accept();
 }
 
 static const bool registered = RegisterScreen(QString::fromUtf8("平曲线"), [](AppContext& app, QWidget* parent) {

@@ -1,38 +1,24 @@
 #pragma once
 // Form 平曲线: the horizontal alignment editor.
-#include <QWidget>
+#include "screens/editors/table_editor.h"
 
 class QCheckBox;
 class QLineEdit;
-class QTableWidget;
 
 namespace rs {
 
-struct AppContext;
-class GridCellEditor;
-
-class AlignmentEditorScreen : public QWidget {
+class AlignmentEditorScreen : public TableEditorScreen {
   Q_OBJECT
  public:
   AlignmentEditorScreen(AppContext& app, QWidget* parent = nullptr);
-  GridCellEditor& cells() { return *cells_; }
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
 
  private:
-  bool Save();
-  // Runs an operation on the grid's table and shows the result.
-  template <typename Fn>
-  void Edit(Fn fn);
+  bool Save() override;
 
-  AppContext& app_;
-  QTableWidget* grid_;
   QLineEdit* text2_;
   QLineEdit* text3_;
   QCheckBox* check1_;
   QCheckBox* check2_;
-  GridCellEditor* cells_;
 };
 
 }  // namespace rs

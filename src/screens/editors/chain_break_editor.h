@@ -1,29 +1,16 @@
 #pragma once
 // Form 断链: the station-equation editor, one break a row.
-#include <QWidget>
-
-class QTableWidget;
+#include "screens/editors/table_editor.h"
 
 namespace rs {
 
-struct AppContext;
-class GridCellEditor;
-
-class ChainBreakEditorScreen : public QWidget {
+class ChainBreakEditorScreen : public TableEditorScreen {
   Q_OBJECT
  public:
   ChainBreakEditorScreen(AppContext& app, QWidget* parent = nullptr);
-  GridCellEditor& cells() { return *cells_; }
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
 
  private:
-  bool Save();
-
-  AppContext& app_;
-  QTableWidget* grid_;
-  GridCellEditor* cells_;
+  bool Save() override;
 };
 
 }  // namespace rs

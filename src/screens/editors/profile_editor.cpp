@@ -1,13 +1,10 @@
 #include "screens/editors/profile_editor.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -28,39 +25,16 @@ QLabel* Heading(const char* text) {
   label->setObjectName("Label1");
   return label;
 }
-
-// Widest row of columns, so every column shows without scrolling sideways.
-void FitWidth(QTableWidget* grid) {
-  int width = 0;
-  for (int c = 0; c < grid->columnCount(); ++c) width += grid->columnWidth(c);
-  grid->setMinimumWidth(width + grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth());
-}
 }  // namespace
 
-ProfileEditorScreen::ProfileEditorScreen(AppContext& app, QWidget* parent) : QWidget(parent), app_(app) {
-  setObjectName(Q("竖曲线"));
-  setWindowTitle(Q("竖曲线参数编辑"));
-  setWindowFlag(Qt::Window);
+ProfileEditorScreen::ProfileEditorScreen(AppContext& app, QWidget* parent)
+    : TableEditorScreen(app, "竖曲线", "竖曲线参数编辑", "是否保存修改后的【竖曲线数据】？", parent) {
   move(200 / 15, 200 / 15);
 
-  grid_ = new QTableWidget;
-  grid_->setObjectName("Grid1");
-  auto* box = new QLineEdit;
-  box->setObjectName("Text1");
-  cells_ = new GridCellEditor(grid_, box);
-
-  auto button = [](const char* name, const char* caption) {
-    auto* b = new QPushButton(Q(caption));
-    b->setObjectName(name);
-    return b;
-  };
-  auto* command1 = button("Command1", "保存");
-  auto* command2 = button("Command2", "清空选中");
-  auto* command3 = button("Command3", "删除一行");
-  auto* command4 = button("Command4", "插入一行");
-  auto* command5 = button("Command5", "查看数据");
-  auto* result = button("成果", "参数成果表");
-  auto* design = button("设计桩号换算", "设计桩号→连续桩号");
+  auto [command1, command2, command3, command4, command5, result] =
+      Buttons({{"Command1", "保存"}, {"Command2", "清空选中"}, {"Command3", "删除一行"}, {"Command4", "插入一行"},
+               {"Command5", "查看数据"}, {"成果", "参数成果表"}});
+  auto [design] = Buttons({{"设计桩号换算", "设计桩号→连续桩号"}});
   design->setToolTip(Q("表中变坡点桩号按设计桩号（断链前后的桩号）录入时，换算为参数文件所用的连续桩号"));
 
   auto* note = new QLabel(Q("说明：起点和终点桩号必须在直线上并且变坡点半径输入0，折点的变坡点半径输入0，"
@@ -71,15 +45,13 @@ ProfileEditorScreen::ProfileEditorScreen(AppContext& app, QWidget* parent) : QWi
   auto* buttons = new QHBoxLayout;
   for (auto* b : {command1, command2, command3, command4, command5, result, design}) buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(Heading("竖曲线数据录入"));
+  layout->addWidget(TableEditorScreen::Heading("竖曲线数据录入"));
   layout->addWidget(grid_, 1);
   layout->addLayout(buttons);
   layout->addWidget(note);
 
-  cells_->SetTable(LoadProfileTable(app_.ws.ParamFile(kProfileFile)));
-  cells_->SetColumnTwips(ProfileColumnTwips());
-  cells_->SetCurrent(1, 1);
-  FitWidth(grid_);
+  ShowTable(LoadProfileTable(app_.ws.ParamFile(kProfileFile)), ProfileColumnTwips(), 1);
+  FitGridWidth(grid_);
   grid_->setMinimumHeight(300);
   note->setMaximumWidth(grid_->minimumWidth());
 
@@ -88,11 +60,7 @@ ProfileEditorScreen::ProfileEditorScreen(AppContext& app, QWidget* parent) : QWi
     if (ProfileDoubleClick(t, row)) cells_->SetTable(t);
   };
   connect(command1, &QPushButton::clicked, this, [this] { Save(); });
-  connect(command2, &QPushButton::clicked, this, [this] { cells_->ClearSelected(); });
-  connect(command3, &QPushButton::clicked, this,
-          [this] { Edit([this](TextTable& t) { DeleteTableRow(t, cells_->SelectedRow()); }); });
-  connect(command4, &QPushButton::clicked, this,
-          [this] { Edit([this](TextTable& t) { InsertTableRow(t, cells_->SelectedRow()); }); });
+  ConnectRowButtons(command2, command3, command4);
   connect(command5, &QPushButton::clicked, this, [this] { app_.desktop->OpenFile(app_.ws.ParamFile(kProfileFile)); });
   connect(design, &QPushButton::clicked, this, [this] { ConvertDesignStations(); });
   connect(result, &QPushButton::clicked, this, [this] {
@@ -100,14 +68,6 @@ ProfileEditorScreen::ProfileEditorScreen(AppContext& app, QWidget* parent) : QWi
     if (auto* screen = qobject_cast<ProfileResultScreen*>(ShowScreen(app_, Q("竖曲线成果表"))))
       screen->Fill(cells_->Table());
   });
-}
-
-template <typename Fn>
-void ProfileEditorScreen::Edit(Fn fn) {
-  cells_->CommitEdit();
-  TextTable t = cells_->Table();
-  fn(t);
-  cells_->SetTable(t);
 }
 
 bool ProfileEditorScreen::Save() {
@@ -119,15 +79,6 @@ void ProfileEditorScreen::ConvertDesignStations() {
   cells_->CommitEdit();
   TextTable t = cells_->Table();
   if (ConvertTableDesignStations(t, {1}, app_.mxk, app_.messages())) cells_->SetTable(t);
-}
-
-void ProfileEditorScreen::closeEvent(QCloseEvent* event) {
-  cells_->CommitEdit();
-  if (!ConfirmCloseWithSave(app_.messages(), "是否保存修改后的【竖曲线数据】？", [this] { return Save(); })) {
-    event->ignore();
-    return;
-  }
-  event->accept();
 }
 
 ProfileResultScreen::ProfileResultScreen(QWidget* parent) : QWidget(parent) {
@@ -158,7 +109,7 @@ ProfileResultScreen::ProfileResultScreen(QWidget* parent) : QWidget(parent) {
   layout->addWidget(grid_, 1);
 
   Show(ProfileResultTable(NewProfileTable(), VcFormula::Traditional));
-  FitWidth(grid_);
+  FitGridWidth(grid_);
   grid_->setMinimumHeight(300);
 
   connect(option1_, &QRadioButton::toggled, this, [this](bool on) {
@@ -196,12 +147,7 @@ void ProfileResultScreen::Show(const TextTable& t) {
 }
 
 void ProfileResultScreen::Recompute() {
-  TextTable t(grid_->rowCount() + 1, grid_->columnCount());
-  for (int c = 0; c < grid_->columnCount(); ++c)
-    if (auto* h = grid_->horizontalHeaderItem(c)) t.Set(0, c, h->text().toStdString());
-  for (int r = 0; r < grid_->rowCount(); ++r)
-    for (int c = 0; c < grid_->columnCount(); ++c)
-      if (auto* item = grid_->item(r, c)) t.Set(r + 1, c, item->text().toStdString());
+  TextTable t = GridTable(grid_);
   ComputeProfileDerived(t, option2_->isChecked() ? VcFormula::Exact : VcFormula::Traditional);
   Show(t);
 }

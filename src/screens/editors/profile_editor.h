@@ -3,35 +3,23 @@
 #include <QWidget>
 
 #include "editors/text_table.h"
+#include "screens/editors/table_editor.h"
 
 class QRadioButton;
 class QTableWidget;
 
 namespace rs {
 
-struct AppContext;
-class GridCellEditor;
-
-class ProfileEditorScreen : public QWidget {
+class ProfileEditorScreen : public TableEditorScreen {
   Q_OBJECT
  public:
   ProfileEditorScreen(AppContext& app, QWidget* parent = nullptr);
-  GridCellEditor& cells() { return *cells_; }
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
 
  private:
-  bool Save();
-  template <typename Fn>
-  void Edit(Fn fn);
+  bool Save() override;
   // The station column typed in design stations (a design document's
   // profile), converted to continuous stations in the grid after a question.
   void ConvertDesignStations();
-
-  AppContext& app_;
-  QTableWidget* grid_;
-  GridCellEditor* cells_;
 };
 
 class ProfileResultScreen : public QWidget {

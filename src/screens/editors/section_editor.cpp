@@ -1,11 +1,8 @@
 #include "screens/editors/section_editor.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -22,32 +19,15 @@ namespace {
 using ui::Q;
 }  // namespace
 
-SectionEditorScreen::SectionEditorScreen(AppContext& app, QWidget* parent) : QWidget(parent), app_(app) {
-  setObjectName(Q("路宽横坡"));
-  setWindowTitle(Q("横断面宽度横坡参数编辑"));
-  setWindowFlag(Qt::Window);
-
-  auto* heading = ui::MakeHeading(this, Q("路面宽度和横坡数据录入"));
-  heading->setObjectName("Label1");
-
-  grid_ = new QTableWidget;
-  grid_->setObjectName("Grid1");
-  auto* box = new QLineEdit;
-  box->setObjectName("Text1");
-  cells_ = new GridCellEditor(grid_, box);
+SectionEditorScreen::SectionEditorScreen(AppContext& app, QWidget* parent)
+    : TableEditorScreen(app, "路宽横坡", "横断面宽度横坡参数编辑", "是否保存修改后的【路面宽度和横坡数据】？", parent) {
+  auto* heading = Heading("路面宽度和横坡数据录入");
   cells_->pasteSkipColumns = SectionSpacerColumns();
 
-  auto button = [](const char* name, const char* caption) {
-    auto* b = new QPushButton(Q(caption));
-    b->setObjectName(name);
-    return b;
-  };
-  auto* command1 = button("Command1", "保存");
-  auto* command2 = button("Command2", "清空选中");
-  auto* command3 = button("Command3", "删除一行");
-  auto* command4 = button("Command4", "插入一行");
-  auto* command5 = button("Command5", "查看文件");
-  auto* design = button("设计桩号换算", "设计桩号→连续桩号");
+  auto [command1, command2, command3, command4, command5] =
+      Buttons({{"Command1", "保存"}, {"Command2", "清空选中"}, {"Command3", "删除一行"}, {"Command4", "插入一行"},
+               {"Command5", "查看文件"}});
+  auto [design] = Buttons({{"设计桩号换算", "设计桩号→连续桩号"}});
   design->setToolTip(Q("表中桩号按设计桩号（断链前后的桩号）录入时，换算为参数文件所用的连续桩号"));
   auto* label2 = new QLabel(Q("说明:横坡模块和宽度模块相对应,横坡值内高外低为负,即中桩向边桩为下坡方向。"));
   label2->setObjectName("Label2");
@@ -64,32 +44,21 @@ SectionEditorScreen::SectionEditorScreen(AppContext& app, QWidget* parent) : QWi
   layout->addWidget(label2);
   layout->addWidget(label3);
 
-  cells_->SetTable(LoadSectionTable(app_.ws.ParamFolder()));
-  cells_->SetColumnTwips(SectionColumnTwips());
-  cells_->SetCurrent(1, 2);
-  int width = 0;
-  for (int c = 0; c < grid_->columnCount(); ++c) width += grid_->columnWidth(c);
-  grid_->setMinimumWidth(width + grid_->verticalScrollBar()->sizeHint().width() + 2 * grid_->frameWidth());
+  ShowTable(LoadSectionTable(app_.ws.ParamFolder()), SectionColumnTwips(), 2);
+  FitGridWidth(grid_);
   grid_->setMinimumHeight(380);
 
   cells_->onDoubleClick = [this](int row, int) {
     TextTable t = cells_->Table();
     if (SectionDoubleClick(t, row)) cells_->SetTable(t);
   };
-  auto edit = [this](auto fn) {
-    cells_->CommitEdit();
-    TextTable t = cells_->Table();
-    fn(t);
-    cells_->SetTable(t);
-  };
   connect(command1, &QPushButton::clicked, this, [this] { Save(); });
-  connect(command2, &QPushButton::clicked, this, [this] { cells_->ClearSelected(); });
-  connect(command3, &QPushButton::clicked, this,
-          [this, edit] { edit([this](TextTable& t) { DeleteTableRow(t, cells_->SelectedRow()); }); });
-  connect(command4, &QPushButton::clicked, this, [this, edit] {
+  ConnectRowButtons(command2, command3);
+  // Inserting keeps the selected cell current.
+  connect(command4, &QPushButton::clicked, this, [this] {
     const int row = cells_->CornerRow2() > 0 ? cells_->CornerRow2() : cells_->SelectedRow();
     const int col = cells_->CornerRow2() > 0 ? cells_->CornerCol2() : cells_->SelectedCol();
-    edit([this](TextTable& t) { InsertTableRow(t, cells_->SelectedRow()); });
+    Edit([this](TextTable& t) { InsertTableRow(t, cells_->SelectedRow()); });
     cells_->SetCurrent(row, col);
   });
   connect(command5, &QPushButton::clicked, this, [this] { app_.desktop->OpenFolder(app_.ws.ParamFolder()); });
@@ -106,15 +75,6 @@ SectionEditorScreen::SectionEditorScreen(AppContext& app, QWidget* parent) : QWi
 bool SectionEditorScreen::Save() {
   cells_->CommitEdit();
   return SaveSectionTable(cells_->Table(), app_.ws.ParamFolder(), app_.messages());
-}
-
-void SectionEditorScreen::closeEvent(QCloseEvent* event) {
-  cells_->CommitEdit();
-  if (!ConfirmCloseWithSave(app_.messages(), "是否保存修改后的【路面宽度和横坡数据】？", [this] { return Save(); })) {
-    event->ignore();
-    return;
-  }
-  event->accept();
 }
 
 static const bool registered = RegisterScreen(QString::fromUtf8("路宽横坡"), [](AppContext& app, QWidget* parent) {

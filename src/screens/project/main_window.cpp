@@ -30,7 +30,6 @@ namespace rs {
 namespace {
 
 const char* const kNoProject = "请选择一个项目！";
-const char* const kUnavailable = "该功能尚未提供";
 const char* const kComboPrompt = "请选择项目！";
 
 using ui::Q;
@@ -56,7 +55,6 @@ MainWindow::MainWindow(AppContext& app, QWidget* parent) : QMainWindow(parent), 
   ReloadList();
   prefix_->setText(Q(app_.ws.StationPrefix.empty() ? std::string("K") : app_.ws.StationPrefix));
   prefixHint_->hide();
-  UpdateAvailability();
 }
 
 // ---------------------------------------------------------------------------
@@ -235,25 +233,6 @@ QWidget* MainWindow::BuildCentral() {
 
 // ---------------------------------------------------------------------------
 // Navigation
-
-void MainWindow::UpdateAvailability() {
-  for (const Entry& e : entries_) {
-    if (e.form.isEmpty()) continue;
-    const bool available = HasScreen(e.form);
-    if (auto* b = qobject_cast<QPushButton*>(e.control)) {
-      b->setEnabled(available);
-      b->setToolTip(available ? QString() : kUnavailable);
-    } else if (auto* a = qobject_cast<QAction*>(e.control)) {
-      a->setEnabled(available);
-      a->setToolTip(available ? QString() : kUnavailable);
-    }
-  }
-}
-
-void MainWindow::showEvent(QShowEvent* event) {
-  UpdateAvailability();
-  QMainWindow::showEvent(event);
-}
 
 bool MainWindow::HasProject() {
   if (!app_.ws.CurrentProject.empty()) return true;

@@ -26,11 +26,8 @@ class MainWindow : public QMainWindow {
 
   // What choosing an item of Combo1 does: the folder checks, then the ranges.
   void SelectProject(const QString& name);
-  // Buttons and menu items of screens that are not registered are disabled.
-  void UpdateAvailability();
 
  protected:
-  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
