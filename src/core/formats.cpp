@@ -10,8 +10,6 @@
 
 namespace rs {
 
-double Int(double x) { return std::floor(x); }
-
 namespace {
 
 constexpr double kTens[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -120,6 +118,34 @@ double TextToNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
+size_t ReadPlainDecimal(std::string_view s, double& value) {
+  const char* const begin = s.data();
+  const char* const end = begin + s.size();
+  const char* p = begin;
+  if (p == end) return 0;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  std::uint64_t mantissa = 0;
+  const char* const intStart = p;
+  while (p < end && static_cast<unsigned>(*p - '0') < 10u) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+  const long intDigits = p - intStart;
+  long decimals = 0;
+  if (p < end && *p == '.') {
+    const char* const fracStart = ++p;
+    while (p < end && static_cast<unsigned>(*p - '0') < 10u) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    decimals = p - fracStart;
+  }
+  // An exponent or a second point belongs to a longer number.
+  if (p < end && (*p == '.' || *p == 'e' || *p == 'E')) return 0;
+  if (intDigits + decimals == 0 || intDigits + decimals > 15) return 0;
+  // digits / 10^decimals is one correctly rounded division of two exact
+  // doubles: the value from_chars gives.
+  value = static_cast<double>(mantissa);
+  if (decimals > 0) value /= kTens[decimals];
+  if (negative) value = -value;
+  return static_cast<size_t>(p - begin);
+}
+
 std::optional<double> ParseNumberStrict(std::string_view s) {
   // Blanks around the number are dropped (byte loops: most fields have none).
   size_t b = 0, e = s.size();
@@ -127,30 +153,8 @@ std::optional<double> ParseNumberStrict(std::string_view s) {
   if (b == e) return std::nullopt;
   while (s[e - 1] == ' ' || s[e - 1] == '\t') --e;
   s = s.substr(b, e - b);
-  // The common field, read in one pass: a sign, at most 15 digits and at
-  // most one point, nothing else (the value ShortDecimal gives below).
-  {
-    const char* p = s.data();
-    const char* const end = p + s.size();
-    const bool negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    std::uint64_t mantissa = 0;
-    const char* const intStart = p;
-    while (p < end && static_cast<unsigned>(*p - '0') < 10u) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
-    const long intDigits = p - intStart;
-    long decimals = 0;
-    if (p < end && *p == '.') {
-      const char* const fracStart = ++p;
-      while (p < end && static_cast<unsigned>(*p - '0') < 10u)
-        mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
-      decimals = p - fracStart;
-    }
-    if (p == end && intDigits + decimals > 0 && intDigits + decimals <= 15) {
-      double value = static_cast<double>(mantissa);
-      if (decimals > 0) value /= kTens[decimals];
-      return negative ? -value : value;
-    }
-  }
+  // The common field, read in one pass.
+  if (double value; ReadPlainDecimal(s, value) == s.size()) return value;
   size_t i = 0;
   if (s[i] == '+' || s[i] == '-') ++i;
   bool digits = false, point = false;

@@ -243,7 +243,10 @@ TableReport CheckAlignmentRows(const std::vector<LineElement>& rows, std::string
     if (!sound[i - 1] || !sound[i]) continue;
     // Where the previous element really ends, against where this row says it starts.
     const ElementResult end = ComputeElementPoint(a, g[i - 1], a.k1, 0, 90);
-    const double jump = std::hypot(end.centreX - b.x0, end.centreY - b.y0);
+    const double dx = end.centreX - b.x0, dy = end.centreY - b.y0;
+    // Well within the tolerance the exact distance is not needed (hypot is slow).
+    const bool wellWithin = dx * dx + dy * dy < 0.25 * kContinuityTolerance * kContinuityTolerance;
+    const double jump = wellWithin ? 0.0 : std::hypot(dx, dy);
     if (jump > kContinuityTolerance)
       Add(r.warnings, std::string(name) + " " + prev() + "线元的终点与第" + std::to_string(LineOf(lines, i)) +
                           "行的起点坐标相差" + FormatFixed(jump, 4) + "米（计算时各行采用自己的起点）");
@@ -363,6 +366,27 @@ bool IsAscii(std::string_view s) {
   return (any & 0x8080808080808080ull) == 0;
 }
 
+// A line of plain numbers only (no quotes, no exponents, at most 15 digits
+// each, within the sane size): its `count` numbers, read as the field split
+// and ParseNumberStrict read them. False for any other line, which then goes
+// the general way (and gets its finding there).
+bool ReadPlainRow(std::string_view line, size_t count, double* out) {
+  size_t i = 0;
+  const size_t n = line.size();
+  for (size_t k = 0; k < count; ++k) {
+    while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const size_t used = ReadPlainDecimal(line.substr(i), out[k]);
+    if (used == 0 || std::fabs(out[k]) > kMaxMagnitude) return false;
+    i += used;
+    while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (k + 1 < count) {
+      if (i >= n || line[i] != ',') return false;
+      ++i;
+    }
+  }
+  return i == n;
+}
+
 bool IsBlank(std::string_view s) {
   for (char ch : s)
     if (ch != ' ' && ch != '\t') return false;
@@ -416,6 +440,10 @@ TableReport ParseFieldRows(TableKind kind, std::string_view bytes, std::string_v
       }
     }
     if (IsBlank(line)) continue;
+    if (ReadPlainRow(line, perRow, row)) {
+      store(row, lineNo);
+      continue;
+    }
     SplitLineViews(line, parts);
     if (parts.size() != perRow) {
       error(at() + "应有" + std::to_string(fields) + "个数据，实有" + std::to_string(parts.size()) + "个：" +
