@@ -978,6 +978,36 @@ class AtomicFile {
     return true;
   }
 
+  // Appends the whole of the file open as `fd`, copied within the kernel
+  // where it can be (else read and written in pieces).
+  bool AppendFrom(int fd) {
+    if (fd_ < 0) return false;
+    off_t in = 0;
+    while (true) {
+      ssize_t n = ::copy_file_range(fd, &in, fd_, nullptr, kChunkBytes * 64, 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0) return true;
+      if (n > 0) continue;
+      if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL) {
+        errno_ = errno;
+        return false;
+      }
+      break;  // not between these files: by hand from where it stopped
+    }
+    std::string piece(kChunkBytes, '\0');
+    while (true) {
+      ssize_t n = ::pread(fd, piece.data(), piece.size(), in);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        errno_ = errno;
+        return false;
+      }
+      if (n == 0) return true;
+      if (!Write(std::string_view(piece.data(), static_cast<size_t>(n)))) return false;
+      in += n;
+    }
+  }
+
   bool Commit(bool ok) {
     if (fd_ < 0) return false;
     if (ok && ::fsync(fd_) != 0) {
@@ -1044,18 +1074,6 @@ struct DxfStream::State {
     }
     return true;
   }
-  // The spool's bytes handed on in pieces.
-  bool CopySpool(const Out::Sink& sink) {
-    std::string piece(kChunkBytes, '\0');
-    for (off_t at = 0;;) {
-      ssize_t n = ::pread(spool, piece.data(), piece.size(), at);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return Fail("无法读取临时文件（" + std::string(std::strerror(errno)) + "）");
-      if (n == 0) return true;
-      if (!sink(std::string_view(piece.data(), static_cast<size_t>(n)))) return false;
-      at += n;
-    }
-  }
 };
 
 DxfStream::DxfStream(const std::filesystem::path& folder) : s_(std::make_unique<State>()) {
@@ -1116,7 +1134,6 @@ bool DxfStream::Finish(Drawing& d, const std::filesystem::path& path, std::strin
   };
   if (!Take(d)) return fail();
   if (!s.out->Finish()) return fail();
-  s.entities.copy = [&s](const Out::Sink& sink) { return s.CopySpool(sink); };
   // Pass one counts the handles, as WriteTo does.
   Out count(s.utf8, true, nullptr);
   const unsigned long long seed = Writer(d, count, s.first, &s.entities).Write(0);
@@ -1125,6 +1142,7 @@ bool DxfStream::Finish(Drawing& d, const std::filesystem::path& path, std::strin
     return fail();
   }
   AtomicFile file(path);
+  s.entities.copy = [&](const Out::Sink&) { return file.AppendFrom(s.spool); };
   Out out(s.utf8, false, [&](std::string_view piece) { return file.Write(piece); });
   Writer(d, out, s.first, &s.entities).Write(seed);
   const bool ok = out.Finish() && s.error.empty();
