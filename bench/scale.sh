@@ -11,6 +11,7 @@
 # Usage: bench/scale.sh BUILD_DIR [KM ...]
 set -eu
 BIN=$(cd "${1:?usage: $0 BUILD_DIR [KM ...]}" && pwd)/bin
+[ -d "$BIN" ] || BIN=$(cd "$1" && pwd)  # a folder of binaries
 shift
 SIZES=${*:-10 100 1000}
 RUNS=${RUNS:-3}
@@ -27,11 +28,13 @@ for km in $SIZES; do
   end=$((km * 1000))
   echo "== $km km: $((end + 1)) stations at 1 m"
   timed "stake-batch --mode 3d --step 1" $((end + 1)) "$RUNS" $CLI -p "$name" stake-batch --from 0 --to $end --step 1 --mode 3d
-  timed "plain loop, same bytes" $((end + 1)) "$RUNS" "$BIN/stake-plain-loop" "$ROOT/$name/参数文件" 0 $end 1 "$ROOT/plain.csv"
-  if cmp -s "$ROOT/plain.csv" "$ROOT/$name/计算结果/批量坐标1 [0--$end].csv"; then
-    echo "   (plain loop output identical to the batch's)"
-  else
-    echo "   (plain loop output DIFFERS from the batch's)"
+  if [ -x "$BIN/stake-plain-loop" ]; then
+    timed "plain loop, same bytes" $((end + 1)) "$RUNS" "$BIN/stake-plain-loop" "$ROOT/$name/参数文件" 0 $end 1 "$ROOT/plain.csv"
+    if cmp -s "$ROOT/plain.csv" "$ROOT/$name/计算结果/批量坐标1 [0--$end].csv"; then
+      echo "   (plain loop output identical to the batch's)"
+    else
+      echo "   (plain loop output DIFFERS from the batch's)"
+    fi
   fi
   rm -f "$ROOT/plain.csv" "$ROOT/$name/计算结果/"*.csv
   timed --clean "$ROOT/$name/计算结果" "plan" 0 "$RUNS" $CLI -p "$name" plan --yes
