@@ -287,6 +287,8 @@ SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const S
     res.sections = c;
     if (progress) progress(c, n, s);
     if (stream && !stream->Take(*cad.CadDocument)) {
+      // Nothing usable was drawn: the file cannot be written, and the session holds no sections.
+      res.drawn = false;
       res.stoppedAt = s;
       res.error = "横断面图无法写入：" + stream->Error();
       msgs.Error(res.error);
