@@ -126,6 +126,20 @@ void BM_CheckAlignmentTable(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckAlignmentTable)->Arg(100)->Arg(1000)->Arg(10000);
 
+// The reading the geometry core does: typed rows and each element's derived values.
+void BM_ParseAlignment(benchmark::State& state) {
+  const std::string text = ChainedAlignmentText(static_cast<int>(state.range(0)));
+  std::vector<ElementGeometry> geometry;
+  for (auto _ : state) {
+    TableReport report;
+    auto rows = ParseAlignment(text, "平曲线参数.txt", report, &geometry);
+    if (!report.warnings.empty() || !report.ok()) state.SkipWithError("unexpected findings");
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ParseAlignment)->Arg(100)->Arg(1000)->Arg(10000);
+
 void BM_PlainNumberLoop(benchmark::State& state) {
   const std::string text = ChainedAlignmentText(static_cast<int>(state.range(0)));
   for (auto _ : state) {

@@ -46,6 +46,7 @@ int Sections(Context& c) {
   auto from = c.TakeOption("--from"), to = c.TakeOption("--to"), step = c.TakeOption("--step");
   if (!from || !to || !step) throw CliError{"需要 --from、--to 和 --step"};
   in = {*from, *to, *step};
+  in.fileOnly = true;  // nothing shows the drawing: it goes to the file as it is drawn
   c.NoMoreArguments();
   c.RequireProject({kProfileFile, kLeftWidthFile, kRightWidthFile, kLeftSlopeFile, kRightSlopeFile});
   // Ends as design stations (the typed texts unchanged when there is nothing to convert).

@@ -10,9 +10,9 @@
 
 namespace rs {
 
-double Int(double x) { return std::floor(x); }
-
 namespace {
+
+constexpr double kTens[16] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // Unsigned digits with at most one point, at most 15 digits, no exponent:
 // digits / 10^decimals is one correctly rounded division of two exact
@@ -34,8 +34,6 @@ bool ShortDecimal(std::string_view s, double& value) {
     }
   }
   if (digitCount == 0 || digitCount > 15) return false;
-  static constexpr double kTens[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   value = static_cast<double>(mantissa);
   if (decimals > 0) value /= kTens[decimals];
   return true;
@@ -120,10 +118,43 @@ double TextToNumber(std::string_view text) {
   return negative ? -value : value;
 }
 
+size_t ReadPlainDecimal(std::string_view s, double& value) {
+  const char* const begin = s.data();
+  const char* const end = begin + s.size();
+  const char* p = begin;
+  if (p == end) return 0;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  std::uint64_t mantissa = 0;
+  const char* const intStart = p;
+  while (p < end && static_cast<unsigned>(*p - '0') < 10u) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+  const long intDigits = p - intStart;
+  long decimals = 0;
+  if (p < end && *p == '.') {
+    const char* const fracStart = ++p;
+    while (p < end && static_cast<unsigned>(*p - '0') < 10u) mantissa = mantissa * 10 + static_cast<unsigned>(*p++ - '0');
+    decimals = p - fracStart;
+  }
+  // An exponent or a second point belongs to a longer number.
+  if (p < end && (*p == '.' || *p == 'e' || *p == 'E')) return 0;
+  if (intDigits + decimals == 0 || intDigits + decimals > 15) return 0;
+  // digits / 10^decimals is one correctly rounded division of two exact
+  // doubles: the value from_chars gives.
+  value = static_cast<double>(mantissa);
+  if (decimals > 0) value /= kTens[decimals];
+  if (negative) value = -value;
+  return static_cast<size_t>(p - begin);
+}
+
 std::optional<double> ParseNumberStrict(std::string_view s) {
-  size_t b = s.find_first_not_of(" \t");
-  if (b == std::string_view::npos) return std::nullopt;
-  s = s.substr(b, s.find_last_not_of(" \t") - b + 1);
+  // Blanks around the number are dropped (byte loops: most fields have none).
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  if (b == e) return std::nullopt;
+  while (s[e - 1] == ' ' || s[e - 1] == '\t') --e;
+  s = s.substr(b, e - b);
+  // The common field, read in one pass.
+  if (double value; ReadPlainDecimal(s, value) == s.size()) return value;
   size_t i = 0;
   if (s[i] == '+' || s[i] == '-') ++i;
   bool digits = false, point = false;
@@ -153,6 +184,20 @@ std::optional<double> ParseNumberStrict(std::string_view s) {
 
 double RoundHalfEven(double v, int decimals) {
   if (!std::isfinite(v)) return v;
+  if (decimals >= 0 && decimals <= 15) {
+    // Away from a tie the nearest integer of v * 10^decimals is the one the
+    // exact decimal rounding below finds: the product is within 0.0625 of
+    // the exact one below 1e15, and m / 10^decimals is the correctly rounded
+    // value of the text "m with that many decimals".
+    const double scaled = v * kTens[decimals];
+    if (std::fabs(scaled) < 1e15) {
+      const double m = std::nearbyint(scaled);
+      if (std::fabs(scaled - m) <= 0.4) {
+        const double r = m / kTens[decimals];
+        return r == 0 ? 0.0 : r;
+      }
+    }
+  }
   char buf[400];
   auto w = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
   double r = 0;
@@ -232,9 +277,49 @@ std::string FormatGeneral(double v) {
   return std::string(buf, end);
 }
 
+namespace {
+
+// The digits of the shortest decimal text of a >= 0 when it has at most 15
+// significant digits: `digits` with `decimals` of them after the point.
+// With so few digits the spacing of such texts is several units in the
+// last place of a, so at most one text of each length reads back as a; the
+// first length that does is the shortest text, the one to_chars writes.
+bool ShortestDigits(double a, std::uint64_t& digits, int& decimals) {
+  if (!(a < 1e15)) return false;
+  for (int d = 0; d <= 15; ++d) {
+    const double scaled = a * kTens[d];
+    if (scaled >= 1e15) return false;
+    const double m = std::nearbyint(scaled);
+    if (m / kTens[d] == a) {
+      digits = static_cast<std::uint64_t>(m);
+      decimals = d;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 DmsParts SplitDms(double v) {
   DmsParts p;
   if (!std::isfinite(v)) return p;
+  std::uint64_t digits = 0;
+  int decimals = 0;
+  if (ShortestDigits(std::fabs(v), digits, decimals)) {
+    // The decimals padded to four digits, as the text below reads them.
+    std::uint64_t scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    std::uint64_t frac = digits % scale;
+    const double whole = static_cast<double>(digits / scale);
+    for (; decimals < 4; ++decimals) frac *= 10, scale *= 10;
+    p.negative = v < 0;
+    p.degrees = v < 0 ? -whole : whole;
+    const std::uint64_t minuteScale = scale / 100;
+    p.minutes = static_cast<int>(frac / minuteScale);
+    p.seconds = static_cast<double>(frac % minuteScale) / static_cast<double>(minuteScale / 100);
+    return p;
+  }
   char buf[400];
   auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::fixed);
   std::string_view s(buf, static_cast<size_t>(r.ptr - buf));

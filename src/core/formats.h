@@ -18,7 +18,7 @@ inline constexpr double kHalfPi = 1.570796326794895;
 inline constexpr double kThreeHalfPi = 4.712388980384685;
 
 // Largest integer not greater than x.
-double Int(double x);
+inline double Int(double x) { return __builtin_floor(x); }
 
 // The leading-number parse of every text field, grid cell and file field:
 // blanks ignored, optional sign, digits with one ".", optional exponent (E or D),
@@ -28,6 +28,11 @@ double TextToNumber(std::string_view text);
 // The number a whole text spells (blanks around allowed), or nullopt when the
 // text is anything else: for arguments that must not be read leniently.
 std::optional<double> ParseNumberStrict(std::string_view text);
+// The common number text at the start of `text`: an optional sign, at most
+// 15 digits with at most one point, read as ParseNumberStrict reads it; the
+// count of characters taken, 0 when the text does not start so (or has more
+// digits).
+size_t ReadPlainDecimal(std::string_view text, double& value);
 
 // Rounds half to even on the double's exact value (2.5 -> 2, 0.125 -> 0.12).
 double RoundHalfEven(double v, int decimals);

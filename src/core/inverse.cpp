@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/formats.h"
+#include "core/mxk.h"
 
 namespace rs {
 
@@ -120,7 +121,8 @@ FootPointSolver::CentrePoint FootPointSolver::Evaluate(std::size_t element, doub
   return {s.x, s.y, s.theta, s.kappa};
 }
 
-FootPointSolver::FootPointSolver(const std::vector<LineElement>& rows) {
+FootPointSolver::FootPointSolver(const std::vector<LineElement>& rows, const std::vector<ElementGeometry>* derived) {
+  if (derived && derived->size() != rows.size()) derived = nullptr;
   geoms_.resize(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const LineElement& r = rows[i];
@@ -128,7 +130,7 @@ FootPointSolver::FootPointSolver(const std::vector<LineElement>& rows) {
     g.k0 = r.k0;
     g.x0 = r.x0;
     g.y0 = r.y0;
-    g.theta0 = DmsToRadians(r.azimuth);
+    g.theta0 = derived ? (*derived)[i].theta0 : DmsToRadians(r.azimuth);
     const double length = r.k1 - r.k0;
     const bool finite = std::isfinite(length) && std::isfinite(r.x0) && std::isfinite(r.y0) &&
                         std::isfinite(g.theta0) && std::isfinite(r.r1) && std::isfinite(r.r2);

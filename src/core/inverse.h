@@ -23,7 +23,10 @@ struct FootPoint {
 class FootPointSolver {
  public:
   // Prepares the geometry and the grid of one version of the table.
-  explicit FootPointSolver(const std::vector<LineElement>& rows);
+  // `derived`, when given with one entry per row, holds each row's start
+  // azimuth in radians already worked out (by the table's check).
+  explicit FootPointSolver(const std::vector<LineElement>& rows,
+                           const std::vector<ElementGeometry>* derived = nullptr);
 
   enum class Outcome { Found, BeforeStart, BeyondEnd, NoFoot };
   struct Nearest {

@@ -94,15 +94,15 @@ const std::vector<LineElement>& Mxk::AlignmentTable() {
     changed = c.file.Refresh(file, caches_->batch) || changed;
   }
   if (changed) {
-    TableRows t = ParseTable(TableKind::Alignment, c.file.bytes, kAlignmentFile);
-    c.rows = AlignmentRows(t);
-    c.notice.report = std::move(t.report);
+    // The check works out each element's geometry; it is kept for the lookups.
+    c.rows = ParseAlignment(c.file.bytes, kAlignmentFile, c.notice.report, &c.geometry);
     c.solver.reset();
     c.ordered = true;
     for (size_t i = 1; i < c.rows.size(); ++i)
       if (!(c.rows[i - 1].k0 <= c.rows[i].k0 && c.rows[i - 1].k1 <= c.rows[i].k1)) c.ordered = false;
-    c.geometry.assign(c.rows.size(), ElementGeometry{});
-    c.geometryReady.assign(c.rows.size(), 0);
+    const bool derived = c.geometry.size() == c.rows.size();
+    if (!derived) c.geometry.assign(c.rows.size(), ElementGeometry{});
+    c.geometryReady.assign(c.rows.size(), derived ? 1 : 0);
   }
   Notify(c.notice, c.file.version);
   return c.rows;
@@ -203,8 +203,16 @@ ElementResult ComputeElementPoint(const LineElement& e, const ElementGeometry& g
   }
   r.centreX = x;
   r.centreY = y;
-  r.stakeX = x + offset * std::cos(thetaS + rho);
-  r.stakeY = y + offset * std::sin(thetaS + rho);
+  const double stakeAngle = thetaS + rho;
+  if (offset == 0 && x != 0 && y != 0 && std::isfinite(stakeAngle)) {
+    // The centre point itself: x + 0 * cos(...) is x whenever x is not a zero
+    // (whose sign the sum could flip) and the angle is finite.
+    r.stakeX = x;
+    r.stakeY = y;
+  } else {
+    r.stakeX = x + offset * std::cos(stakeAngle);
+    r.stakeY = y + offset * std::sin(stakeAngle);
+  }
   // Degrees in [0, 360); within 1.38e-6 below a whole degree counts as that degree.
   double a = 180.0 * thetaS / kPi - 360.0 * Int(thetaS / kPi / 2.0);
   if (a - Int(a) + 1.38e-6 >= 1.0) a = Int(a) + 1.0;
@@ -344,7 +352,7 @@ void Mxk::StakeCoordinates(double station, double offset, double rightAngleDms) 
 const FootPointSolver& Mxk::FootSolver() {
   AlignmentTable();
   auto& c = caches_->alignment;
-  if (!c.solver) c.solver = std::make_unique<FootPointSolver>(c.rows);
+  if (!c.solver) c.solver = std::make_unique<FootPointSolver>(c.rows, &c.geometry);
   return *c.solver;
 }
 

@@ -38,9 +38,7 @@ const std::vector<ProfilePoint>& Mxk::ProfileTable() {
     Notify(c.notice, c.file.version);
     return c.rows;
   }
-  TableRows t = ParseTable(TableKind::Profile, c.file.bytes, kProfileFile);
-  c.rows = ProfileRows(t);
-  c.notice.report = std::move(t.report);
+  c.rows = ParseProfile(c.file.bytes, kProfileFile, c.notice.report);
   Notify(c.notice, c.file.version);
   const size_t n = c.rows.size();
   c.radius.assign(n, 0);

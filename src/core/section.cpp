@@ -41,9 +41,8 @@ const std::vector<WidthRow>& Mxk::SideTable(int which) {
   if (c.file.CheckedIn(caches_->batch)) return c.rows;
   fs::path file = workspace_.ParamFile(kSideFiles[which]);
   if (c.file.Refresh(file, caches_->batch)) {
-    TableRows t = ParseTable(which < 2 ? TableKind::Width : TableKind::Slope, c.file.bytes, kSideFiles[which]);
-    c.rows = WidthRows(t);
-    c.notice.report = std::move(t.report);
+    c.rows = ParseWidthRows(which < 2 ? TableKind::Width : TableKind::Slope, c.file.bytes, kSideFiles[which],
+                            c.notice.report);
     c.ordered = std::is_sorted(c.rows.begin(), c.rows.end(),
                                [](const WidthRow& a, const WidthRow& b) { return a.station < b.station; });
   }

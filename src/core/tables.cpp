@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "core/formats.h"
 #include "core/mxk.h"
@@ -158,9 +160,6 @@ int LineOf(const std::vector<int>& lines, size_t i) {
   return i < lines.size() ? lines[i] : static_cast<int>(i) + 1;
 }
 
-// D.MMSS to decimal degrees (sign kept).
-double DmsDegrees(double dms) { return DmsToRadians(dms) * 180.0 / kPi; }
-
 // Difference of two azimuths in degrees, folded into [0, 180].
 double AzimuthDifference(double a, double b) {
   double d = std::fmod(std::fabs(a - b), 360.0);
@@ -194,9 +193,14 @@ std::string TableReport::Text() const {
 }
 
 TableReport CheckAlignmentRows(const std::vector<LineElement>& rows, std::string_view name,
-                               const std::vector<int>& lines) {
+                               const std::vector<int>& lines, std::vector<ElementGeometry>* geometry) {
   TableReport r;
   std::vector<bool> sound(rows.size(), true);
+  // What each sound element's points share, worked out once here for the
+  // check and handed on to the caller.
+  std::vector<ElementGeometry> local;
+  std::vector<ElementGeometry>& g = geometry ? *geometry : local;
+  g.assign(rows.size(), ElementGeometry{});
   for (size_t i = 0; i < rows.size(); ++i) {
     const auto& e = rows[i];
     // Location texts are made only when a finding needs them.
@@ -213,6 +217,7 @@ TableReport CheckAlignmentRows(const std::vector<LineElement>& rows, std::string
       Add(r.errors, at() + "起点方位角" + FormatGeneral(e.azimuth) + "超出范围（D.MMSS格式，0～360）");
       sound[i] = false;
     }
+    if (sound[i]) g[i] = ElementGeometry::Of(e);
   }
   for (size_t i = 1; i < rows.size(); ++i) {
     const auto& a = rows[i - 1];
@@ -237,12 +242,16 @@ TableReport CheckAlignmentRows(const std::vector<LineElement>& rows, std::string
     }
     if (!sound[i - 1] || !sound[i]) continue;
     // Where the previous element really ends, against where this row says it starts.
-    const ElementResult end = ComputeElementPoint(a, a.k1, 0, 90);
-    const double jump = std::hypot(end.centreX - b.x0, end.centreY - b.y0);
+    const ElementResult end = ComputeElementPoint(a, g[i - 1], a.k1, 0, 90);
+    const double dx = end.centreX - b.x0, dy = end.centreY - b.y0;
+    // Well within the tolerance the exact distance is not needed (hypot is slow).
+    const bool wellWithin = dx * dx + dy * dy < 0.25 * kContinuityTolerance * kContinuityTolerance;
+    const double jump = wellWithin ? 0.0 : std::hypot(dx, dy);
     if (jump > kContinuityTolerance)
       Add(r.warnings, std::string(name) + " " + prev() + "线元的终点与第" + std::to_string(LineOf(lines, i)) +
                           "行的起点坐标相差" + FormatFixed(jump, 4) + "米（计算时各行采用自己的起点）");
-    const double turn = AzimuthDifference(end.tangentDeg, DmsDegrees(b.azimuth));
+    // The start azimuth in degrees, from the radians worked out above.
+    const double turn = AzimuthDifference(end.tangentDeg, g[i].theta0 * 180.0 / kPi);
     if (turn > kAzimuthTolerance)
       Add(r.warnings, std::string(name) + " " + prev() + "线元的终点方位角与第" + std::to_string(LineOf(lines, i)) +
                           "行的起点方位角相差" + FormatFixed(turn * 3600.0, 2) + "″（计算时各行采用自己的起点方位角）");
@@ -314,61 +323,214 @@ TableReport CheckStationRows(const std::vector<WidthRow>& rows, std::string_view
   return r;
 }
 
-TableRows ParseTable(TableKind kind, std::string_view bytes, std::string_view fileName) {
-  TableRows t;
+namespace {
+
+// Splits one line at commas into views of it, as SplitLine does (a quoted
+// field keeps its commas, blanks around a field are dropped); `out` is
+// cleared first. The line is not blank.
+void SplitLineViews(std::string_view line, std::vector<std::string_view>& out) {
+  out.clear();
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  while (true) {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+    const char* comma;
+    if (p < end && *p == '"') {
+      const char* close = p + 1;
+      while (close < end && *close != '"') ++close;
+      out.emplace_back(p + 1, static_cast<size_t>(close - p - 1));
+      comma = close;
+      while (comma < end && *comma != ',') ++comma;
+    } else {
+      comma = p;
+      while (comma < end && *comma != ',') ++comma;
+      const char* e = comma;
+      while (e > p && (e[-1] == ' ' || e[-1] == '\t')) --e;
+      out.emplace_back(p, static_cast<size_t>(e - p));
+    }
+    if (comma == end) return;
+    p = comma + 1;
+  }
+}
+
+// True when no byte of the text is beyond ASCII (eight bytes at a time).
+bool IsAscii(std::string_view s) {
+  std::uint64_t any = 0;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    any |= word;
+  }
+  for (; i < s.size(); ++i) any |= static_cast<unsigned char>(s[i]);
+  return (any & 0x8080808080808080ull) == 0;
+}
+
+// A line of plain numbers only (no quotes, no exponents, at most 15 digits
+// each, within the sane size): its `count` numbers, read as the field split
+// and ParseNumberStrict read them. False for any other line, which then goes
+// the general way (and gets its finding there).
+bool ReadPlainRow(std::string_view line, size_t count, double* out) {
+  size_t i = 0;
+  const size_t n = line.size();
+  for (size_t k = 0; k < count; ++k) {
+    while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+    const size_t used = ReadPlainDecimal(line.substr(i), out[k]);
+    if (used == 0 || std::fabs(out[k]) > kMaxMagnitude) return false;
+    i += used;
+    while (i < n && (line[i] == ' ' || line[i] == '\t')) ++i;
+    if (k + 1 < count) {
+      if (i >= n || line[i] != ',') return false;
+      ++i;
+    }
+  }
+  return i == n;
+}
+
+bool IsBlank(std::string_view s) {
+  for (char ch : s)
+    if (ch != ' ' && ch != '\t') return false;
+  return true;
+}
+
+// Reads a table's field stream, `FieldsPerRow(kind)` numbers per row, and
+// hands each sound row to `store` (the numbers, its 1-based line number):
+// what every reader of a kind shares before its rows are typed. Only the
+// checks of single lines are made here; their findings are returned.
+template <typename Store>
+TableReport ParseFieldRows(TableKind kind, std::string_view bytes, std::string_view fileName, Store store) {
+  TableReport report;
   const int fields = FieldsPerRow(kind);
+  const size_t perRow = static_cast<size_t>(fields);
   if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   size_t extraErrors = 0;
   auto error = [&](std::string text) {
-    if (t.report.errors.size() < kMaxFindings) t.report.errors.push_back(std::move(text));
+    if (report.errors.size() < kMaxFindings) report.errors.push_back(std::move(text));
     else ++extraErrors;
   };
+  std::vector<std::string_view> parts;
+  parts.reserve(perRow + 1);
+  double row[7];
+  std::string converted;
   int lineNo = 0;
   size_t pos = 0;
-  while (pos < bytes.size()) {
-    size_t endPos = bytes.find_first_of("\r\n", pos);
-    std::string_view raw = bytes.substr(pos, endPos == std::string_view::npos ? std::string_view::npos : endPos - pos);
-    if (endPos == std::string_view::npos) pos = bytes.size();
-    else pos = endPos + ((bytes[endPos] == '\r' && endPos + 1 < bytes.size() && bytes[endPos + 1] == '\n') ? 2 : 1);
+  const size_t size = bytes.size();
+  while (pos < size) {
+    // The line ends at the first CR or LF.
+    const char* const from = bytes.data() + pos;
+    const void* lf = std::memchr(from, '\n', size - pos);
+    const size_t lfPos = lf ? static_cast<size_t>(static_cast<const char*>(lf) - bytes.data()) : size;
+    const void* cr = std::memchr(from, '\r', lfPos - pos);
+    const size_t endPos = cr ? static_cast<size_t>(static_cast<const char*>(cr) - bytes.data()) : lfPos;
+    std::string_view raw = bytes.substr(pos, endPos - pos);
+    if (endPos == size) pos = size;
+    else pos = endPos + ((bytes[endPos] == '\r' && endPos + 1 < size && bytes[endPos + 1] == '\n') ? 2 : 1);
     ++lineNo;
     auto at = [&] { return Where(fileName, lineNo); };
-    std::string line;
-    if (IsValidUtf8(raw)) {
-      line = std::string(raw);
-    } else if (auto gb = ConvertEncoding(raw, "GB18030", "UTF-8")) {
-      line = std::move(*gb);
-    } else {
-      // A byte that no encoding of these files explains (a dash of another
-      // code page, a damaged copy): dropping it would change the number.
-      error(at() + "含有无法识别的字符（不是UTF-8或GB18030编码的文字），请检查并重新输入该行");
-      continue;
-    }
-    if (Trim(line).empty()) continue;
-    std::vector<std::string> parts;
-    SplitLine(line, parts);
-    if (static_cast<int>(parts.size()) != fields) {
-      error(at() + "应有" + std::to_string(fields) + "个数据，实有" + std::to_string(parts.size()) + "个：" + line);
-      continue;
-    }
-    std::vector<double> row(static_cast<size_t>(fields));
-    bool good = true;
-    for (int k = 0; k < fields && good; ++k) {
-      auto v = ParseNumberStrict(parts[static_cast<size_t>(k)]);
-      if (!v) {
-        error(at() + "第" + std::to_string(k + 1) + "个数据“" + parts[static_cast<size_t>(k)] + "”不是数字：" + line);
-        good = false;
-      } else if (std::fabs(*v) > kMaxMagnitude) {
-        error(at() + "第" + std::to_string(k + 1) + "个数据“" + parts[static_cast<size_t>(k)] + "”超出合理范围：" + line);
-        good = false;
+    std::string_view line = raw;
+    if (!IsAscii(raw) && !IsValidUtf8(raw)) {
+      if (auto gb = ConvertEncoding(raw, "GB18030", "UTF-8")) {
+        converted = std::move(*gb);
+        line = converted;
       } else {
-        row[static_cast<size_t>(k)] = *v;
+        // A byte that no encoding of these files explains (a dash of another
+        // code page, a damaged copy): dropping it would change the number.
+        error(at() + "含有无法识别的字符（不是UTF-8或GB18030编码的文字），请检查并重新输入该行");
+        continue;
       }
     }
-    if (!good) continue;
-    t.rows.push_back(std::move(row));
-    t.lines.push_back(lineNo);
+    if (IsBlank(line)) continue;
+    if (ReadPlainRow(line, perRow, row)) {
+      store(row, lineNo);
+      continue;
+    }
+    SplitLineViews(line, parts);
+    if (parts.size() != perRow) {
+      error(at() + "应有" + std::to_string(fields) + "个数据，实有" + std::to_string(parts.size()) + "个：" +
+            std::string(line));
+      continue;
+    }
+    bool good = true;
+    for (size_t k = 0; k < perRow && good; ++k) {
+      auto v = ParseNumberStrict(parts[k]);
+      if (!v) {
+        error(at() + "第" + std::to_string(k + 1) + "个数据“" + std::string(parts[k]) + "”不是数字：" +
+              std::string(line));
+        good = false;
+      } else if (std::fabs(*v) > kMaxMagnitude) {
+        error(at() + "第" + std::to_string(k + 1) + "个数据“" + std::string(parts[k]) + "”超出合理范围：" +
+              std::string(line));
+        good = false;
+      } else {
+        row[k] = *v;
+      }
+    }
+    if (good) store(row, lineNo);
   }
-  if (extraErrors > 0) t.report.errors.push_back("……另有" + std::to_string(extraErrors) + "处错误");
+  if (extraErrors > 0) report.errors.push_back("……另有" + std::to_string(extraErrors) + "处错误");
+  return report;
+}
+
+// Line breaks of the bytes, to size the rows before they are read.
+size_t LineCount(std::string_view bytes) { return static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1; }
+
+LineElement AlignmentOf(const double* r) { return {r[0], r[1], r[2], r[3], r[4], r[5], r[6]}; }
+ProfilePoint ProfileOf(const double* r) { return {r[0], r[1], r[2]}; }
+WidthRow WidthOf(const double* r) { return {r[0], {r[1], r[2], r[3]}}; }
+
+// The typed rows of a kind after the checks of single lines and of the rows
+// together; a table with errors gives no rows.
+template <typename Row, typename Typed, typename Check>
+std::vector<Row> CheckedRows(TableKind kind, std::string_view bytes, std::string_view fileName,
+                             TableReport& report, Typed typed, Check check) {
+  std::vector<Row> rows;
+  std::vector<int> lines;
+  const size_t expected = LineCount(bytes);
+  rows.reserve(expected);
+  lines.reserve(expected);
+  report = ParseFieldRows(kind, bytes, fileName, [&](const double* r, int line) {
+    rows.push_back(typed(r));
+    lines.push_back(line);
+  });
+  if (report.ok()) report = check(rows, lines);
+  if (!report.ok()) rows.clear();
+  return rows;
+}
+
+}  // namespace
+
+std::vector<LineElement> ParseAlignment(std::string_view bytes, std::string_view fileName, TableReport& report,
+                                        std::vector<ElementGeometry>* geometry) {
+  auto rows = CheckedRows<LineElement>(TableKind::Alignment, bytes, fileName, report, AlignmentOf,
+                                       [&](const std::vector<LineElement>& r, const std::vector<int>& lines) {
+                                         return CheckAlignmentRows(r, fileName, lines, geometry);
+                                       });
+  if (geometry && rows.empty()) geometry->clear();
+  return rows;
+}
+
+std::vector<ProfilePoint> ParseProfile(std::string_view bytes, std::string_view fileName, TableReport& report) {
+  return CheckedRows<ProfilePoint>(TableKind::Profile, bytes, fileName, report, ProfileOf,
+                                   [&](const std::vector<ProfilePoint>& r, const std::vector<int>& lines) {
+                                     return CheckProfileRows(r, fileName, lines);
+                                   });
+}
+
+std::vector<WidthRow> ParseWidthRows(TableKind kind, std::string_view bytes, std::string_view fileName,
+                                     TableReport& report) {
+  return CheckedRows<WidthRow>(kind, bytes, fileName, report, WidthOf,
+                               [&](const std::vector<WidthRow>& r, const std::vector<int>& lines) {
+                                 return CheckStationRows(r, fileName, lines);
+                               });
+}
+
+TableRows ParseTable(TableKind kind, std::string_view bytes, std::string_view fileName) {
+  TableRows t;
+  const size_t n = static_cast<size_t>(FieldsPerRow(kind));
+  t.report = ParseFieldRows(kind, bytes, fileName, [&](const double* r, int line) {
+    t.rows.emplace_back(r, r + n);
+    t.lines.push_back(line);
+  });
   if (t.report.ok()) {
     switch (kind) {
       case TableKind::Alignment: t.report = CheckAlignmentRows(AlignmentRows(t), fileName, t.lines); break;
@@ -414,26 +576,41 @@ std::vector<WidthRow> WidthRows(const TableRows& t) {
 }
 
 namespace {
-template <typename Rows>
-Rows Checked(const TableRows& t, Rows rows, TableReport* report) {
-  if (report) *report = t.report;
-  return rows;
+// The bytes of a file and its name for the messages; a missing file is an empty, sound table.
+std::optional<std::string> FileBytes(const fs::path& path, std::string& name) {
+  name = PathToUtf8(path.filename());
+  return ReadFileBytes(path);
 }
 }  // namespace
 
 std::vector<LineElement> ReadAlignment(const fs::path& path, TableReport* report) {
-  auto t = ReadTable(TableKind::Alignment, path);
-  return Checked(t, AlignmentRows(t), report);
+  std::string name;
+  auto bytes = FileBytes(path, name);
+  TableReport r;
+  std::vector<LineElement> rows;
+  if (bytes) rows = ParseAlignment(*bytes, name, r);
+  if (report) *report = std::move(r);
+  return rows;
 }
 
 std::vector<ProfilePoint> ReadProfile(const fs::path& path, TableReport* report) {
-  auto t = ReadTable(TableKind::Profile, path);
-  return Checked(t, ProfileRows(t), report);
+  std::string name;
+  auto bytes = FileBytes(path, name);
+  TableReport r;
+  std::vector<ProfilePoint> rows;
+  if (bytes) rows = ParseProfile(*bytes, name, r);
+  if (report) *report = std::move(r);
+  return rows;
 }
 
 std::vector<WidthRow> ReadWidthRows(const fs::path& path, TableReport* report) {
-  auto t = ReadTable(TableKindOfFile(PathToUtf8(path.filename())), path);
-  return Checked(t, WidthRows(t), report);
+  std::string name;
+  auto bytes = FileBytes(path, name);
+  TableReport r;
+  std::vector<WidthRow> rows;
+  if (bytes) rows = ParseWidthRows(TableKindOfFile(name), *bytes, name, r);
+  if (report) *report = std::move(r);
+  return rows;
 }
 
 }  // namespace rs

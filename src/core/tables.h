@@ -13,6 +13,8 @@ namespace rs {
 
 namespace fs = std::filesystem;
 
+struct ElementGeometry;
+
 struct LineElement {
   double k0 = 0;       // start station, metres
   double k1 = 0;       // end station, metres
@@ -100,12 +102,25 @@ TableReport CheckTable(TableKind kind, const fs::path& path);
 // The check of rows already in memory (the editors and the workbook
 // conversion, before they save): `lines` gives the line or row number to name
 // per row (1, 2, … when empty).
+// `geometry`, when given, receives what the check worked out of each element
+// (start azimuth in radians, curvatures), one per row, for the computations
+// that follow.
 TableReport CheckAlignmentRows(const std::vector<LineElement>& rows, std::string_view name,
-                               const std::vector<int>& lines = {});
+                               const std::vector<int>& lines = {}, std::vector<ElementGeometry>* geometry = nullptr);
 TableReport CheckProfileRows(const std::vector<ProfilePoint>& rows, std::string_view name,
                              const std::vector<int>& lines = {});
 TableReport CheckStationRows(const std::vector<WidthRow>& rows, std::string_view name,
                              const std::vector<int>& lines = {});
+
+// The typed rows of a table's bytes after the check of its kind, as
+// ParseTable reads them (no rows when the check finds errors); the alignment
+// also hands on what its check worked out of each element.
+std::vector<LineElement> ParseAlignment(std::string_view bytes, std::string_view fileName, TableReport& report,
+                                        std::vector<ElementGeometry>* geometry = nullptr);
+std::vector<ProfilePoint> ParseProfile(std::string_view bytes, std::string_view fileName, TableReport& report);
+// Widths (kind Width) or slopes (kind Slope).
+std::vector<WidthRow> ParseWidthRows(TableKind kind, std::string_view bytes, std::string_view fileName,
+                                     TableReport& report);
 
 // Typed rows of a checked table.
 std::vector<LineElement> AlignmentRows(const TableRows& t);

@@ -196,10 +196,14 @@ bool Cad::OpenDrawing(const std::filesystem::path& path) {
   return true;
 }
 
-bool Cad::SaveDrawingAs(const std::filesystem::path& path) {
+bool Cad::SaveDrawingAs(const std::filesystem::path& path) { return SaveDrawingAs(path, nullptr); }
+
+bool Cad::SaveDrawingAs(const std::filesystem::path& path, DxfStream& stream) { return SaveDrawingAs(path, &stream); }
+
+bool Cad::SaveDrawingAs(const std::filesystem::path& path, DxfStream* stream) {
   if (!Ready()) return false;
   std::string error;
-  if (!SaveDxf(*CadDocument, path, &error)) {
+  if (!(stream ? stream->Finish(*CadDocument, path, &error) : SaveDxf(*CadDocument, path, &error))) {
     messages_.Error("图形文件保存失败：" + PathToUtf8(path) + "\n" + error, "错误提示");
     return false;
   }

@@ -19,6 +19,8 @@
 
 namespace rs {
 
+class DxfStream;
+
 // The program's drawing session: the document that is active in it and what
 // the drawing window wants to hear. One belongs to the running program.
 class DrawingSession {
@@ -97,6 +99,9 @@ class Cad {
   bool OpenDrawing(const std::filesystem::path& path);
   // Saves the active document under `path` (atomically); false with a message when it fails.
   bool SaveDrawingAs(const std::filesystem::path& path);
+  // The same for a document whose entities went to `stream` as they were
+  // drawn (the document keeps its tables, not the entities).
+  bool SaveDrawingAs(const std::filesystem::path& path, DxfStream& stream);
   // Sets a drawing variable (PDMODE, PDSIZE, LWDISPLAY, INSUNITS); false for other names.
   bool SetVariable(std::string_view name, double value);
   // Zooms to the drawing's extents.
@@ -127,6 +132,7 @@ class Cad {
  private:
   Entity* Text(std::string_view text, double X, double Y, double rotation, double height, TextAlign align);
   bool Ready() const { return CadDocument && CadModelSpace; }
+  bool SaveDrawingAs(const std::filesystem::path& path, DxfStream* stream);
 
   DrawingSession* session_;
   Messages& messages_;

@@ -376,9 +376,13 @@ std::optional<Box> Drawing::Extents() const {
 
 View Drawing::ResolvedView(double aspect) const {
   if (view.mode == View::Mode::Centre) return view;
+  return ResolvedView(aspect, Extents());
+}
+
+View Drawing::ResolvedView(double aspect, const std::optional<Box>& box) const {
+  if (view.mode == View::Mode::Centre) return view;
   View v;
   v.mode = View::Mode::Centre;
-  std::optional<Box> box = Extents();
   if (!box) {
     v.height = 100;
     return v;

@@ -302,6 +302,8 @@ class Drawing {
   std::optional<Box> Extents() const;
   // The view's centre and height, the extents resolved (aspect = width / height of the window).
   View ResolvedView(double aspect) const;
+  // The same with the extents given (those of entities no longer held).
+  View ResolvedView(double aspect, const std::optional<Box>& extents) const;
 
  private:
   Entity* Add(EntityList& space, Shape shape);

@@ -8,6 +8,10 @@
 // above every handle of the file and owners that exist. A first pass without
 // output counts the handles, so that $HANDSEED is exact and the header can be
 // written first; the file is then streamed out in pieces.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -94,6 +98,14 @@ class Out {
     Real(code + 20, z);
   }
 
+  // Hands what is written so far to the sink, then lets `more` hand bytes
+  // of its own to the same sink (false when it fails).
+  void Splice(const std::function<bool(const Sink&)>& more) {
+    if (dry_) return;
+    Flush();
+    if (ok_ && sink_ && !more(sink_)) ok_ = false;
+  }
+
   // Hands what is left to the sink; false when the sink failed at any time.
   bool Finish() {
     Flush();
@@ -150,9 +162,20 @@ void SetGroup(Record& r, int code, const std::string& value, bool numeric, const
 
 std::string Num(long long v) { return std::to_string(v); }
 
+// Model-space entities written beforehand (DxfStream): their extents, the
+// handles they took, and how to hand their bytes on.
+struct StreamedEntities {
+  std::optional<Box> extents;
+  unsigned long long firstHandle = 0;
+  unsigned long long endHandle = 0;
+  std::function<bool(const Out::Sink&)> copy;
+  bool handlesMatch = true;  // set by the writer: the entities start where it expected
+};
+
 class Writer {
  public:
-  Writer(const Drawing& d, Out& o, unsigned long long firstHandle) : d_(d), o_(o), next_(firstHandle) {
+  Writer(const Drawing& d, Out& o, unsigned long long firstHandle, StreamedEntities* streamed = nullptr)
+      : d_(d), o_(o), streamed_(streamed), next_(firstHandle) {
     src_ = d.source.get();
     static const dxf::Source kEmpty;
     if (!src_) src_ = &kEmpty;
@@ -179,6 +202,31 @@ class Writer {
       o_.Raw(0, "ENDSEC");
     }
     o_.Raw(0, "EOF");
+    return next_;
+  }
+
+  // Everything before the entities, for its handles: the first handle of
+  // the entities and the owners of model-space and paper-space entities.
+  void EntityStart(unsigned long long& first, unsigned long long& model, unsigned long long& paper) {
+    Collect();
+    Header(0);
+    Classes();
+    Tables();
+    Blocks();
+    first = next_;
+    model = RecordOf("*Model_Space");
+    paper = RecordOf("*Paper_Space");
+  }
+
+  // Model-space entities from `first` on, as EntitiesSection writes them; the next free handle.
+  unsigned long long Entities(const EntityList& list, unsigned long long model, unsigned long long paper) {
+    if (blockKeys_.empty())
+      for (const Block& b : d_.blocks)
+        if (!b.name.empty()) blockKeys_.insert(UpperAscii(b.name));
+    for (const Entity& e : list) {
+      const auto* raw = e.As<RawShape>();
+      WriteEntity(e, raw && raw->raw && raw->raw->paperSpace ? paper : model);
+    }
     return next_;
   }
 
@@ -264,7 +312,7 @@ class Writer {
 
   // ---- HEADER ----
   void Header(unsigned long long handseed) {
-    auto extents = d_.Extents();
+    auto extents = streamed_ ? streamed_->extents : d_.Extents();
     Vec3 lo{0, 0, 0}, hi{0, 0, 0};
     if (extents) {
       lo = {extents->min.x, extents->min.y, 0};
@@ -487,7 +535,7 @@ class Writer {
       return;
     }
     viewportDone_ = true;
-    View v = d_.ResolvedView(kViewAspect);
+    View v = streamed_ ? d_.ResolvedView(kViewAspect, streamed_->extents) : d_.ResolvedView(kViewAspect);
     Record p = r;
     SetGroup(p, 12, FormatReal(v.centre.x), true, "0");
     SetGroup(p, 22, FormatReal(v.centre.y), true, "0");
@@ -504,7 +552,7 @@ class Writer {
   }
 
   void NewViewport(unsigned long long head) {
-    View v = d_.ResolvedView(kViewAspect);
+    View v = streamed_ ? d_.ResolvedView(kViewAspect, streamed_->extents) : d_.ResolvedView(kViewAspect);
     TableRecordStart("VPORT", head, "AcDbViewportTableRecord");
     o_.Raw(2, "*Active");
     o_.Int(70, 0);
@@ -709,10 +757,13 @@ class Writer {
     o_.Raw(2, "ENTITIES");
     const unsigned long long model = RecordOf("*Model_Space");
     const unsigned long long paper = RecordOf("*Paper_Space");
-    for (const Entity& e : d_.modelSpace) {
-      const auto* raw = e.As<RawShape>();
-      WriteEntity(e, raw && raw->raw && raw->raw->paperSpace ? paper : model);
+    if (streamed_) {
+      // Written beforehand with handles from where they stand now.
+      if (next_ != streamed_->firstHandle || !d_.modelSpace.empty()) streamed_->handlesMatch = false;
+      o_.Splice(streamed_->copy);
+      next_ = streamed_->endHandle;
     }
+    Entities(d_.modelSpace, model, paper);
     o_.Raw(0, "ENDSEC");
   }
 
@@ -864,6 +915,7 @@ class Writer {
 
   const Drawing& d_;
   Out& o_;
+  StreamedEntities* streamed_;
   const dxf::Source* src_;
   unsigned long long next_;
   std::vector<Layer> layers_;
@@ -894,6 +946,114 @@ std::string WriteDxf(const Drawing& d) {
   std::string text;
   WriteTo(d, nullptr, &text);
   return text;
+}
+
+struct DxfStream::State {
+  std::filesystem::path folder;
+  int spool = -1;
+  std::string error;
+  bool started = false;
+  bool utf8 = false;
+  unsigned long long first = 0, model = 0, paper = 0;
+  StreamedEntities entities;
+  std::unique_ptr<Out> out;  // to the spool
+
+  bool Fail(std::string text) {
+    if (error.empty()) error = std::move(text);
+    return false;
+  }
+  bool WriteSpool(std::string_view bytes) {
+    while (!bytes.empty()) {
+      ssize_t n = ::write(spool, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return Fail("无法写入临时文件：" + PathToUtf8(folder) + "（" + std::strerror(errno ? errno : EIO) + "）");
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+  }
+};
+
+DxfStream::DxfStream(const std::filesystem::path& folder) : s_(std::make_unique<State>()) {
+  s_->folder = folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+DxfStream::~DxfStream() {
+  if (s_->spool >= 0) ::close(s_->spool);
+}
+
+const std::string& DxfStream::Error() const { return s_->error; }
+
+bool DxfStream::Take(Drawing& d) {
+  State& s = *s_;
+  if (!s.error.empty()) return false;
+  if (!s.started) {
+    // The spool has no name: it goes when the stream does, whatever happens.
+    s.spool = ::open(s.folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (s.spool < 0) {
+      std::random_device rd;
+      const std::filesystem::path name = s.folder / (".~entities." + std::to_string(rd() % 1000000) + ".tmp");
+      s.spool = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (s.spool >= 0) ::unlink(name.c_str());
+    }
+    if (s.spool < 0) return s.Fail("无法建立临时文件：" + PathToUtf8(s.folder) + "（" + std::strerror(errno) + "）");
+    s.started = true;
+    s.utf8 = Writer::VersionOf(d) >= "AC1021";
+    s.first = d.source ? std::max<unsigned long long>(d.source->nextHandle, 0x20) : 0x20;
+    Out dry(s.utf8, true, nullptr);
+    Writer(d, dry, s.first).EntityStart(s.entities.firstHandle, s.model, s.paper);
+    s.entities.endHandle = s.entities.firstHandle;
+    s.out = std::make_unique<Out>(s.utf8, false, [&s](std::string_view piece) { return s.WriteSpool(piece); });
+  }
+  // An entity naming a layer or style the tables do not hold would change
+  // the tables, and with them every handle already written.
+  for (const Entity& e : d.modelSpace) {
+    if (e.As<RawShape>()) continue;
+    const auto* t = e.As<TextShape>();
+    if (!d.FindLayer(e.layer.empty() ? "0" : e.layer) ||
+        (t && !d.FindTextStyle(t->style.empty() ? "Standard" : t->style)))
+      return s.Fail("图形的图层或文字样式在写入后才定义，无法分段写入");
+  }
+  if (auto box = d.Extents()) {
+    if (!s.entities.extents) s.entities.extents = Box{};
+    s.entities.extents->Add(*box);
+  }
+  Writer w(d, *s.out, s.entities.endHandle);
+  s.entities.endHandle = w.Entities(d.modelSpace, s.model, s.paper);
+  d.modelSpace.clear();
+  return s.error.empty();
+}
+
+bool DxfStream::Finish(Drawing& d, const std::filesystem::path& path, std::string* error) {
+  State& s = *s_;
+  auto fail = [&] {
+    if (error) *error = s.error;
+    return false;
+  };
+  if (!Take(d)) return fail();
+  if (!s.out->Finish()) return fail();
+  // Pass one counts the handles, as WriteTo does.
+  Out count(s.utf8, true, nullptr);
+  const unsigned long long seed = Writer(d, count, s.first, &s.entities).Write(0);
+  if (!s.entities.handlesMatch) {
+    s.Fail("图形的表在写入图元后有变化，无法分段写入");
+    return fail();
+  }
+  // The header and tables, then the spooled entities, through the program's
+  // one streamed save (temporary file, renamed only when all was written).
+  StreamedFile file(path, StreamedFile::Encoding::Raw);
+  s.entities.copy = [&](const Out::Sink&) {
+    file.AppendFileContents(s.spool);
+    return !file.failed();
+  };
+  Out out(s.utf8, false, [&](std::string_view piece) {
+    file.Write(piece);
+    return !file.failed();
+  });
+  Writer(d, out, s.first, &s.entities).Write(seed);
+  std::string saveError;
+  if (out.Finish() && s.error.empty() && file.Commit(&saveError)) return true;
+  if (s.error.empty()) s.error = saveError.empty() ? file.ErrorText() : saveError;
+  return fail();
 }
 
 bool SaveDxf(const Drawing& drawing, const std::filesystem::path& path, std::string* error) {

@@ -7,13 +7,15 @@
 
 namespace rs {
 
-bool SaveResultDrawing(Cad& cad, Messages& msgs, const std::filesystem::path& path, const DrawingSaveTexts& texts) {
+bool SaveResultDrawing(Cad& cad, Messages& msgs, const std::filesystem::path& path, const DrawingSaveTexts& texts,
+                       DxfStream* stream) {
+  auto save = [&] { return stream ? cad.SaveDrawingAs(path, *stream) : cad.SaveDrawingAs(path); };
   std::error_code ec;
   if (std::filesystem::exists(path, ec)) {
     if (!msgs.Confirm(texts.exists, "覆盖提示", MsgButtons::OkCancel)) return false;
-    return cad.SaveDrawingAs(path);
+    return save();
   }
-  if (!cad.SaveDrawingAs(path)) return false;
+  if (!save()) return false;
   // The answer changes nothing: the drawing is saved either way.
   msgs.Show({texts.saved, "提示", MsgIcon::Question, MsgButtons::OkCancel, true});
   return true;

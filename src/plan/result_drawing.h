@@ -9,6 +9,7 @@
 namespace rs {
 
 class Cad;
+class DxfStream;
 class Messages;
 
 // Texts of the save of one drawing kind.
@@ -20,7 +21,9 @@ struct DrawingSaveTexts {
 // Saves the active document under `path`: when the file exists only after the
 // user answers OK to `texts.exists` (the old file stays as it was otherwise);
 // a new file is followed by `texts.saved`. True when the file was written.
-bool SaveResultDrawing(Cad& cad, Messages& msgs, const std::filesystem::path& path, const DrawingSaveTexts& texts);
+// With `stream`, the document's entities went there as they were drawn.
+bool SaveResultDrawing(Cad& cad, Messages& msgs, const std::filesystem::path& path, const DrawingSaveTexts& texts,
+                       DxfStream* stream = nullptr);
 
 // Whole seconds since `start` (the timing labels of the drawings).
 long ElapsedSeconds(std::chrono::steady_clock::time_point start);

@@ -5,11 +5,13 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/formats.h"
 #include "core/mxk.h"
 #include "drawing/cad.h"
+#include "drawing/dxf.h"
 #include "plan/result_drawing.h"
 #include "platform/messages.h"
 #include "project/workspace.h"
@@ -216,6 +218,9 @@ SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const S
   Mxk::BatchScope scope(m);
   const std::string& prefix = m.workspace().StationPrefix;
   SectionPainter paint(cad);
+  const std::filesystem::path file = SectionDrawingPath(m.workspace());
+  std::optional<DxfStream> stream;
+  if (in.fileOnly) stream.emplace(file.parent_path());
 
   int f = 1, g = 1;
   for (int c = 1; c <= n; ++c) {
@@ -274,6 +279,14 @@ SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const S
     cad.ZoomExtents();
     res.sections = c;
     if (progress) progress.Report({1, c, n, s});
+    if (stream && !stream->Take(*cad.CadDocument)) {
+      // Nothing usable was drawn: the file cannot be written, and the session holds no sections.
+      res.drawn = false;
+      res.stoppedAt = s;
+      res.error = "横断面图无法写入：" + stream->Error();
+      msgs.Error(res.error);
+      return res;
+    }
 
     if (f == kRowsPerColumn) {
       paint.Frame(g);
@@ -291,8 +304,8 @@ SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const S
   cad.ZoomExtents();
   res.completed = true;
   res.timeLabel = "横断面批量绘图用时:" + std::to_string(ElapsedSeconds(started)) + "秒";
-  res.file = SectionDrawingPath(m.workspace());
-  res.saved = SaveResultDrawing(cad, msgs, res.file, kSectionSaveTexts);
+  res.file = file;
+  res.saved = SaveResultDrawing(cad, msgs, res.file, kSectionSaveTexts, stream ? &*stream : nullptr);
   return res;
 }
 

@@ -24,6 +24,10 @@ struct SectionRecordT;
 // TextToNumber). The thickness PH plays no part in the drawing.
 struct SectionDrawingInput {
   std::string from, to, step;
+  // The sections go to the file as they are drawn and are not kept in the
+  // drawing session (which then holds the tables only): memory stays flat
+  // however long the range. For a run that shows no drawing.
+  bool fileOnly = false;
 };
 
 struct SectionDrawingResult {

@@ -361,6 +361,34 @@ void StreamedFile::Write(std::string_view text) {
   if (buffer_.size() >= kStreamBuffer) FlushBuffer();
 }
 
+void StreamedFile::AppendFileContents(int fd) {
+  FlushBuffer();
+  if (fd_ < 0) return;
+  auto fail = [&] {
+    errno_ = errno ? errno : EIO;
+    ::close(fd_);
+    fd_ = -1;
+  };
+  off_t in = 0;
+  while (true) {
+    const ssize_t n = ::copy_file_range(fd, &in, fd_, nullptr, 64 * kStreamBuffer, 0);
+    if (n > 0) continue;
+    if (n == 0) return;
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL) return fail();
+    break;  // not between these two files: by hand from where it stopped
+  }
+  std::string piece(kStreamBuffer, '\0');
+  while (true) {
+    const ssize_t n = ::pread(fd, piece.data(), piece.size(), in);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail();
+    if (n == 0) return;
+    if (!WriteAll(fd_, std::string_view(piece.data(), static_cast<size_t>(n)))) return fail();
+    in += n;
+  }
+}
+
 bool StreamedFile::Commit(std::string* error) {
   if (committed_) return true;
   if (!pending_.empty()) {

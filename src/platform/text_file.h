@@ -62,6 +62,9 @@ class StreamedFile {
     Write(text);
     return *this;
   }
+  // Adds the whole content of the open file `fd`, from its start, as raw
+  // bytes (copied within the kernel where the file system allows it).
+  void AppendFileContents(int fd);
   // Writes what is buffered, syncs and renames. False, with the error text in
   // *error, when any step since opening failed; the target is then unchanged.
   bool Commit(std::string* error = nullptr);

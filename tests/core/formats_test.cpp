@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -199,6 +200,45 @@ TEST(Formats, AgreeWithPrintfAndStrtodOnRandomValues) {
       ASSERT_TRUE(strict) << text;
       ASSERT_EQ(*strict, std::strtod(text.c_str(), nullptr)) << text;
     }
+  }
+}
+
+// Rounding on exact ties and next to them (binary eighths are exact, so
+// 0.125 is a true tie at two decimals), against printf's exact rounding.
+TEST(Formats, RoundHalfEvenOnTiesAndNearTies) {
+  for (long long k = -4000; k <= 4000; ++k) {
+    const double tie = static_cast<double>(k) / 8.0;
+    for (double v : {tie, std::nextafter(tie, -1e9), std::nextafter(tie, 1e9), tie * 1e6 + 0.5, tie * 1e9}) {
+      for (int d : {0, 1, 2, 3, 6, 7}) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "%.*f", d, v);
+        const double expected = std::strtod(buf, nullptr);
+        ASSERT_EQ(RoundHalfEven(v, d), expected == 0 ? 0.0 : expected) << v << " " << d;
+      }
+    }
+  }
+}
+
+// The digits of D.MMSS come from the shortest text that reads back as the
+// value (found here by printf and strtod), for angles as files hold them.
+TEST(ConvertAngle, SplitDmsReadsTheShortestDigits) {
+  std::mt19937_64 gen(17);
+  for (int i = 0; i < 100000; ++i) {
+    double v = std::uniform_real_distribution<double>(-360, 360)(gen);
+    if (i % 2) v = std::round(v * 1e6) / 1e6;  // six decimals, as typed
+    char text[64];
+    for (int d = 0; d <= 20; ++d) {
+      std::snprintf(text, sizeof text, "%.*f", d, std::fabs(v));
+      if (std::strtod(text, nullptr) == std::fabs(v)) break;
+    }
+    std::string frac = std::strchr(text, '.') ? std::strchr(text, '.') + 1 : "";
+    frac.resize(std::max<size_t>(frac.size(), 4), '0');
+    const DmsParts p = SplitDms(v);
+    ASSERT_EQ(std::fabs(p.degrees), std::floor(std::fabs(v))) << text;
+    ASSERT_EQ(p.negative, v < 0);
+    ASSERT_EQ(p.minutes, std::stoi(frac.substr(0, 2))) << text;
+    const std::string sec = frac.substr(2);
+    ASSERT_NEAR(p.seconds, std::stod(sec.substr(0, 2) + "." + sec.substr(2)), 1e-9) << text;
   }
 }
 

@@ -83,6 +83,26 @@ TEST(TableMutation, EveryDamagedTableIsRefusedOrReadExactly) {
     for (int i = 0; i < 3000; ++i) {
       const std::string bytes = m.Mutate(seed.sound);
       const TableRows t = ParseTable(seed.kind, bytes, "t.txt");
+      // The typed reader of the kind, as the geometry core uses it, reads the same.
+      TableReport typed;
+      size_t typedRows = 0;
+      if (seed.kind == TableKind::Alignment) {
+        std::vector<ElementGeometry> geometry;
+        const auto rows = ParseAlignment(bytes, "t.txt", typed, &geometry);
+        typedRows = rows.size();
+        ASSERT_EQ(geometry.size(), rows.size());
+        for (size_t r = 0; r < rows.size(); ++r) {
+          EXPECT_EQ(rows[r].azimuth, t.rows[r][4]);
+          EXPECT_EQ(geometry[r].theta0, DmsToRadians(rows[r].azimuth));
+        }
+      } else if (seed.kind == TableKind::Profile) {
+        typedRows = ParseProfile(bytes, "t.txt", typed).size();
+      } else {
+        typedRows = ParseWidthRows(seed.kind, bytes, "t.txt", typed).size();
+      }
+      EXPECT_EQ(typed.errors, t.report.errors);
+      EXPECT_EQ(typed.warnings, t.report.warnings);
+      EXPECT_EQ(typedRows, t.rows.size());
       if (!t.report.ok()) {
         ++refused;
         EXPECT_TRUE(t.rows.empty());

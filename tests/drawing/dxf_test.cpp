@@ -378,6 +378,52 @@ TEST(DxfFile, SaveStreamsLargeDrawingsIntoTheSameBytes) {
   EXPECT_NE(error.find("无法写入文件"), std::string::npos);
 }
 
+// A drawing written while it is drawn: entities taken a few at a time give
+// the very bytes of the drawing held whole, for a new document (every kind,
+// blocks and references) and for one read from a file (handles, records and
+// foreign entities of its own).
+TEST(DxfFile, StreamedEntitiesGiveTheSameBytes) {
+  Drawing full = FullDrawing();
+  full.ZoomExtents();
+  std::optional<Drawing> read = ReadDxf(WriteDxf(full));
+  ASSERT_TRUE(read);
+  test::TempDir dir;
+  int n = 0;
+  for (const Drawing* whole : {&full, &*read}) {
+    ASSERT_GT(whole->modelSpace.size(), 3u);
+    Drawing d = *whole;
+    d.modelSpace.clear();
+    DxfStream stream(dir.path());
+    size_t k = 0;
+    for (const Entity& e : whole->modelSpace) {
+      d.modelSpace.push_back(e);
+      if (++k % 3 == 0) {
+        ASSERT_TRUE(stream.Take(d)) << stream.Error();
+      }
+    }
+    const auto path = dir.path() / ("流" + std::to_string(++n) + ".dxf");
+    std::string error;
+    ASSERT_TRUE(stream.Finish(d, path, &error)) << error;
+    EXPECT_EQ(*ReadFileBytes(path), WriteDxf(*whole));
+    EXPECT_TRUE(d.modelSpace.empty());
+  }
+  // An entity on a layer the tables do not hold would change them after
+  // entities were written: refused, no file, no spool left behind.
+  Drawing d;
+  DxfStream stream(dir.path());
+  d.AddLine(d.modelSpace, {0, 0, 0}, {1, 1, 0});
+  ASSERT_TRUE(stream.Take(d));
+  d.AddLine(d.modelSpace, {0, 0, 0}, {2, 2, 0})->layer = "未定义";
+  EXPECT_FALSE(stream.Take(d));
+  std::string error;
+  EXPECT_FALSE(stream.Finish(d, dir.path() / "坏.dxf", &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "坏.dxf"));
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
+  EXPECT_EQ(files, 2u);
+}
+
 TEST(DxfRead, BlankOrBrokenNumbersTakeTheirDefaults) {
   std::string file = Groups({{0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "B"}, {10, ""}, {20, "0"},
                              {0, "ENDBLK"}, {0, "ENDSEC"}, {0, "SECTION"}, {2, "ENTITIES"},

@@ -242,5 +242,46 @@ TEST_F(Sections, SavesOnceThenAsksBeforeOverwriting) {
   EXPECT_NE(*ReadFileBytes(file), before);
 }
 
+// Sections written to the file as they are drawn: the very bytes of the
+// drawing held whole (several columns, the last one short), the same
+// overwrite question, nothing left behind when the drawing stops.
+TEST_F(Sections, StreamedToTheFileTheSameBytes) {
+  const auto file = SectionDrawingPath(p.ws);
+  ASSERT_TRUE(Draw("0", "1000", "7.5").saved);
+  const std::string whole = *ReadFileBytes(file);
+  std::filesystem::remove(file);
+  auto streamed = [&](const std::string& from, const std::string& to) {
+    SectionDrawingInput in{from, to, "7.5"};
+    in.fileOnly = true;
+    return DrawCrossSections(p.mxk, p.cad, p.msgs, in);
+  };
+  p.msgs.Clear();
+  SectionDrawingResult r = streamed("0", "1000");
+  ASSERT_TRUE(r.saved) << r.error;
+  EXPECT_EQ(r.sections, 134);
+  EXPECT_EQ(r.columns, 14);
+  EXPECT_EQ(*ReadFileBytes(file), whole);
+  EXPECT_TRUE(Ms().empty());  // nothing held
+  ASSERT_EQ(p.msgs.shown.size(), 1u);
+  EXPECT_EQ(p.msgs.shown[0].text, "横断图已保存，请自己查看！");
+
+  // Declined overwrite: the old file stays.
+  p.msgs.Clear();
+  p.msgs.Script(MsgAnswer::Cancel);
+  EXPECT_FALSE(streamed("0", "500").saved);
+  EXPECT_EQ(*ReadFileBytes(file), whole);
+  // A stop past the tables' end: no file written, no spool left in the folder.
+  p.msgs.Clear();
+  r = streamed("900", "1100");
+  EXPECT_FALSE(r.completed);
+  EXPECT_EQ(*ReadFileBytes(file), whole);
+  size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    (void)entry;
+    ++files;
+  }
+  EXPECT_EQ(files, 1u);
+}
+
 }  // namespace
 }  // namespace rs

@@ -37,7 +37,9 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  if ((argc != 2 && argc != 4) || km < 1 || km > 100000) {
+  // An option it does not know is not a folder name.
+  const bool option = argc >= 2 && argv[1][0] == '-';
+  if ((argc != 2 && argc != 4) || option || km < 1 || km > 100000) {
     std::fprintf(stderr, "usage: %s [--km N] [--meander] PARAM_FOLDER [POINT_FILE COUNT]\n", argv[0]);
     return 1;
   }
