@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <set>
 #include <unordered_map>
 
