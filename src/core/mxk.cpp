@@ -171,7 +171,58 @@ void SpiralChord(const ElementGeometry& g, double s, double& dx, double& dy) {
   dy = 0.5 * h * sumS;
 }
 
+// A tangent direction (radians) as degrees in [0, 360); within 1.38e-6 below
+// a whole degree counts as that degree.
+double TangentDegrees(double thetaS) {
+  double a = 180.0 * thetaS / kPi - 360.0 * Int(thetaS / kPi / 2.0);
+  if (a - Int(a) + 1.38e-6 >= 1.0) a = Int(a) + 1.0;
+  return a;
+}
+
+// The 4-point Gauss-Legendre rule on [-1, 1].
+constexpr double kGauss4X[2] = {0.3399810435848562648, 0.8611363115940525752};
+constexpr double kGauss4W[2] = {0.6521451548625461427, 0.3478548451374538574};
+// Error of the 4-point rule on one piece that turns at most half a radian,
+// per metre of piece: 6e-8 in the worst case found (a spiral through zero
+// curvature); ten times that is taken as the bound.
+constexpr double kGauss4ErrorPerMetre = 6e-7;
+
 }  // namespace
+
+double EndTangentDegrees(const LineElement& e, const ElementGeometry& g) {
+  const double s = g.length == 0 ? 0.0 : std::fabs(e.k1 - e.k0);
+  return TangentDegrees(g.theta0 + g.k1 * s + g.c * s * s);
+}
+
+EndEstimate EstimateElementEnd(const LineElement& e, const ElementGeometry& g) {
+  EndEstimate r;
+  if ((e.r1 == 0 && e.r2 == 0) || e.r1 == e.r2 || g.length == 0) {
+    const ElementResult exact = ComputeElementPoint(e, g, e.k1, 0, 90);
+    r.x = exact.centreX;
+    r.y = exact.centreY;
+    return r;
+  }
+  const double s = g.length;
+  const double kMax = std::max(std::fabs(g.k1), std::fabs(g.k1 + 2.0 * g.c * s));
+  const double wanted = std::max(s / 1000.0, s * kMax / 0.5);
+  const long pieces = static_cast<long>(std::clamp(std::ceil(wanted), 1.0, 1000000.0));
+  const double h = s / static_cast<double>(pieces);
+  double sumC = 0, sumS = 0;
+  for (long p = 0; p < pieces; ++p) {
+    const double mid = (static_cast<double>(p) + 0.5) * h;
+    for (int i = 0; i < 2; ++i) {
+      for (double t : {mid - 0.5 * h * kGauss4X[i], mid + 0.5 * h * kGauss4X[i]}) {
+        const double th = g.theta0 + g.k1 * t + g.c * t * t;
+        sumC += kGauss4W[i] * std::cos(th);
+        sumS += kGauss4W[i] * std::sin(th);
+      }
+    }
+  }
+  r.x = e.x0 + 0.5 * h * sumC;
+  r.y = e.y0 + 0.5 * h * sumS;
+  r.bound = kGauss4ErrorPerMetre * s;
+  return r;
+}
 
 ElementResult ComputeElementPoint(const LineElement& e, double station, double offset, double rightAngleDms) {
   return ComputeElementPoint(e, ElementGeometry::Of(e), station, offset, rightAngleDms);
@@ -213,9 +264,7 @@ ElementResult ComputeElementPoint(const LineElement& e, const ElementGeometry& g
     r.stakeX = x + offset * std::cos(stakeAngle);
     r.stakeY = y + offset * std::sin(stakeAngle);
   }
-  // Degrees in [0, 360); within 1.38e-6 below a whole degree counts as that degree.
-  double a = 180.0 * thetaS / kPi - 360.0 * Int(thetaS / kPi / 2.0);
-  if (a - Int(a) + 1.38e-6 >= 1.0) a = Int(a) + 1.0;
+  const double a = TangentDegrees(thetaS);
   r.tangentDeg = a;
   r.tangentRad = a * kPi / 180.0;
   return r;

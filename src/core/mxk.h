@@ -79,6 +79,20 @@ struct ElementGeometry {
 ElementResult ComputeElementPoint(const LineElement& e, const ElementGeometry& g, double station, double offset,
                                   double rightAngleDms);
 
+// The centre point at an element's end (metres), for the table check, which
+// only needs to know that the next row starts well within a millimetre of it.
+// On a spiral it uses a 4-point rule on pieces turning at most half a radian
+// and at most 1 km long, about a quarter of the work of the exact rule, and
+// `bound` is a safe bound on its error (metres); on straights and arcs the
+// point is exact and `bound` is 0. Exact values come from ComputeElementPoint.
+struct EndEstimate {
+  double x = 0, y = 0, bound = 0;
+};
+EndEstimate EstimateElementEnd(const LineElement& e, const ElementGeometry& g);
+// The tangent azimuth at an element's end, degrees in [0, 360), exactly as
+// ComputeElementPoint gives it for station K1.
+double EndTangentDegrees(const LineElement& e, const ElementGeometry& g);
+
 // Tangent azimuth in every notation, as StakeRecord cells 3 to 6 hold it.
 struct StakeRecordT {
   double x = 0;             // cell 1: stake X

@@ -241,17 +241,26 @@ TableReport CheckAlignmentRows(const std::vector<LineElement>& rows, std::string
       continue;
     }
     if (!sound[i - 1] || !sound[i]) continue;
-    // Where the previous element really ends, against where this row says it starts.
-    const ElementResult end = ComputeElementPoint(a, g[i - 1], a.k1, 0, 90);
-    const double dx = end.centreX - b.x0, dy = end.centreY - b.y0;
-    // Well within the tolerance the exact distance is not needed (hypot is slow).
-    const bool wellWithin = dx * dx + dy * dy < 0.25 * kContinuityTolerance * kContinuityTolerance;
-    const double jump = wellWithin ? 0.0 : std::hypot(dx, dy);
-    if (jump > kContinuityTolerance)
-      Add(r.warnings, std::string(name) + " " + prev() + "线元的终点与第" + std::to_string(LineOf(lines, i)) +
-                          "行的起点坐标相差" + FormatFixed(jump, 4) + "米（计算时各行采用自己的起点）");
-    // The start azimuth in degrees, from the radians worked out above.
-    const double turn = AzimuthDifference(end.tangentDeg, g[i].theta0 * 180.0 / kPi);
+    // Where the previous element really ends, against where this row says it
+    // starts. A cheaper end point settles the usual case, a joint well within
+    // the tolerance even allowing for its error; anything else is measured
+    // from the exact end point.
+    const EndEstimate guess = EstimateElementEnd(a, g[i - 1]);
+    const double gx = guess.x - b.x0, gy = guess.y - b.y0;
+    const double settled = 0.5 * kContinuityTolerance - guess.bound;
+    if (!(settled > 0 && gx * gx + gy * gy < settled * settled)) {
+      const ElementResult end = ComputeElementPoint(a, g[i - 1], a.k1, 0, 90);
+      const double dx = end.centreX - b.x0, dy = end.centreY - b.y0;
+      // Well within the tolerance the exact distance is not needed (hypot is slow).
+      const bool wellWithin = dx * dx + dy * dy < 0.25 * kContinuityTolerance * kContinuityTolerance;
+      const double jump = wellWithin ? 0.0 : std::hypot(dx, dy);
+      if (jump > kContinuityTolerance)
+        Add(r.warnings, std::string(name) + " " + prev() + "线元的终点与第" + std::to_string(LineOf(lines, i)) +
+                            "行的起点坐标相差" + FormatFixed(jump, 4) + "米（计算时各行采用自己的起点）");
+    }
+    // The tangent at the end needs no integral: it comes from the element's
+    // constants (the same arithmetic ComputeElementPoint uses for it).
+    const double turn = AzimuthDifference(EndTangentDegrees(a, g[i - 1]), g[i].theta0 * 180.0 / kPi);
     if (turn > kAzimuthTolerance)
       Add(r.warnings, std::string(name) + " " + prev() + "线元的终点方位角与第" + std::to_string(LineOf(lines, i)) +
                           "行的起点方位角相差" + FormatFixed(turn * 3600.0, 2) + "″（计算时各行采用自己的起点方位角）");

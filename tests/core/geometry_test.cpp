@@ -105,6 +105,36 @@ TEST(ElementPoint, SpiralsMatchExactClothoidWithinANanometre) {
   }
 }
 
+// The table check's cheaper end point stays within its stated bound of an
+// independent clothoid, the bound leaves ordinary spirals to the cheap path,
+// and straights, arcs and the end tangent are exactly the stake-out's.
+TEST(ElementPoint, CheckEndEstimateWithinItsBound) {
+  struct Shape { double r1, r2, length; } shapes[] = {
+      {0, 600, 150},    {0, -350, 700},   {800, 0, 300},     {-250, 0, 120},  {1500, 400, 500},
+      {500, -500, 200}, {250, -250, 1000}, {0, 25, 60},      {-40, -12, 90},  {0, 3000, 2500},
+      {0, 8000, 20000}, {4000, -4000, 15000}, {0, 0, 300},   {700, 700, 400}, {-90, -90, 500},
+  };
+  for (const auto& sh : shapes) {
+    const LineElement e{1000, 1000 + sh.length, 3456789.1234, 512345.6789, 123.4517, sh.r1, sh.r2};
+    const ElementGeometry g = ElementGeometry::Of(e);
+    const EndEstimate est = EstimateElementEnd(e, g);
+    const ElementResult exact = ComputeElementPoint(e, g, e.k1, 0, 90);
+    const double k1 = sh.r1 == 0 ? 0 : 1 / sh.r1, k2 = sh.r2 == 0 ? 0 : 1 / sh.r2;
+    const Point ref = Clothoid(e.x0, e.y0, DmsRad(e.azimuth), k1, k2, sh.length, sh.length);
+    const bool spiral = sh.r1 != sh.r2;
+    EXPECT_LE(std::hypot(est.x - ref.x, est.y - ref.y), spiral ? est.bound : 1e-9) << sh.r1 << "->" << sh.r2;
+    if (!spiral) {
+      EXPECT_EQ(est.bound, 0);
+      EXPECT_EQ(est.x, exact.centreX);
+      EXPECT_EQ(est.y, exact.centreY);
+    }
+    if (sh.length <= 1000) {
+      EXPECT_LT(est.bound, 0.001) << sh.r1 << "->" << sh.r2;  // settled without the exact rule
+    }
+    EXPECT_EQ(EndTangentDegrees(e, g), exact.tangentDeg);
+  }
+}
+
 TEST(ElementPoint, PointInverseAndSpiralRadius) {
   test::ProjectFixture f;
   Mxk& m = f.mxk;
