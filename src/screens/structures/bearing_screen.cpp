@@ -155,22 +155,15 @@ class BearingScreen : public QWidget {
   }
 
   void LoadList(int index) {
-    const int selected = structures_ui::FillRecordList(combo_, ReadBearingRecords(app_.ws), index);
-    if (selected >= 0) ApplySelected();
-    position_->setText(Q(RecordPosition(selected, combo_->count())));
+    structures_ui::LoadRecordList(combo_, position_, ReadBearingRecords(app_.ws), index, [this] { ApplySelected(); });
   }
 
   void ApplySelected() {
-    if (combo_->currentIndex() < 0) return;
-    const std::string line = combo_->currentText().toStdString();
-    // A record with an unreadable field is refused; the fields stay as they are.
-    if (const std::string problem = BearingRecordProblem(app_.ws.ParamFile(kBearingRecordFile), combo_->currentIndex() + 1, line);
-        !problem.empty()) {
-      app_.messages().Error(problem);
-      return;
-    }
+    const auto line =
+        structures_ui::SelectedRecord(combo_, app_.messages(), app_.ws.ParamFile(kBearingRecordFile), BearingRecordProblem);
+    if (!line) return;
     BearingFields f = Fields();
-    ApplyBearingRecord(line, f);
+    ApplyBearingRecord(*line, f);
     const std::pair<QLineEdit*, const std::string*> boxes[] = {{bridgeName_, &f.bridgeName},
                                                                {firstPier_, &f.firstPierStation},
                                                                {lastPier_, &f.lastPierStation},
@@ -186,7 +179,7 @@ class BearingScreen : public QWidget {
                                                                {pileAxisOffsets_, &f.pileAxisOffsets},
                                                                {pileDiameter_, &f.pileDiameter}};
     for (auto [box, text] : boxes) box->setText(Q(*text));
-    position_->setText(Q(RecordPosition(combo_->currentIndex(), combo_->count())));
+    structures_ui::ShowRecordPosition(position_, combo_);
   }
 
   void Plot() {

@@ -252,24 +252,17 @@ class BridgeScreen : public QWidget {
   }
 
   void LoadList(int index) {
-    const int selected = structures_ui::FillRecordList(combo_, ReadBridgeRecords(app_.ws), index);
-    if (selected >= 0) ApplySelected();
-    position_->setText(Q(RecordPosition(selected, combo_->count())));
+    structures_ui::LoadRecordList(combo_, position_, ReadBridgeRecords(app_.ws), index, [this] { ApplySelected(); });
   }
 
   void ApplySelected() {
-    if (combo_->currentIndex() < 0) return;
-    const std::string line = combo_->currentText().toStdString();
-    // A record with an unreadable field is refused; the fields stay as they are.
-    if (const std::string problem = BridgeRecordProblem(app_.ws.ParamFile(kBridgeRecordFile), combo_->currentIndex() + 1, line);
-        !problem.empty()) {
-      app_.messages().Error(problem);
-      return;
-    }
+    const auto line =
+        structures_ui::SelectedRecord(combo_, app_.messages(), app_.ws.ParamFile(kBridgeRecordFile), BridgeRecordProblem);
+    if (!line) return;
     BridgeFields f = Fields();
-    ApplyBridgeRecord(line, f);
+    ApplyBridgeRecord(*line, f);
     SetFields(f);
-    position_->setText(Q(RecordPosition(combo_->currentIndex(), combo_->count())));
+    structures_ui::ShowRecordPosition(position_, combo_);
   }
 
   void Record() {

@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "project/workspace.h"
 #include "screens/app/widgets.h"
+#include "structures/records.h"
 
 namespace rs::structures_ui {
 
@@ -45,6 +46,27 @@ int FillRecordList(QComboBox* combo, const std::vector<std::string>& lines, int 
   }
   combo->blockSignals(blocked);
   return selected;
+}
+
+void LoadRecordList(QComboBox* combo, QLabel* position, const std::vector<std::string>& lines, int index,
+                    const std::function<void()>& applySelected) {
+  if (FillRecordList(combo, lines, index) >= 0) applySelected();
+  ShowRecordPosition(position, combo);
+}
+
+std::optional<std::string> SelectedRecord(QComboBox* combo, Messages& msgs, const std::filesystem::path& file,
+                                          RecordProblemFn problem) {
+  if (combo->currentIndex() < 0) return std::nullopt;
+  std::string line = combo->currentText().toStdString();
+  if (const std::string text = problem(file, combo->currentIndex() + 1, line); !text.empty()) {
+    msgs.Error(text);
+    return std::nullopt;
+  }
+  return line;
+}
+
+void ShowRecordPosition(QLabel* position, QComboBox* combo) {
+  position->setText(Q(RecordPosition(combo->currentIndex(), combo->count())));
 }
 
 bool ConfirmQuit(Messages& msgs) {

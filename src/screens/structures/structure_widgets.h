@@ -7,6 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,18 @@ void SetLocked(QLineEdit* box, bool locked, bool colour);
 // Refills the record list from `lines` with signals blocked, selects `index`
 // (clamped; nothing for an empty list) and returns the index selected (-1 when empty).
 int FillRecordList(QComboBox* combo, const std::vector<std::string>& lines, int index);
+// Refills the list (FillRecordList), applies the selected record to the
+// fields through `applySelected` and shows the position in `position`.
+void LoadRecordList(QComboBox* combo, QLabel* position, const std::vector<std::string>& lines, int index,
+                    const std::function<void()>& applySelected);
+// The selected record's line of `file` when every field reads; otherwise its
+// problem (file, line, field) is shown and nothing is returned, so the fields
+// stay as they are. Nothing either when the list is empty.
+using RecordProblemFn = std::string (*)(const std::filesystem::path& file, int lineNo, const std::string& line);
+std::optional<std::string> SelectedRecord(QComboBox* combo, Messages& msgs, const std::filesystem::path& file,
+                                          RecordProblemFn problem);
+// "第i条/共n条" of the list's selection in `position`.
+void ShowRecordPosition(QLabel* position, QComboBox* combo);
 
 // The record list row of a screen: its caption, the list `Combo1`, the
 // position label `Label7` and the range label `Label19`, added to `top`.
