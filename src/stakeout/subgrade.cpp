@@ -94,19 +94,28 @@ SectionView ComputeSectionView(Mxk& m, double s, const StationEquation& eq) {
   return v;
 }
 
+namespace {
+// What both batches start with: the run read and checked, its stations
+// (design stations with station equations) and the counted result file name.
+bool StartBatch(Mxk& m, Messages& msgs, const SubgradeBatchInput& in, const char* title, BatchStations& stations,
+                SubgradeBatchResult& res) {
+  StationRun run;
+  if (!ReadRun(msgs, in, run, res.error)) return false;
+  if (!stations.Load(m, run, DesignStationOrNumber(in.from), DesignStationOrNumber(in.to), &res.error)) {
+    msgs.Error(res.error);
+    return false;
+  }
+  res.file = CountedFileName(m.workspace().ResultFolder(), title, RunFileSuffix(run));
+  return true;
+}
+}  // namespace
+
 SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatchInput& in,
                                      const Progress& progress) {
   SubgradeBatchResult res;
-  StationRun run;
-  if (!ReadRun(msgs, in, run, res.error)) return res;
-  // With station equations the range is in design stations.
   BatchStations stations;
-  if (!stations.Load(m, run, DesignStationOrNumber(in.from), DesignStationOrNumber(in.to), &res.error)) {
-    msgs.Error(res.error);
-    return res;
-  }
+  if (!StartBatch(m, msgs, in, "路基批量", stations, res)) return res;
   const Workspace& ws = m.workspace();
-  res.file = CountedFileName(ws.ResultFolder(), "路基批量", RunFileSuffix(run));
   StreamedFile file(res.file);
   Mxk::BatchScope scope(m);
   std::string out = "序号,桩号,";
@@ -169,16 +178,9 @@ SubgradeBatchResult RunSubgradeBatch(Mxk& m, Messages& msgs, const SubgradeBatch
 SubgradeBatchResult RunSectionPointsBatch(Mxk& m, Messages& msgs, const SubgradeBatchInput& in,
                                           const Progress& progress) {
   SubgradeBatchResult res;
-  StationRun run;
-  if (!ReadRun(msgs, in, run, res.error)) return res;
-  // With station equations the range is in design stations.
   BatchStations stations;
-  if (!stations.Load(m, run, DesignStationOrNumber(in.from), DesignStationOrNumber(in.to), &res.error)) {
-    msgs.Error(res.error);
-    return res;
-  }
+  if (!StartBatch(m, msgs, in, "断面变化点批量", stations, res)) return res;
   const Workspace& ws = m.workspace();
-  res.file = CountedFileName(ws.ResultFolder(), "断面变化点批量", RunFileSuffix(run));
   StreamedFile file(res.file);
   Mxk::BatchScope scope(m);
   std::string out = "序号,桩号,";
