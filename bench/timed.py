@@ -31,12 +31,11 @@ cpu, wall = [], []
 for _ in range(runs):
     clean_up()
     start = time.perf_counter()
-    pid = os.fork()
-    if pid == 0:
-        fd = os.open(os.devnull, os.O_WRONLY)
-        os.dup2(fd, 1)
-        os.dup2(fd, 2)
-        os.execv(cmd[0], cmd)
+    # posix_spawn: the child runs no Python before the exec, so the CPU time
+    # counted is the command's own (a forked Python child adds about 0.8 ms).
+    pid = os.posix_spawn(cmd[0], cmd, os.environ,
+                         file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
+                                       (os.POSIX_SPAWN_DUP2, 1, 2)])
     _, status, use = os.wait4(pid, 0)
     wall.append(time.perf_counter() - start)
     if status != 0:
