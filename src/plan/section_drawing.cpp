@@ -225,6 +225,13 @@ SectionDrawingResult DrawCrossSections(Mxk& m, Cad& cad, Messages& msgs, const S
   int f = 1, g = 1;
   for (int c = 1; c <= n; ++c) {
     const double s = breaks ? rows[static_cast<size_t>(c - 1)].continuous : RunStation(run, c - 1);
+    // Stopped by the user: what is drawn stays in the session, as when the
+    // range runs out, and no file is written.
+    if (progress.StopBefore(c - 1)) {
+      res.cancelled = true;
+      res.stoppedAt = s;
+      return res;
+    }
     const std::string title =
         breaks ? eq.Text(rows[static_cast<size_t>(c - 1)].design, prefix, true) : FormatStationSigned(s, prefix);
     SectionPoints p;

@@ -34,6 +34,7 @@ struct SectionDrawingResult {
   bool drawn = false;      // the sections went into the drawing session
   bool completed = false;  // every station of the range was drawn
   bool saved = false;      // and the drawing was written to `file`
+  bool cancelled = false;  // stopped by the user (Esc or closing): nothing saved
   std::filesystem::path file;
   int total = 0;           // stations of the range
   int sections = 0;        // sections drawn

@@ -183,22 +183,23 @@ class SubgradeScreenTest : public QObject {
     QTRY_VERIFY(!OpenScreen("路基"));
   }
 
-  // Esc, or closing the window, stops either batch: no file (nor its temporary
-  // file), no message, the window stays and takes input again.
+  // Esc, or closing the window, stops either batch and the section drawing:
+  // no file (nor its temporary file), no message, the window stays and takes
+  // input again.
   void batchesCancelOnEscapeOrClose() {
     ScreenProject p;
     QWidget* w = OpenForm(*p.app, "路基");
     Set(w, "PQ", "100");
     Set(w, "PZ", "800");
     Set(w, "PJJ", "0.01");  // 70 001 rows: far longer than the test waits
-    for (const char* button : {"批量计算", "断面变化点计算"}) {
+    for (const char* button : {"批量计算", "断面变化点计算", "绘横断面图"}) {
       for (bool escape : {true, false}) {
         QTimer::singleShot(0, w, [w, escape] {
           if (escape) QTest::keyClick(w, Qt::Key_Escape);
           else w->close();
         });
         Click(w, button);
-        QCOMPARE(Text(w, "Label22"), QString("批量已取消"));
+        QCOMPARE(Text(w, "Label22"), QString(button == std::string("绘横断面图") ? "绘图已取消" : "批量已取消"));
         QVERIFY(w->isVisible());
         QVERIFY(Child<QProgressBar>(w, "ProgressBar1")->value() < 70001);
       }

@@ -376,8 +376,9 @@ void SubgradeScreen::DrawSections() {
   });
   SectionDrawingInput in{S(batchFrom_), S(batchTo_), S(batchStep_)};
   if (!DesignEnds(in.from, in.to)) return;
-  auto r = DrawCrossSections(app_.mxk, app_.drawing, app_.messages(), in, progress.Handle());
+  auto r = DrawCrossSections(app_.mxk, app_.drawing, app_.messages(), in, progress.Handle(CancelRequested()));
   progress.Flush();
+  if (r.cancelled) statusLabel_->setText("绘图已取消");
   if (!r.timeLabel.empty()) statusLabel_->setText(Q(r.timeLabel));
 }
 
