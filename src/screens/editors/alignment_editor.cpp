@@ -37,18 +37,18 @@ AlignmentEditorScreen::AlignmentEditorScreen(AppContext& app, QWidget* parent)
     : TableEditorScreen(app, "平曲线", "平曲线参数编辑", "是否保存修改后的【平曲线数据】？", parent) {
   auto* title = Heading("平曲线线元法数据录入");
 
-  text2_ = new QLineEdit;
-  text2_->setObjectName("Text2");
-  InstallKeyFilter(text2_, KeyUnsigned);
-  text3_ = new QLineEdit;
-  text3_->setObjectName("Text3");
-  InstallKeyFilter(text3_, KeyUnsigned);
-  check1_ = new QCheckBox(Q("自动计算线元"));
-  check1_->setObjectName("Check1");
-  check1_->setChecked(true);
-  check2_ = new QCheckBox(Q("依次精确计算"));
-  check2_->setObjectName("Check2");
-  check2_->setChecked(false);
+  lengthBox_ = new QLineEdit;
+  lengthBox_->setObjectName("Text2");
+  InstallKeyFilter(lengthBox_, KeyUnsigned);
+  parameterBox_ = new QLineEdit;
+  parameterBox_->setObjectName("Text3");
+  InstallKeyFilter(parameterBox_, KeyUnsigned);
+  autoComplete_ = new QCheckBox(Q("自动计算线元"));
+  autoComplete_->setObjectName("Check1");
+  autoComplete_->setChecked(true);
+  exactInTurn_ = new QCheckBox(Q("依次精确计算"));
+  exactInTurn_->setObjectName("Check2");
+  exactInTurn_->setChecked(false);
 
   auto [command1, command2, command3, command4, command5, command6, command7, command8, command9, command10,
         command11] = Buttons({{"Command1", "保存"}, {"Command2", "计算"}, {"Command3", "删除一行"},
@@ -58,23 +58,23 @@ AlignmentEditorScreen::AlignmentEditorScreen(AppContext& app, QWidget* parent)
 
   auto* fields = new QHBoxLayout;
   auto* label2 = new QLabel(Q("线元长度"));
-  label2->setBuddy(text2_);
+  label2->setBuddy(lengthBox_);
   auto* label3 = new QLabel(Q("线元参数"));
-  label3->setBuddy(text3_);
+  label3->setBuddy(parameterBox_);
   fields->addWidget(label2);
-  fields->addWidget(text2_);
+  fields->addWidget(lengthBox_);
   fields->addWidget(command6);
   fields->addSpacing(16);
   fields->addWidget(label3);
-  fields->addWidget(text3_);
+  fields->addWidget(parameterBox_);
   fields->addWidget(command7);
   fields->addWidget(command8);
   fields->addWidget(command10);
   fields->addStretch(1);
 
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(check1_);
-  buttons->addWidget(check2_);
+  buttons->addWidget(autoComplete_);
+  buttons->addWidget(exactInTurn_);
   buttons->addSpacing(16);
   for (auto* b : {command1, command2, command3, command4, command11, command5, command9}) buttons->addWidget(b);
   buttons->addStretch(1);
@@ -97,31 +97,31 @@ AlignmentEditorScreen::AlignmentEditorScreen(AppContext& app, QWidget* parent)
 
   cells_->onDoubleClick = [this](int row, int) {
     TextTable t = cells_->Table();
-    AlignmentDoubleClick(t, row, check1_->isChecked(), app_.mxk, app_.messages());
+    AlignmentDoubleClick(t, row, autoComplete_->isChecked(), app_.mxk, app_.messages());
     cells_->SetTable(t);
   };
 
   connect(command1, &QPushButton::clicked, this, [this] { Save(); });
   connect(command2, &QPushButton::clicked, this, [this] {
     Edit([this](TextTable& t) {
-      CompleteAlignmentTable(t, check1_->isChecked(), check2_->isChecked(), app_.mxk, app_.messages());
+      CompleteAlignmentTable(t, autoComplete_->isChecked(), exactInTurn_->isChecked(), app_.mxk, app_.messages());
     });
   });
   connect(command3, &QPushButton::clicked, this,
           [this] { Edit([this](TextTable& t) { AlignmentDeleteRow(t, cells_->SelectedRow()); }); });
   connect(command4, &QPushButton::clicked, this, [this] {
-    Edit([this](TextTable& t) { AlignmentInsertRow(t, cells_->SelectedRow(), check1_->isChecked()); });
+    Edit([this](TextTable& t) { AlignmentInsertRow(t, cells_->SelectedRow(), autoComplete_->isChecked()); });
   });
   connect(command5, &QPushButton::clicked, this,
           [this] { app_.desktop->OpenFile(app_.ws.ParamFile(kAlignmentFile)); });
   connect(command6, &QPushButton::clicked, this, [this] {
     Edit([this](TextTable& t) {
-      AlignmentEndStationFromLength(t, cells_->SelectedRow(), text2_->text().toStdString(), app_.messages());
+      AlignmentEndStationFromLength(t, cells_->SelectedRow(), lengthBox_->text().toStdString(), app_.messages());
     });
   });
   auto radius = [this](int selector) {
     Edit([this, selector](TextTable& t) {
-      AlignmentSpiralRadius(t, cells_->SelectedRow(), text3_->text().toStdString(), selector, app_.mxk,
+      AlignmentSpiralRadius(t, cells_->SelectedRow(), parameterBox_->text().toStdString(), selector, app_.mxk,
                             app_.messages());
     });
   };

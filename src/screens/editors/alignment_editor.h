@@ -15,10 +15,10 @@ class AlignmentEditorScreen : public TableEditorScreen {
  private:
   bool Save() override;
 
-  QLineEdit* text2_;
-  QLineEdit* text3_;
-  QCheckBox* check1_;
-  QCheckBox* check2_;
+  QLineEdit* lengthBox_;       // Text2: 线元长度, for 计算终点桩号
+  QLineEdit* parameterBox_;    // Text3: 线元参数, for the radius and angle buttons
+  QCheckBox* autoComplete_;    // Check1: 自动计算线元
+  QCheckBox* exactInTurn_;     // Check2: 依次精确计算
 };
 
 }  // namespace rs

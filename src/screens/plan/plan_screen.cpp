@@ -48,29 +48,29 @@ PlanScreen::PlanScreen(AppContext& app, QWidget* parent) : QWidget(parent, Qt::W
   setWindowTitle("线路平面图");
   auto* root = new QVBoxLayout(this);
   root->addWidget(ui::MakeHeading(this, "线路平面图绘制"));
-  label19_ = MakeLabel(this, "", "Label19");
-  root->addWidget(label19_);
+  rangeLabel_ = MakeLabel(this, "", "Label19");
+  root->addWidget(rangeLabel_);
 
   auto* fields = new QFormLayout;
-  lk_ = ui::MakeField(this, "LK", KeyUnsigned);
-  fields->addRow(MakeLabel(this, "单幅路宽:"), lk_);
+  roadWidth_ = ui::MakeField(this, "LK", KeyUnsigned);
+  fields->addRow(MakeLabel(this, "单幅路宽:"), roadWidth_);
   root->addLayout(fields);
 
   auto* fonts = new QGroupBox("字体大小", this);
   auto* fg = new QFormLayout(fonts);
-  zt_[0] = HeightList(fonts, "ZT1", 1, 6, 4);
-  zt_[1] = HeightList(fonts, "ZT2", 3, 7, 5);
-  zt_[2] = HeightList(fonts, "ZT3", 2, 5, 3);
-  fg->addRow(MakeLabel(fonts, "特殊桩"), zt_[0]);
-  fg->addRow(MakeLabel(fonts, "公里标"), zt_[1]);
-  fg->addRow(MakeLabel(fonts, "百米桩"), zt_[2]);
+  textHeights_[0] = HeightList(fonts, "ZT1", 1, 6, 4);
+  textHeights_[1] = HeightList(fonts, "ZT2", 3, 7, 5);
+  textHeights_[2] = HeightList(fonts, "ZT3", 2, 5, 3);
+  fg->addRow(MakeLabel(fonts, "特殊桩"), textHeights_[0]);
+  fg->addRow(MakeLabel(fonts, "公里标"), textHeights_[1]);
+  fg->addRow(MakeLabel(fonts, "百米桩"), textHeights_[2]);
   root->addWidget(fonts);
 
   auto* checks = new QHBoxLayout;
-  check_[0] = Check(this, "Check1", "十米桩");
-  check_[1] = Check(this, "Check2", "特殊桩");
-  check_[2] = Check(this, "Check3", "线元表");
-  for (auto* c : check_) checks->addWidget(c);
+  options_[0] = Check(this, "Check1", "十米桩");
+  options_[1] = Check(this, "Check2", "特殊桩");
+  options_[2] = Check(this, "Check3", "线元表");
+  for (auto* c : options_) checks->addWidget(c);
   checks->addStretch(1);
   root->addLayout(checks);
 
@@ -88,43 +88,43 @@ PlanScreen::PlanScreen(AppContext& app, QWidget* parent) : QWidget(parent, Qt::W
   progress_->setValue(0);
   root->addWidget(progress_);
   auto* labels = new QHBoxLayout;
-  label2_ = MakeLabel(this, "", "Label2");
-  label3_ = MakeLabel(this, "", "Label3");
-  labels->addWidget(label2_);
-  labels->addWidget(label3_);
+  percentLabel_ = MakeLabel(this, "", "Label2");
+  countLabel_ = MakeLabel(this, "", "Label3");
+  labels->addWidget(percentLabel_);
+  labels->addWidget(countLabel_);
   labels->addStretch(1);
   root->addLayout(labels);
-  label4_ = MakeLabel(this, "", "Label4");
-  label4_->setWordWrap(true);
-  label4_->setMinimumWidth(380);
-  root->addWidget(label4_);
+  statusLabel_ = MakeLabel(this, "", "Label4");
+  statusLabel_->setWordWrap(true);
+  statusLabel_->setMinimumWidth(380);
+  root->addWidget(statusLabel_);
   root->addStretch(1);
 
   connect(draw, &QPushButton::clicked, this, [this] { Draw(); });
   connect(view, &QPushButton::clicked, this, [this] { ViewPlan(); });
   connect(folder, &QPushButton::clicked, this, [this] { app_.desktop->OpenFolder(app_.ws.ResultFolder()); });
 
-  label19_->setText(Q(PlanRangeLabel(app_.mxk, app_.messages())));
+  rangeLabel_->setText(Q(PlanRangeLabel(app_.mxk, app_.messages())));
 }
 
 PlanDrawingInput PlanScreen::Input() const {
   PlanDrawingInput in;
-  in.width = TextToNumber(lk_->text().toStdString());
-  in.specialHeight = TextToNumber(zt_[0]->currentText().toStdString());
-  in.kmHeight = TextToNumber(zt_[1]->currentText().toStdString());
-  in.hundredHeight = TextToNumber(zt_[2]->currentText().toStdString());
-  in.tenMetre = check_[0]->isChecked();
-  in.special = check_[1]->isChecked();
-  in.table = check_[2]->isChecked();
+  in.width = TextToNumber(roadWidth_->text().toStdString());
+  in.specialHeight = TextToNumber(textHeights_[0]->currentText().toStdString());
+  in.kmHeight = TextToNumber(textHeights_[1]->currentText().toStdString());
+  in.hundredHeight = TextToNumber(textHeights_[2]->currentText().toStdString());
+  in.tenMetre = options_[0]->isChecked();
+  in.special = options_[1]->isChecked();
+  in.table = options_[2]->isChecked();
   return in;
 }
 
 void PlanScreen::ShowProgress(const ProgressStep& step) {
   progress_->setRange(0, step.total > 0 ? step.total : 1);
   progress_->setValue(step.done);
-  label2_->setText(Q(PercentText(step.done, step.total, 1)));
-  label3_->setText(Q(CountText(step.done, step.total)));
-  label4_->setText(Q(step.detail));
+  percentLabel_->setText(Q(PercentText(step.done, step.total, 1)));
+  countLabel_->setText(Q(CountText(step.done, step.total)));
+  statusLabel_->setText(Q(step.detail));
 }
 
 void PlanScreen::Draw() {
@@ -134,7 +134,7 @@ void PlanScreen::Draw() {
   ThrottledProgress progress([this](const ProgressStep& step) { ShowProgress(step); });
   PlanDrawingResult r = DrawPlan(app_.mxk, cad, app_.messages(), Input(), progress.Handle());
   progress.Flush();
-  if (r.drawn) label4_->setText(Q(r.timeLabel));
+  if (r.drawn) statusLabel_->setText(Q(r.timeLabel));
 }
 
 void PlanScreen::ViewPlan() {

@@ -27,13 +27,13 @@ class PlanScreen : public QWidget {
   void ShowProgress(const ProgressStep& step);
 
   AppContext& app_;
-  QLineEdit* lk_;
-  QComboBox* zt_[3];
-  QCheckBox* check_[3];
-  QLabel* label19_;
-  QLabel* label2_;
-  QLabel* label3_;
-  QLabel* label4_;
+  QLineEdit* roadWidth_;       // LK: the width of one carriageway
+  QComboBox* textHeights_[3];  // ZT1-ZT3: text heights of special stakes, kilometre posts, hundred-metre stakes
+  QCheckBox* options_[3];      // Check1-Check3: ten-metre stakes, special stakes, element table
+  QLabel* rangeLabel_;         // Label19: the alignment's station range
+  QLabel* percentLabel_;       // Label2
+  QLabel* countLabel_;         // Label3
+  QLabel* statusLabel_;        // Label4: the item drawn, then the time taken
   QProgressBar* progress_;
 };
 

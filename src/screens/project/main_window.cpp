@@ -140,17 +140,17 @@ QWidget* MainWindow::BuildCentral() {
 
   auto* rangeRow = new QHBoxLayout;
   rangeRow->setSpacing(16);
-  pk_ = new QLabel;
-  pk_->setObjectName("PK");
-  sk_ = new QLabel;
-  sk_->setObjectName("SK");
-  for (QLabel* l : {pk_, sk_}) {
+  alignmentRange_ = new QLabel;
+  alignmentRange_->setObjectName("PK");
+  profileRange_ = new QLabel;
+  profileRange_->setObjectName("SK");
+  for (QLabel* l : {alignmentRange_, profileRange_}) {
     l->setMinimumWidth(190);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     l->setStyleSheet("color: #1c4f8c;");
   }
-  rangeRow->addWidget(pk_);
-  rangeRow->addWidget(sk_);
+  rangeRow->addWidget(alignmentRange_);
+  rangeRow->addWidget(profileRange_);
   rangeRow->addStretch(1);
   prefix_ = new QLineEdit;
   prefix_->setObjectName("Text1");
@@ -267,8 +267,8 @@ void MainWindow::SelectProject(const QString& name) {
     combo_->setEditText(QString());
     return;
   }
-  pk_->setText(Q(s.alignmentRange));
-  sk_->setText(Q(s.profileRange));
+  alignmentRange_->setText(Q(s.alignmentRange));
+  profileRange_->setText(Q(s.profileRange));
   // A selection made from outside the combo (start-up option) shows there too.
   if (combo_->currentText() != name) {
     const QSignalBlocker block(combo_);

@@ -58,8 +58,8 @@ class MainWindow : public QMainWindow {
 
   AppContext& app_;
   QComboBox* combo_ = nullptr;
-  QLabel* pk_ = nullptr;
-  QLabel* sk_ = nullptr;
+  QLabel* alignmentRange_ = nullptr;  // PK: 平曲线 station range
+  QLabel* profileRange_ = nullptr;    // SK: 竖曲线 station range
   QLineEdit* prefix_ = nullptr;
   QLabel* prefixHint_ = nullptr;
   QLabel* clock_ = nullptr;
