@@ -127,6 +127,9 @@ class PlanPainter {
   // The ten-metre marks from the first to the last multiple of 10 in the range,
   // in design stations: on each side of a break, none in a short chain's gap,
   // and twice over a long chain's stretch.
+  // Set when the user stopped the marks part way.
+  bool stopped = false;
+
   int Marks(double start, double end, const Progress& progress) {
     const double l = in_.kmHeight;
     std::vector<DesignRunRow> marks;
@@ -145,6 +148,10 @@ class PlanPainter {
     DefineKmPost(l);
     const int total = static_cast<int>(marks.size());
     for (int i = 0; i < total; ++i) {
+      if (progress.StopBefore(i)) {
+        stopped = true;
+        return i;
+      }
       const double k = marks[static_cast<size_t>(i)].continuous;
       const double kd = eq_.Empty() ? k : 10 * std::round(marks[static_cast<size_t>(i)].design.station / 10);
       if (std::fmod(kd, 1000) == 0) {
@@ -335,7 +342,12 @@ PlanDrawingResult DrawPlan(Mxk& m, Cad& cad, Messages& msgs, const PlanDrawingIn
   cad.CadUseLayer(3);
   cad.CadUseTextStyle(1);
   if (in.special) paint.SpecialLabel(start);
+  // Stopped by the user: what is drawn stays in the session and no file is written.
   for (int j = 0; j < n; ++j) {
+    if (progress.StopBefore(j)) {
+      res.cancelled = true;
+      return res;
+    }
     paint.Element(rows[j]);
     if (in.special) paint.SpecialLabel(rows[j].k1);
     cad.Update();
@@ -346,6 +358,10 @@ PlanDrawingResult DrawPlan(Mxk& m, Cad& cad, Messages& msgs, const PlanDrawingIn
 
   cad.ZoomExtents();
   res.marks = paint.Marks(start, end, progress);
+  if (paint.stopped) {
+    res.cancelled = true;
+    return res;
+  }
   paint.ChainBreaks();
 
   paint.ElementTable(rows);

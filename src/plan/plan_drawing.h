@@ -32,6 +32,7 @@ struct PlanDrawingInput {
 struct PlanDrawingResult {
   bool drawn = false;  // the plan went into the drawing session
   bool saved = false;  // and was written to `file`
+  bool cancelled = false;  // stopped by the user (Esc or closing): nothing saved
   std::filesystem::path file;
   int elements = 0;       // line elements drawn
   int marks = 0;          // ten-metre marks visited (posts, hundreds and tens)

@@ -135,6 +135,27 @@ class PlanScreenTest : public QObject {
     QCOMPARE(desk.opened[0], app_->ws.ResultFolder());
   }
 
+  // Esc, or closing the window, stops the drawing: no file, no message, and
+  // the window stays and draws the whole plan when asked again.
+  void drawingStopsOnEscapeOrClose() {
+    NewProject("北环", true);
+    QWidget* w = Open();
+    for (bool escape : {true, false}) {
+      QTimer::singleShot(0, w, [w, escape] {
+        if (escape) QTest::keyClick(w, Qt::Key_Escape);
+        else w->close();
+      });
+      Find<QPushButton>(w, "平面图绘制")->click();
+      QCOMPARE(Text(w, "Label4"), QStringLiteral("绘图已取消"));
+      QVERIFY(w->isVisible());
+      QVERIFY(!std::filesystem::exists(rs::PlanDrawingPath(app_->ws)));
+      QVERIFY(Msgs().shown.empty());
+    }
+    Find<QPushButton>(w, "平面图绘制")->click();
+    QVERIFY(std::filesystem::exists(rs::PlanDrawingPath(app_->ws)));
+    QCOMPARE(Text(w, "Label3"), QStringLiteral("491/491"));
+  }
+
   void projectWithoutAlignment() {
     NewProject("空", false);
     QWidget* w = Open();

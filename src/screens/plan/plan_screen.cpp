@@ -43,7 +43,7 @@ QCheckBox* Check(QWidget* parent, const char* name, const char* caption) {
 
 }  // namespace
 
-PlanScreen::PlanScreen(AppContext& app, QWidget* parent) : QWidget(parent, Qt::Window), app_(app) {
+PlanScreen::PlanScreen(AppContext& app, QWidget* parent) : BatchWindow(parent), app_(app) {
   setObjectName("平面图");
   setWindowTitle("线路平面图");
   auto* root = new QVBoxLayout(this);
@@ -128,12 +128,15 @@ void PlanScreen::ShowProgress(const ProgressStep& step) {
 }
 
 void PlanScreen::Draw() {
+  // Esc or closing the window stops the drawing.
+  Busy busy(this);
   Cad cad(&app_.drawing, app_.messages());
   // Shown a few times a second and at the end of each pass: a long route has
   // thousands of marks.
   ThrottledProgress progress([this](const ProgressStep& step) { ShowProgress(step); });
-  PlanDrawingResult r = DrawPlan(app_.mxk, cad, app_.messages(), Input(), progress.Handle());
+  PlanDrawingResult r = DrawPlan(app_.mxk, cad, app_.messages(), Input(), progress.Handle(CancelRequested()));
   progress.Flush();
+  if (r.cancelled) statusLabel_->setText("绘图已取消");
   if (r.drawn) statusLabel_->setText(Q(r.timeLabel));
 }
 

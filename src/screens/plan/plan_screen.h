@@ -1,6 +1,6 @@
 #pragma once
 // 平面图: the alignment plan drawing of the current project.
-#include <QWidget>
+#include "screens/app/batch_window.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,7 +14,7 @@ struct AppContext;
 struct PlanDrawingInput;
 struct ProgressStep;
 
-class PlanScreen : public QWidget {
+class PlanScreen : public BatchWindow {
  public:
   PlanScreen(AppContext& app, QWidget* parent);
 
