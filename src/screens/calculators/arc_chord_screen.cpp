@@ -86,13 +86,13 @@ class ArcChordScreen : public CalculatorScreen {
     auto* frame2 = new QGroupBox("拱架加工选项", this);
     frame2->setObjectName("Frame2");
     auto* g2 = new QGridLayout(frame2);
-    opt6_ = new QRadioButton("Rαnh→弧弦高", frame2);
-    opt6_->setObjectName("Option6");
-    opt7_ = new QRadioButton("RHnh→弧弦高", frame2);
-    opt7_->setObjectName("Option7");
+    byAngle_ = new QRadioButton("Rαnh→弧弦高", frame2);
+    byAngle_->setObjectName("Option6");
+    byChord_ = new QRadioButton("RHnh→弧弦高", frame2);
+    byChord_->setObjectName("Option7");
     auto* frameOptions = new QHBoxLayout;
-    frameOptions->addWidget(opt6_);
-    frameOptions->addWidget(opt7_);
+    frameOptions->addWidget(byAngle_);
+    frameOptions->addWidget(byChord_);
     frameOptions->addStretch();
     g2->addLayout(frameOptions, 0, 0, 1, 4);
     auto field = [&](int row, int col, const char* name, QLabel* label, KeyFilterFn fn, bool ro) {
@@ -101,10 +101,10 @@ class ArcChordScreen : public CalculatorScreen {
       g2->addWidget(e, row, col + 1);
       return e;
     };
-    label8_ = MakeLabel(frame2, "圆心角α", "Label8");
-    label18_ = MakeLabel(frame2, "2m内弦高", "Label18");
+    angleOrChordLabel_ = MakeLabel(frame2, "圆心角α", "Label8");
+    wheelHeightLabel_ = MakeLabel(frame2, "2m内弦高", "Label18");
     t_[1] = field(1, 0, "Text1", MakeLabel(frame2, "内弧半径R"), KeySigned, false);
-    t_[2] = field(2, 0, "Text2", label8_, KeySigned, false);
+    t_[2] = field(2, 0, "Text2", angleOrChordLabel_, KeySigned, false);
     t_[3] = field(3, 0, "Text3", MakeLabel(frame2, "分段数n"), KeyDigits, false);
     t_[4] = field(4, 0, "Text4", MakeLabel(frame2, "钢板厚度h(mm)"), KeyDigits, false);
     t_[13] = field(5, 0, "Text13", MakeLabel(frame2, "弯弧机轮距(m)"), KeySigned, false);
@@ -116,7 +116,7 @@ class ArcChordScreen : public CalculatorScreen {
     t_[9] = field(5, 2, "Text9", MakeLabel(frame2, "内 弦 长"), nullptr, true);
     t_[10] = field(6, 2, "Text10", MakeLabel(frame2, "内弦高"), nullptr, true);
     t_[11] = field(7, 2, "Text11", MakeLabel(frame2, "1m内 弦 高"), nullptr, true);
-    t_[12] = field(8, 2, "Text12", label18_, nullptr, true);
+    t_[12] = field(8, 2, "Text12", wheelHeightLabel_, nullptr, true);
     auto* note = MakeLabel(frame2, "注：轮距内弦高为弦长等于弯弧机轮距w时的弦高，R−√(R²−(w/2)²)；1m内弦高同理取w=1m。");
     note->setWordWrap(true);
     g2->addWidget(note, 9, 0, 1, 4);
@@ -130,21 +130,22 @@ class ArcChordScreen : public CalculatorScreen {
         Segment();
       });
     for (int i = 0; i < 2; ++i) connect(b_[i], &QLineEdit::textChanged, this, [this] { Segment(); });
-    connect(opt6_, &QRadioButton::toggled, this, [this](bool on) {
+    connect(byAngle_, &QRadioButton::toggled, this, [this](bool on) {
       if (!on) return;
-      label8_->setText("圆心角α");
+      angleOrChordLabel_->setText("圆心角α");
       Frame();
     });
-    connect(opt7_, &QRadioButton::toggled, this, [this](bool on) {
+    connect(byChord_, &QRadioButton::toggled, this, [this](bool on) {
       if (!on) return;
-      label8_->setText("圆心弦高");
+      angleOrChordLabel_->setText("圆心弦高");
       Frame();
     });
-    connect(t_[13], &QLineEdit::textChanged, this, [this] { label18_->setText(Q(WheelHeightLabel(S(t_[13])))); });
+    connect(t_[13], &QLineEdit::textChanged, this,
+            [this] { wheelHeightLabel_->setText(Q(WheelHeightLabel(S(t_[13])))); });
     for (int i : {1, 2, 3, 4, 13, 14}) connect(t_[i], &QLineEdit::textChanged, this, [this] { Frame(); });
 
     opt_[0]->setChecked(true);
-    opt6_->setChecked(true);
+    byAngle_->setChecked(true);
   }
 
  private:
@@ -163,7 +164,7 @@ class ArcChordScreen : public CalculatorScreen {
     Put(b_[6], r.b7);
   }
   void Frame() {
-    auto r = ComputeArchFrame({opt7_->isChecked(), S(t_[1]), S(t_[2]), S(t_[3]), S(t_[4]), S(t_[13]), S(t_[14])});
+    auto r = ComputeArchFrame({byChord_->isChecked(), S(t_[1]), S(t_[2]), S(t_[3]), S(t_[4]), S(t_[13]), S(t_[14])});
     Put(t_[5], r.outerArc);
     Put(t_[6], r.outerChord);
     Put(t_[7], r.outerHeight);
@@ -175,10 +176,12 @@ class ArcChordScreen : public CalculatorScreen {
   }
 
   QRadioButton* opt_[5];
-  QRadioButton *opt6_, *opt7_;
+  QRadioButton* byAngle_;  // Option6: the frame given by its central angle (Rαnh)
+  QRadioButton* byChord_;  // Option7: the frame given by the chord it spans (RHnh)
   QLabel* a_[7];
   QLineEdit* b_[7];
-  QLabel *label8_, *label18_;
+  QLabel* angleOrChordLabel_;  // Label8: caption of Text2, 圆心角α or 圆心弦高 by the option
+  QLabel* wheelHeightLabel_;   // Label18: caption of Text12, follows the wheel spacing
   QLineEdit* t_[15] = {};
 };
 

@@ -36,17 +36,17 @@ class IntersectionScreen : public CalculatorScreen {
       g->addWidget(e, row, col + 1);
       return std::pair{l, e};
     };
-    text1_ = field(0, 0, "Text1", "桩    号 K").second;
-    text2_ = field(1, 0, "Text2", "坐    标 X").second;
-    text3_ = field(2, 0, "Text3", "坐    标 Y").second;
-    text4_ = field(3, 0, "Text4", "ZH(ZY)方位").second;
-    std::tie(label5_, text5_) = field(4, 0, "Text5", "切线长  T1");
-    text6_ = field(0, 2, "Text6", "第一缓 Ls1").second;
-    text7_ = field(1, 2, "Text7", "曲 线 长 L").second;
-    text8_ = field(2, 2, "Text8", "第二缓 Ls2").second;
-    text10_ = field(3, 2, "Text10", "圆曲半径 R").second;
-    std::tie(label9_, text9_) = field(4, 2, "Text9", "曲线参数A1");
-    std::tie(label11_, text11_) = field(5, 2, "Text11", "曲线参数A2");
+    stationBox_ = field(0, 0, "Text1", "桩    号 K").second;
+    xBox_ = field(1, 0, "Text2", "坐    标 X").second;
+    yBox_ = field(2, 0, "Text3", "坐    标 Y").second;
+    azimuthBox_ = field(3, 0, "Text4", "ZH(ZY)方位").second;
+    std::tie(tangentLengthLabel_, tangentLengthBox_) = field(4, 0, "Text5", "切线长  T1");
+    spiral1LengthBox_ = field(0, 2, "Text6", "第一缓 Ls1").second;
+    curveLengthBox_ = field(1, 2, "Text7", "曲 线 长 L").second;
+    spiral2LengthBox_ = field(2, 2, "Text8", "第二缓 Ls2").second;
+    radiusBox_ = field(3, 2, "Text10", "圆曲半径 R").second;
+    std::tie(spiral1ParamLabel_, spiral1ParamBox_) = field(4, 2, "Text9", "曲线参数A1");
+    std::tie(spiral2ParamLabel_, spiral2ParamBox_) = field(5, 2, "Text11", "曲线参数A2");
     upper->addWidget(inputs, 1);
 
     auto* optionsBox = new QVBoxLayout;
@@ -62,9 +62,9 @@ class IntersectionScreen : public CalculatorScreen {
       optionsBox->addWidget(frame);
       return std::pair{a, b};
     };
-    std::tie(opt1_, opt2_) = pair("Option1", "交点坐标", "Option2", "ZH(ZY)坐标");
-    std::tie(opt3_, opt4_) = pair("Option3", "线路右转", "Option4", "线路左转");
-    std::tie(opt5_, opt6_) = pair("Option5", "完整曲线", "Option6", "不完整曲线");
+    std::tie(fromIntersection_, fromStartPoint_) = pair("Option1", "交点坐标", "Option2", "ZH(ZY)坐标");
+    std::tie(turnRight_, turnLeft_) = pair("Option3", "线路右转", "Option4", "线路左转");
+    std::tie(completeCurve_, incompleteCurve_) = pair("Option5", "完整曲线", "Option6", "不完整曲线");
     optionsBox->addStretch();
     upper->addLayout(optionsBox);
     top->addLayout(upper);
@@ -91,12 +91,14 @@ class IntersectionScreen : public CalculatorScreen {
     append_ = append;
     append_->setToolTip("把计算出的线元追加到当前项目的平曲线参数表");
 
-    connect(opt1_, &QRadioButton::toggled, this, [this](bool on) {
-      label5_->setVisible(on);
-      text5_->setVisible(on);
+    connect(fromIntersection_, &QRadioButton::toggled, this, [this](bool on) {
+      tangentLengthLabel_->setVisible(on);
+      tangentLengthBox_->setVisible(on);
     });
-    connect(opt5_, &QRadioButton::toggled, this, [this](bool on) {
-      for (QWidget* w : std::initializer_list<QWidget*>{label9_, text9_, label11_, text11_}) w->setVisible(!on);
+    connect(completeCurve_, &QRadioButton::toggled, this, [this](bool on) {
+      for (QWidget* w : std::initializer_list<QWidget*>{spiral1ParamLabel_, spiral1ParamBox_, spiral2ParamLabel_,
+                                                        spiral2ParamBox_})
+        w->setVisible(!on);
     });
     connect(convert, &QPushButton::clicked, this, [this] { Convert(); });
     connect(save, &QPushButton::clicked, this, [this] {
@@ -114,12 +116,14 @@ class IntersectionScreen : public CalculatorScreen {
     connect(clear, &QPushButton::clicked, this, [this] { Fill({}); });
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
 
-    opt1_->setChecked(true);
-    opt3_->setChecked(true);
-    opt5_->setChecked(true);
-    label5_->setVisible(true);
-    text5_->setVisible(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{label9_, text9_, label11_, text11_}) w->setVisible(false);
+    fromIntersection_->setChecked(true);
+    turnRight_->setChecked(true);
+    completeCurve_->setChecked(true);
+    tangentLengthLabel_->setVisible(true);
+    tangentLengthBox_->setVisible(true);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{spiral1ParamLabel_, spiral1ParamBox_, spiral2ParamLabel_, spiral2ParamBox_})
+      w->setVisible(false);
     UpdateAppend();
   }
 
@@ -143,9 +147,10 @@ class IntersectionScreen : public CalculatorScreen {
       for (int r = 0; r < 7; ++r) out_[c][r]->setText(Q(g[c][r]));
   }
   void Convert() {
-    IntersectionInput in{S(text1_), S(text2_), S(text3_), S(text4_), S(text5_), S(text6_), S(text7_),
-                         S(text8_), S(text10_), S(text9_), S(text11_), opt1_->isChecked(), opt3_->isChecked(),
-                         opt5_->isChecked()};
+    IntersectionInput in{S(stationBox_), S(xBox_), S(yBox_), S(azimuthBox_), S(tangentLengthBox_),
+                         S(spiral1LengthBox_), S(curveLengthBox_), S(spiral2LengthBox_), S(radiusBox_),
+                         S(spiral1ParamBox_), S(spiral2ParamBox_), fromIntersection_->isChecked(),
+                         turnRight_->isChecked(), completeCurve_->isChecked()};
     auto res = ConvertIntersection(in, app_.mxk, app_.messages());
     if (res.status == IntersectionStatus::NoParameters) return;
     Fill(res.columns);
@@ -154,9 +159,26 @@ class IntersectionScreen : public CalculatorScreen {
   }
 
   AppContext& app_;
-  QLineEdit *text1_, *text2_, *text3_, *text4_, *text5_, *text6_, *text7_, *text8_, *text9_, *text10_, *text11_;
-  QLabel *label5_, *label9_, *label11_;
-  QRadioButton *opt1_, *opt2_, *opt3_, *opt4_, *opt5_, *opt6_;
+  QLineEdit* stationBox_;           // Text1: 桩号 K of the given point
+  QLineEdit* xBox_;                 // Text2: X of the given point
+  QLineEdit* yBox_;                 // Text3: Y of the given point
+  QLineEdit* azimuthBox_;           // Text4: incoming azimuth at ZH (ZY), D.MMSS
+  QLineEdit* tangentLengthBox_;     // Text5: first tangent length T1
+  QLineEdit* spiral1LengthBox_;     // Text6: first spiral length Ls1
+  QLineEdit* curveLengthBox_;       // Text7: total curve length L
+  QLineEdit* spiral2LengthBox_;     // Text8: second spiral length Ls2
+  QLineEdit* spiral1ParamBox_;      // Text9: parameter A1 of an incomplete first spiral
+  QLineEdit* radiusBox_;            // Text10: arc radius R
+  QLineEdit* spiral2ParamBox_;      // Text11: parameter A2 of an incomplete second spiral
+  QLabel* tangentLengthLabel_;      // Label5: caption of Text5
+  QLabel* spiral1ParamLabel_;       // Label9: caption of Text9
+  QLabel* spiral2ParamLabel_;       // Label11: caption of Text11
+  QRadioButton* fromIntersection_;  // Option1: 交点坐标
+  QRadioButton* fromStartPoint_;    // Option2: ZH(ZY)坐标
+  QRadioButton* turnRight_;         // Option3: 线路右转
+  QRadioButton* turnLeft_;          // Option4: 线路左转
+  QRadioButton* completeCurve_;     // Option5: 完整曲线
+  QRadioButton* incompleteCurve_;   // Option6: 不完整曲线
   QLabel* heading_[4];
   QLineEdit* out_[4][7];
   QPushButton* append_;

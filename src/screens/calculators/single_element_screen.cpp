@@ -23,12 +23,18 @@ class SingleElementScreen : public CalculatorScreen {
     QVBoxLayout* top = Column("单线元数据计算");
 
     AddFields(Group(), 0, 0, 2, KeySigned,
-              {{&kk1_, "KK1", "起点桩号:"}, {&kk2_, "KK2", "终点桩号:"}, {&xxx_, "XXX", "起 点  X:"},
-               {&yyy_, "YYY", "起 点  Y:"}, {&mmm_, "MMM", "起方位角:"}, {}, {&bbb_, "BBB", "起点半径:"},
-               {&ccc_, "CCC", "终点半径:"}});
+              {{&startStation_, "KK1", "起点桩号:"},
+               {&endStation_, "KK2", "终点桩号:"},
+               {&startX_, "XXX", "起 点  X:"},
+               {&startY_, "YYY", "起 点  Y:"},
+               {&startAzimuth_, "MMM", "起方位角:"},
+               {},
+               {&startRadius_, "BBB", "起点半径:"},
+               {&endRadius_, "CCC", "终点半径:"}});
     AddFields(Group(), 0, 0, 2, KeySigned,
-              {{&pk_, "PK", "桩    号:"}, {&pd_, "PD", "边    距："}, {&x_, "Text2", "坐 标  X:", FieldSpec::Result},
-               {&y_, "Text3", "坐 标  Y:", FieldSpec::Result}, {&az_, "Text4", "切方位角:", FieldSpec::Result}});
+              {{&pointStation_, "PK", "桩    号:"}, {&offset_, "PD", "边    距："},
+               {&x_, "Text2", "坐 标  X:", FieldSpec::Result}, {&y_, "Text3", "坐 标  Y:", FieldSpec::Result},
+               {&az_, "Text4", "切方位角:", FieldSpec::Result}});
 
     auto* note1 = ui::MakeLabel(
         this, "1.不完整缓和曲线，接圆端的半径为圆半径，另一端的半径输入参数0A(参数前加数字0，如A=34.5则输入034.50)");
@@ -39,18 +45,19 @@ class SingleElementScreen : public CalculatorScreen {
     auto [compute, next, clear, quit] =
         ButtonRow({{"计算", "计算(&A)"}, {"下一组", "←复制到左侧"}, {"清空", "清空"}, {"退出", "退出"}});
 
-    connect(kk2_, &QLineEdit::textChanged, pk_, &QLineEdit::setText);
+    connect(endStation_, &QLineEdit::textChanged, pointStation_, &QLineEdit::setText);
     connect(compute, &QPushButton::clicked, this, [this] { Compute(); });
     connect(next, &QPushButton::clicked, this, [this] {
-      auto n = NextElementFrom(S(pk_), S(x_), S(y_), S(az_));
-      kk1_->setText(Q(n.kk1));
-      xxx_->setText(Q(n.xxx));
-      yyy_->setText(Q(n.yyy));
-      mmm_->setText(Q(n.mmm));
-      for (auto* e : {kk2_, bbb_, ccc_}) e->clear();
+      auto n = NextElementFrom(S(pointStation_), S(x_), S(y_), S(az_));
+      startStation_->setText(Q(n.kk1));
+      startX_->setText(Q(n.xxx));
+      startY_->setText(Q(n.yyy));
+      startAzimuth_->setText(Q(n.mmm));
+      for (auto* e : {endStation_, startRadius_, endRadius_}) e->clear();
     });
     connect(clear, &QPushButton::clicked, this, [this] {
-      for (auto* e : {kk1_, xxx_, yyy_, mmm_, kk2_, bbb_, ccc_}) e->clear();
+      for (auto* e : {startStation_, startX_, startY_, startAzimuth_, endStation_, startRadius_, endRadius_})
+        e->clear();
     });
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
   }
@@ -58,9 +65,11 @@ class SingleElementScreen : public CalculatorScreen {
  private:
   void Compute() {
     auto r = ComputeSingleElement(
-        {S(kk1_), S(kk2_), S(xxx_), S(yyy_), S(mmm_), S(bbb_), S(ccc_), S(pk_), S(pd_)}, app_.mxk, app_.messages());
-    if (r.bbb) bbb_->setText(Q(*r.bbb));
-    if (r.ccc) ccc_->setText(Q(*r.ccc));
+        {S(startStation_), S(endStation_), S(startX_), S(startY_), S(startAzimuth_), S(startRadius_), S(endRadius_),
+         S(pointStation_), S(offset_)},
+        app_.mxk, app_.messages());
+    if (r.bbb) startRadius_->setText(Q(*r.bbb));
+    if (r.ccc) endRadius_->setText(Q(*r.ccc));
     if (!r.computed) return;
     x_->setText(Q(r.x));
     y_->setText(Q(r.y));
@@ -69,7 +78,18 @@ class SingleElementScreen : public CalculatorScreen {
   }
 
   AppContext& app_;
-  QLineEdit *kk1_, *kk2_, *xxx_, *yyy_, *mmm_, *bbb_, *ccc_, *pk_, *pd_, *x_, *y_, *az_;
+  QLineEdit* startStation_;  // KK1
+  QLineEdit* endStation_;    // KK2: also fills the point's station
+  QLineEdit* startX_;        // XXX
+  QLineEdit* startY_;        // YYY
+  QLineEdit* startAzimuth_;  // MMM: D.MMSS
+  QLineEdit* startRadius_;   // BBB: left negative, 0 for a straight, or "0A" notation
+  QLineEdit* endRadius_;     // CCC: as BBB
+  QLineEdit* pointStation_;  // PK: station of the point
+  QLineEdit* offset_;        // PD: offset, right positive
+  QLineEdit* x_;             // Text2: X of the point
+  QLineEdit* y_;             // Text3: Y of the point
+  QLineEdit* az_;            // Text4: tangent azimuth at the point
 };
 
 [[maybe_unused]] const bool registered = RegisterScreen("单线元", [](AppContext& app, QWidget* parent) -> QWidget* {

@@ -36,17 +36,17 @@ class SingleVcScreen : public CalculatorScreen {
     QWidget* box = g->parentWidget();
     auto* way = new QGroupBox("计算方式", box);
     auto* wl = new QHBoxLayout(way);
-    opt1_ = new QRadioButton("传统公式", way);
-    opt1_->setObjectName("Option1");
-    opt2_ = new QRadioButton("精确公式", way);
-    opt2_->setObjectName("Option2");
-    wl->addWidget(opt1_);
-    wl->addWidget(opt2_);
+    parabolaFormula_ = new QRadioButton("传统公式", way);
+    parabolaFormula_->setObjectName("Option1");
+    circleFormula_ = new QRadioButton("精确公式", way);
+    circleFormula_->setObjectName("Option2");
+    wl->addWidget(parabolaFormula_);
+    wl->addWidget(circleFormula_);
     g->addWidget(way, 5, 2, 2, 2);
 
     auto [single, batch] = ButtonRow({{"Command1", "单点计算"}, {"Command2", "批量计算"}}, true);
 
-    opt1_->setChecked(true);
+    parabolaFormula_->setChecked(true);
     connect(single, &QPushButton::clicked, this, [this] {
       auto p = SingleVcCompute(Input(), app_.mxk, app_.messages());
       for (int i = 8; i <= 12; ++i) a_[i]->clear();
@@ -67,12 +67,14 @@ class SingleVcScreen : public CalculatorScreen {
 
  private:
   SingleVcInput Input() const {
-    return {S(a_[1]), S(a_[2]), S(a_[3]), S(a_[4]), S(a_[5]), S(a_[6]), S(a_[7]), S(a_[13]), opt2_->isChecked()};
+    return {S(a_[1]), S(a_[2]), S(a_[3]), S(a_[4]), S(a_[5]), S(a_[6]), S(a_[7]), S(a_[13]),
+            circleFormula_->isChecked()};
   }
 
   AppContext& app_;
   QLineEdit* a_[14] = {};
-  QRadioButton *opt1_, *opt2_;
+  QRadioButton* parabolaFormula_;  // Option1: 传统公式, the curve as a parabola
+  QRadioButton* circleFormula_;    // Option2: 精确公式, the curve as a circular arc
 };
 
 [[maybe_unused]] const bool registered = RegisterScreen("单条竖曲线", [](AppContext& app, QWidget* parent) -> QWidget* {

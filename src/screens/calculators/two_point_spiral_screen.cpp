@@ -26,18 +26,21 @@ class TwoPointSpiralScreen : public CalculatorScreen {
     AddFields(g, 0, 0, 3, KeySigned,
               {{&x1_, "X1", "起点X1："}, {&y1_, "Y1", "起点Y1："}, {&r1_, "R1", "起点R1："},
                {&x2_, "X2", "终点X2："}, {&y2_, "Y2", "终点Y2："}, {&r2_, "R2", "终点R2："},
-               {&l_, "L", "曲线长:"}});
+               {&length_, "L", "曲线长:"}});
     g->addWidget(ui::MakeLabel(g->parentWidget(), "(直线和圆的曲线长可以不输入)"), 2, 2, 1, 4);
     AddFields(g, 3, 0, 2, KeySigned,
-              {{&a_, "A", "曲线参数A："}, {&o_, "O", "曲线总转角"},
-               {&q1_, "Q1", "起点方位角F1："}, {&q2_, "Q2", "终点方位角F2："}});
+              {{&spiralParameter_, "A", "曲线参数A："}, {&turningAngle_, "O", "曲线总转角"},
+               {&startAzimuth_, "Q1", "起点方位角F1："}, {&endAzimuth_, "Q2", "终点方位角F2："}});
 
     QGridLayout* p = Group();
     AddFields(p, 0, 0, 3, KeySigned,
-              {{&t1_, "Text1", "距起点长"}, {&t2_, "Text2", "偏    距"}, {&t3_, "Text3", "右 夹 角"},
-               {&t4_, "Text4", "所 求 点 X", FieldSpec::Result}, {&t5_, "Text5", "所 求 点 Y", FieldSpec::Result},
-               {&t6_, "Text6", "所求点方位", FieldSpec::Result}});
-    t3_->setText("90");
+              {{&distance_, "Text1", "距起点长"},
+               {&offset_, "Text2", "偏    距"},
+               {&angle_, "Text3", "右 夹 角"},
+               {&pointX_, "Text4", "所 求 点 X", FieldSpec::Result},
+               {&pointY_, "Text5", "所 求 点 Y", FieldSpec::Result},
+               {&pointAzimuth_, "Text6", "所求点方位", FieldSpec::Result}});
+    angle_->setText("90");
     auto* pointButton = MakeButton(p->parentWidget(), "Command1", "计算点坐标");
     p->addWidget(pointButton, 2, 5);
 
@@ -59,12 +62,14 @@ class TwoPointSpiralScreen : public CalculatorScreen {
                               app_.messages());
     });
     connect(clear, &QPushButton::clicked, this, [this] {
-      for (auto* e : {x1_, y1_, r1_, x2_, y2_, r2_, l_, q1_, q2_, a_, o_}) e->clear();
+      for (auto* e :
+           {x1_, y1_, r1_, x2_, y2_, r2_, length_, startAzimuth_, endAzimuth_, spiralParameter_, turningAngle_})
+        e->clear();
     });
     connect(report, &QPushButton::clicked, this, [this] {
       SaveTwoPointSpiralReport(app_.ws.RootFile(kTwoPointSpiralReportFile), Input(),
-                               {S(a_), S(o_), S(q1_), S(q2_), std::nullopt}, std::chrono::system_clock::now(),
-                               app_.messages());
+                               {S(spiralParameter_), S(turningAngle_), S(startAzimuth_), S(endAzimuth_), std::nullopt},
+                               std::chrono::system_clock::now(), app_.messages());
     });
     connect(help, &QPushButton::clicked, this, [this] {
       app_.messages().Show({TwoPointSpiralHelp(std::chrono::system_clock::now()), kDefaultTitle,
@@ -74,7 +79,7 @@ class TwoPointSpiralScreen : public CalculatorScreen {
   }
 
  private:
-  TwoPointSpiralInput Input() const { return {S(x1_), S(y1_), S(r1_), S(x2_), S(y2_), S(r2_), S(l_)}; }
+  TwoPointSpiralInput Input() const { return {S(x1_), S(y1_), S(r1_), S(x2_), S(y2_), S(r2_), S(length_)}; }
   void Fill(const TwoPointSpiralInput& in) {
     x1_->setText(Q(in.x1));
     y1_->setText(Q(in.y1));
@@ -82,26 +87,38 @@ class TwoPointSpiralScreen : public CalculatorScreen {
     x2_->setText(Q(in.x2));
     y2_->setText(Q(in.y2));
     r2_->setText(Q(in.r2));
-    l_->setText(Q(in.l));
+    length_->setText(Q(in.l));
   }
   void Solve() {
     auto r = SolveTwoPointSpiral(Input(), app_.mxk, app_.messages());
-    if (r.l) l_->setText(Q(*r.l));
-    a_->setText(Q(r.a));
-    o_->setText(Q(r.o));
-    q1_->setText(Q(r.q1));
-    q2_->setText(Q(r.q2));
+    if (r.l) length_->setText(Q(*r.l));
+    spiralParameter_->setText(Q(r.a));
+    turningAngle_->setText(Q(r.o));
+    startAzimuth_->setText(Q(r.q1));
+    endAzimuth_->setText(Q(r.q2));
   }
   void Point() {
-    auto r = TwoPointSpiralPoint({Input(), S(q1_), S(t1_), S(t2_), S(t3_)}, app_.mxk);
-    t4_->setText(Q(r.x));
-    t5_->setText(Q(r.y));
-    t6_->setText(Q(r.azimuth));
+    auto r = TwoPointSpiralPoint({Input(), S(startAzimuth_), S(distance_), S(offset_), S(angle_)}, app_.mxk);
+    pointX_->setText(Q(r.x));
+    pointY_->setText(Q(r.y));
+    pointAzimuth_->setText(Q(r.azimuth));
   }
 
   AppContext& app_;
-  QLineEdit *x1_, *y1_, *r1_, *x2_, *y2_, *r2_, *l_, *a_, *o_, *q1_, *q2_;
-  QLineEdit *t1_, *t2_, *t3_, *t4_, *t5_, *t6_;
+  // The element: start and end points with their radii (X1 Y1 R1, X2 Y2 R2), named as in the formulas.
+  QLineEdit *x1_, *y1_, *r1_, *x2_, *y2_, *r2_;
+  QLineEdit* length_;           // L: element length
+  QLineEdit* spiralParameter_;  // A: clothoid parameter
+  QLineEdit* turningAngle_;     // O: total turning angle
+  QLineEdit* startAzimuth_;     // Q1: start tangent azimuth F1
+  QLineEdit* endAzimuth_;       // Q2: end tangent azimuth F2
+  // A point on the element.
+  QLineEdit* distance_;         // Text1: distance from the start
+  QLineEdit* offset_;           // Text2: offset
+  QLineEdit* angle_;            // Text3: angle right of the tangent, D.MMSS
+  QLineEdit* pointX_;           // Text4: X of the point
+  QLineEdit* pointY_;           // Text5: Y of the point
+  QLineEdit* pointAzimuth_;     // Text6: tangent azimuth at the point
 };
 
 [[maybe_unused]] const bool registered = RegisterScreen("揪心", [](AppContext& app, QWidget* parent) -> QWidget* {

@@ -92,16 +92,16 @@ ProfileResultScreen::ProfileResultScreen(QWidget* parent) : QWidget(parent) {
   grid_->verticalHeader()->hide();
   grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
-  option1_ = new QRadioButton(Q("传统计算"));
-  option1_->setObjectName("Option1");
-  option2_ = new QRadioButton(Q("精确计算"));
-  option2_->setObjectName("Option2");
-  option1_->setChecked(true);
+  traditionalFormula_ = new QRadioButton(Q("传统计算"));
+  traditionalFormula_->setObjectName("Option1");
+  exactFormula_ = new QRadioButton(Q("精确计算"));
+  exactFormula_->setObjectName("Option2");
+  traditionalFormula_->setChecked(true);
 
   auto* options = new QHBoxLayout;
   options->addStretch(1);
-  options->addWidget(option1_);
-  options->addWidget(option2_);
+  options->addWidget(traditionalFormula_);
+  options->addWidget(exactFormula_);
   options->addStretch(1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Heading("竖曲线成果一览表"));
@@ -112,18 +112,18 @@ ProfileResultScreen::ProfileResultScreen(QWidget* parent) : QWidget(parent) {
   FitGridWidth(grid_);
   grid_->setMinimumHeight(300);
 
-  connect(option1_, &QRadioButton::toggled, this, [this](bool on) {
+  connect(traditionalFormula_, &QRadioButton::toggled, this, [this](bool on) {
     if (on) Recompute();
   });
-  connect(option2_, &QRadioButton::toggled, this, [this](bool on) {
+  connect(exactFormula_, &QRadioButton::toggled, this, [this](bool on) {
     if (on) Recompute();
   });
 }
 
 void ProfileResultScreen::Fill(const TextTable& editor) {
   {
-    const QSignalBlocker block1(option1_), block2(option2_);
-    option1_->setChecked(true);
+    const QSignalBlocker block1(traditionalFormula_), block2(exactFormula_);
+    traditionalFormula_->setChecked(true);
   }
   Show(ProfileResultTable(editor, VcFormula::Traditional));
 }
@@ -148,7 +148,7 @@ void ProfileResultScreen::Show(const TextTable& t) {
 
 void ProfileResultScreen::Recompute() {
   TextTable t = GridTable(grid_);
-  ComputeProfileDerived(t, option2_->isChecked() ? VcFormula::Exact : VcFormula::Traditional);
+  ComputeProfileDerived(t, exactFormula_->isChecked() ? VcFormula::Exact : VcFormula::Traditional);
   Show(t);
 }
 

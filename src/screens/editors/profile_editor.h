@@ -34,8 +34,8 @@ class ProfileResultScreen : public QWidget {
   void Recompute();
 
   QTableWidget* grid_;
-  QRadioButton* option1_;
-  QRadioButton* option2_;
+  QRadioButton* traditionalFormula_;  // Option1: 传统计算, parabolic curves
+  QRadioButton* exactFormula_;        // Option2: 精确计算, circular curves
 };
 
 }  // namespace rs
