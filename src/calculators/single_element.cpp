@@ -25,22 +25,22 @@ bool IsParameterNotation(const std::string& text, const std::string& other) {
 
 SingleElementResult ComputeSingleElement(const SingleElementInput& in, Mxk& mxk, Messages& msgs) {
   SingleElementResult res;
-  std::string bbb = in.bbb, ccc = in.ccc;
-  const double length = std::fabs(TextToNumber(in.kk2) - TextToNumber(in.kk1));
-  if (IsParameterNotation(bbb, ccc)) {
-    bbb = FarRadius(TextToNumber(bbb), TextToNumber(ccc), length);
-    res.bbb = bbb;
-  } else if (IsParameterNotation(ccc, bbb)) {
-    ccc = FarRadius(TextToNumber(ccc), TextToNumber(bbb), length);
-    res.ccc = ccc;
+  std::string startRadius = in.startRadius, endRadius = in.endRadius;
+  const double length = std::fabs(TextToNumber(in.endStation) - TextToNumber(in.startStation));
+  if (IsParameterNotation(startRadius, endRadius)) {
+    startRadius = FarRadius(TextToNumber(startRadius), TextToNumber(endRadius), length);
+    res.startRadius = startRadius;
+  } else if (IsParameterNotation(endRadius, startRadius)) {
+    endRadius = FarRadius(TextToNumber(endRadius), TextToNumber(startRadius), length);
+    res.endRadius = endRadius;
   }
-  if (in.kk1.empty() || in.kk2.empty() || in.xxx.empty() || in.yyy.empty() || in.mmm.empty() || bbb.empty() ||
-      ccc.empty() || in.kk1 == in.kk2) {
+  if (in.startStation.empty() || in.endStation.empty() || in.startX.empty() || in.startY.empty() || in.startAzimuth.empty() || startRadius.empty() ||
+      endRadius.empty() || in.startStation == in.endStation) {
     msgs.Show({"缺少数据，请检查七要素的数据完整性，起终点桩号不能相同！", "错误提示", MsgIcon::Critical, MsgButtons::Ok});
     return res;
   }
-  mxk.ElementPoint(ViaGeneral(in.pk), ViaGeneral(in.pd), 90, ViaGeneral(in.kk1), ViaGeneral(in.kk2),
-                   ViaGeneral(in.xxx), ViaGeneral(in.yyy), ViaGeneral(in.mmm), ViaGeneral(bbb), ViaGeneral(ccc));
+  mxk.ElementPoint(ViaGeneral(in.pointStation), ViaGeneral(in.offset), 90, ViaGeneral(in.startStation), ViaGeneral(in.endStation),
+                   ViaGeneral(in.startX), ViaGeneral(in.startY), ViaGeneral(in.startAzimuth), ViaGeneral(startRadius), ViaGeneral(endRadius));
   res.computed = true;
   res.x = FormatFixed(mxk.StakeRecord.Cell(1), 4);
   res.y = FormatFixed(mxk.StakeRecord.Cell(2), 4);
@@ -48,9 +48,9 @@ SingleElementResult ComputeSingleElement(const SingleElementInput& in, Mxk& mxk,
   return res;
 }
 
-NextElementStart NextElementFrom(const std::string& pk, const std::string& x, const std::string& y,
+NextElementStart NextElementFrom(const std::string& pointStation, const std::string& x, const std::string& y,
                                  const std::string& azimuthText) {
-  return {pk, x, y, ConvertAngle(std::string_view(azimuthText), 5).text};
+  return {pointStation, x, y, ConvertAngle(std::string_view(azimuthText), 5).text};
 }
 
 }  // namespace rs

@@ -11,17 +11,17 @@ class Messages;
 class Mxk;
 
 struct SingleElementInput {
-  std::string kk1, kk2;  // start and end station
-  std::string xxx, yyy;  // start point
-  std::string mmm;       // start azimuth, D.MMSS
-  std::string bbb, ccc;  // start and end radius, or "0A" notation
-  std::string pk;        // station of the point
-  std::string pd;        // offset, right positive
+  std::string startStation, endStation;  // KK1, KK2: metres
+  std::string startX, startY;            // XXX, YYY: the start point, metres (X north, Y east)
+  std::string startAzimuth;              // MMM: start azimuth, D.MMSS
+  std::string startRadius, endRadius;    // BBB, CCC: metres (right +, 0 straight), or "0A" notation
+  std::string pointStation;              // PK: station of the point, metres
+  std::string offset;                    // PD: offset, metres, right positive
 };
 
 struct SingleElementResult {
   // A radius box converted from "0A" notation: its new text.
-  std::optional<std::string> bbb, ccc;
+  std::optional<std::string> startRadius, endRadius;
   bool computed = false;  // false: data missing (message shown), results unchanged
   std::string x, y;       // 4 decimals
   std::string azimuth;    // tangent azimuth at the point, °′″ text
@@ -38,9 +38,9 @@ inline constexpr const char* kSingleElementDone = "计算完毕！";
 // The start of the next element from the computed point: station, X, Y and
 // the azimuth converted from °′″ text to D.MMSS (six decimals).
 struct NextElementStart {
-  std::string kk1, xxx, yyy, mmm;
+  std::string station, x, y, azimuth;  // metres, metres, metres, D.MMSS
 };
-NextElementStart NextElementFrom(const std::string& pk, const std::string& x, const std::string& y,
+NextElementStart NextElementFrom(const std::string& pointStation, const std::string& x, const std::string& y,
                                  const std::string& azimuthText);
 
 }  // namespace rs

@@ -194,22 +194,22 @@ int IntersectionElements(Context& c) {
 int SingleElement(Context& c) {
   // The radii are taken as typed: "0A" notation (the parameter after a 0) is a text form.
   SingleElementInput in;
-  in.kk1 = Num(c, "--start-station");
-  in.kk2 = Num(c, "--end-station");
-  in.xxx = Num(c, "--x");
-  in.yyy = Num(c, "--y");
-  in.mmm = Num(c, "--azimuth");
-  in.bbb = Num(c, "--start-radius");
-  in.ccc = Num(c, "--end-radius");
-  in.pk = Num(c, "--station", false);
-  if (in.pk.empty()) in.pk = in.kk2;  // the point defaults to the element's end
-  in.pd = Num(c, "--offset", false);
+  in.startStation = Num(c, "--start-station");
+  in.endStation = Num(c, "--end-station");
+  in.startX = Num(c, "--x");
+  in.startY = Num(c, "--y");
+  in.startAzimuth = Num(c, "--azimuth");
+  in.startRadius = Num(c, "--start-radius");
+  in.endRadius = Num(c, "--end-radius");
+  in.pointStation = Num(c, "--station", false);
+  if (in.pointStation.empty()) in.pointStation = in.endStation;  // the point defaults to the element's end
+  in.offset = Num(c, "--offset", false);
   c.NoMoreArguments();
   const SingleElementResult r = ComputeSingleElement(in, c.mxk, c.msgs);
   if (!r.computed) return kExitError;
   Fields f{{"x", r.x}, {"y", r.y}, {"azimuth", r.azimuth}};
-  if (r.bbb) f.push_back({"start_radius", *r.bbb});
-  if (r.ccc) f.push_back({"end_radius", *r.ccc});
+  if (r.startRadius) f.push_back({"start_radius", *r.startRadius});
+  if (r.endRadius) f.push_back({"end_radius", *r.endRadius});
   return Print(c, f);
 }
 

@@ -149,8 +149,8 @@ TEST_F(SingleElementTest, ParameterNotationConversions) {
   for (const auto& c : cases) {
     msgs.Clear();
     auto r = ComputeSingleElement({"0", "40", "0", "0", "0", c.bbb, c.ccc, "40", "0"}, mxk, msgs);
-    EXPECT_EQ(r.bbb, c.newB) << c.bbb << " " << c.ccc;
-    EXPECT_EQ(r.ccc, c.newC) << c.bbb << " " << c.ccc;
+    EXPECT_EQ(r.startRadius, c.newB) << c.bbb << " " << c.ccc;
+    EXPECT_EQ(r.endRadius, c.newC) << c.bbb << " " << c.ccc;
     EXPECT_TRUE(r.computed);
     EXPECT_TRUE(msgs.shown.empty());
   }
@@ -186,7 +186,7 @@ TEST_F(SingleElementTest, PointOnTheElementAndMissingData) {
   // A conversion is kept even when the data are incomplete.
   r = ComputeSingleElement({"0", "40", "", "0", "0", "0200", "300", "40", ""}, mxk, msgs);
   EXPECT_FALSE(r.computed);
-  EXPECT_EQ(r.bbb, "428.571429");
+  EXPECT_EQ(r.startRadius, "428.571429");
 }
 
 // A point of a spiral element found by integrating its curvature, which runs
@@ -232,9 +232,9 @@ TEST_F(SingleElementTest, AgreesWithTheIntegratedSpiral) {
 
 TEST_F(SingleElementTest, NextElementStartsAtThePoint) {
   auto n = NextElementFrom("50", "48.4514", "8.9927", "014°19′26.20″");
-  EXPECT_EQ(n.kk1, "50");
-  EXPECT_EQ(n.xxx, "48.4514");
-  EXPECT_EQ(n.mmm, "14.192620");
+  EXPECT_EQ(n.station, "50");
+  EXPECT_EQ(n.x, "48.4514");
+  EXPECT_EQ(n.azimuth, "14.192620");
 }
 
 }  // namespace

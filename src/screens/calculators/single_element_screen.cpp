@@ -49,10 +49,10 @@ class SingleElementScreen : public CalculatorScreen {
     connect(compute, &QPushButton::clicked, this, [this] { Compute(); });
     connect(next, &QPushButton::clicked, this, [this] {
       auto n = NextElementFrom(S(pointStation_), S(x_), S(y_), S(az_));
-      startStation_->setText(Q(n.kk1));
-      startX_->setText(Q(n.xxx));
-      startY_->setText(Q(n.yyy));
-      startAzimuth_->setText(Q(n.mmm));
+      startStation_->setText(Q(n.station));
+      startX_->setText(Q(n.x));
+      startY_->setText(Q(n.y));
+      startAzimuth_->setText(Q(n.azimuth));
       for (auto* e : {endStation_, startRadius_, endRadius_}) e->clear();
     });
     connect(clear, &QPushButton::clicked, this, [this] {
@@ -68,8 +68,8 @@ class SingleElementScreen : public CalculatorScreen {
         {S(startStation_), S(endStation_), S(startX_), S(startY_), S(startAzimuth_), S(startRadius_), S(endRadius_),
          S(pointStation_), S(offset_)},
         app_.mxk, app_.messages());
-    if (r.bbb) startRadius_->setText(Q(*r.bbb));
-    if (r.ccc) endRadius_->setText(Q(*r.ccc));
+    if (r.startRadius) startRadius_->setText(Q(*r.startRadius));
+    if (r.endRadius) endRadius_->setText(Q(*r.endRadius));
     if (!r.computed) return;
     x_->setText(Q(r.x));
     y_->setText(Q(r.y));
