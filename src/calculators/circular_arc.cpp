@@ -67,14 +67,14 @@ ArcResult ConstructArc(const ArcInput& in, Mxk& mxk, Messages& msgs) {
   a.yp = mxk.StakeRecord.Cell(2);
 
   res.ok = true;
-  res.a1 = FormatFixed(a.s, 4);
-  res.a2 = FormatFixed(a.xc, 4);
-  res.a3 = FormatFixed(a.yc, 4);
-  res.a4 = FormatFixed(a.xp, 4);
-  res.a5 = FormatFixed(a.yp, 4);
-  res.a6 = mxk.StakeRecord.azimuthText;
-  res.k1 = "0";
-  res.k2 = FormatFixed(a.s, 3);
+  res.arcLength = FormatFixed(a.s, 4);
+  res.centreX = FormatFixed(a.xc, 4);
+  res.centreY = FormatFixed(a.yc, 4);
+  res.pointX = FormatFixed(a.xp, 4);
+  res.pointY = FormatFixed(a.yp, 4);
+  res.pointAzimuth = mxk.StakeRecord.azimuthText;
+  res.batchFrom = "0";
+  res.batchTo = FormatFixed(a.s, 3);
   return res;
 }
 
@@ -109,13 +109,13 @@ void DrawArcPoint(const ArcState& a, Cad& cad) {
 }
 
 std::optional<Workbook> ArcBatchWorkbook(ArcState& a, const ArcBatchInput& in, Mxk& mxk, Messages& msgs) {
-  if (in.k1.empty() || in.k2.empty() || in.k3.empty() || in.k4.empty()) {
+  if (in.fromStation.empty() || in.toStation.empty() || in.edgeOffset.empty() || in.interval.empty()) {
     msgs.Show({"缺少批量计算数据，请输入起点桩号、终点桩号、偏距、桩间距！", "提示", MsgIcon::Information,
                MsgButtons::Ok});
     return std::nullopt;
   }
-  const double kb = TextToNumber(in.k1), ke = TextToNumber(in.k2), d = std::fabs(TextToNumber(in.k3));
-  const double step = TextToNumber(in.k4);
+  const double kb = TextToNumber(in.fromStation), ke = TextToNumber(in.toStation), d = std::fabs(TextToNumber(in.edgeOffset));
+  const double step = TextToNumber(in.interval);
   if (step == 0) {
     msgs.Show({"桩间距不能为0，请输入桩间距！", "提示", MsgIcon::Information, MsgButtons::Ok});
     return std::nullopt;

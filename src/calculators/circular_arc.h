@@ -44,9 +44,10 @@ struct ArcState {
 struct ArcResult {
   bool ok = false;  // false: reported; the six result texts are empty
   ArcState state;
-  std::string a1, a2, a3, a4, a5;  // arc length, centre X, Y, point X, Y: 4 decimals
-  std::string a6;                  // tangent azimuth at the point, °′″ text
-  std::string k1, k2;              // batch range for the whole arc: "0" and the length, 3 decimals
+  // A1-A5: arc length, centre X, Y, point X, Y: metres, 4 decimals
+  std::string arcLength, centreX, centreY, pointX, pointY;
+  std::string pointAzimuth;       // A6: tangent azimuth at the point, °′″ text
+  std::string batchFrom, batchTo;  // K1, K2: batch range for the whole arc: "0" and the length, 3 decimals
 };
 ArcResult ConstructArc(const ArcInput& in, Mxk& mxk, Messages& msgs);
 
@@ -56,9 +57,9 @@ void DrawArc(const ArcState& arc, Cad& cad);
 void DrawArcPoint(const ArcState& arc, Cad& cad);
 
 struct ArcBatchInput {
-  std::string k1, k2;  // first and last station; the arc starts at k1
-  std::string k3;      // edge offset (its absolute value on both sides)
-  std::string k4;      // station interval
+  std::string fromStation, toStation;  // K1, K2: first and last station, metres; the arc starts at K1
+  std::string edgeOffset;              // K3: edge offset, metres (its absolute value on both sides)
+  std::string interval;                // K4: station interval, metres
 };
 // The stake table; the arc length is rounded to 4 decimals in `arc` as the
 // table uses it. nullopt when a field is missing or the interval is 0 (reported).

@@ -289,12 +289,12 @@ int CircularArc(Context& c) {
   c.NoMoreArguments();
   ArcResult r = ConstructArc(in, c.mxk, c.msgs);
   if (!r.ok) return kExitError;
-  Print(c, {{"arc_length", r.a1},
-            {"centre_x", r.a2},
-            {"centre_y", r.a3},
-            {"x", r.a4},
-            {"y", r.a5},
-            {"azimuth", r.a6}});
+  Print(c, {{"arc_length", r.arcLength},
+            {"centre_x", r.centreX},
+            {"centre_y", r.centreY},
+            {"x", r.pointX},
+            {"y", r.pointY},
+            {"azimuth", r.pointAzimuth}});
   if (range.given) {
     auto path = ArcBatch(r.state, {range.from, range.to, edge, range.step}, c.mxk, c.ws.ProjectRoot, c.msgs);
     if (!path) return kExitError;

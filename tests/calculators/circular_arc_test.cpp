@@ -32,23 +32,23 @@ TEST_F(CircularArcTest, ShorterArcConstruction) {
   auto r = Construct(kQuarter);
   ASSERT_TRUE(r.ok);
   EXPECT_TRUE(msgs.shown.empty());
-  EXPECT_EQ(r.a1, "157.0796");
-  EXPECT_EQ(r.a2, "0.0000");
-  EXPECT_EQ(r.a3, "100.0000");
+  EXPECT_EQ(r.arcLength, "157.0796");
+  EXPECT_EQ(r.centreX, "0.0000");
+  EXPECT_EQ(r.centreY, "100.0000");
   EXPECT_NEAR(r.state.xj, 100, 1e-9);
   EXPECT_NEAR(r.state.yj, 0, 1e-9);
   // 50 m along the arc: 0.5 rad from the start.
-  EXPECT_EQ(r.a4, FormatFixed(100 * std::sin(0.5), 4));
-  EXPECT_EQ(r.a5, FormatFixed(100 - 100 * std::cos(0.5), 4));
-  EXPECT_EQ(r.a6, RadiansToText(0.5));
-  EXPECT_EQ(r.k1, "0");
-  EXPECT_EQ(r.k2, "157.080");
+  EXPECT_EQ(r.pointX, FormatFixed(100 * std::sin(0.5), 4));
+  EXPECT_EQ(r.pointY, FormatFixed(100 - 100 * std::cos(0.5), 4));
+  EXPECT_EQ(r.pointAzimuth, RadiansToText(0.5));
+  EXPECT_EQ(r.batchFrom, "0");
+  EXPECT_EQ(r.batchTo, "157.080");
   // Turning left between the same points: the centre moves across the chord.
   auto left = Construct({"0", "0", "100", "-100", "-100", "0", "5"});
-  EXPECT_EQ(left.a2, "0.0000");
-  EXPECT_EQ(left.a3, "-100.0000");
-  EXPECT_EQ(left.a4, "0.0000");
-  EXPECT_EQ(left.a5, "5.0000");  // 5 m to the right of the start, heading north
+  EXPECT_EQ(left.centreX, "0.0000");
+  EXPECT_EQ(left.centreY, "-100.0000");
+  EXPECT_EQ(left.pointX, "0.0000");
+  EXPECT_EQ(left.pointY, "5.0000");  // 5 m to the right of the start, heading north
 }
 
 TEST_F(CircularArcTest, LongerArcAndSemicircle) {
@@ -57,7 +57,7 @@ TEST_F(CircularArcTest, LongerArcAndSemicircle) {
   auto r = Construct(in);
   ASSERT_TRUE(r.ok);
   EXPECT_NEAR(r.state.alpha, 1.5 * kPi, 1e-12);
-  EXPECT_EQ(r.a1, "471.2389");
+  EXPECT_EQ(r.arcLength, "471.2389");
   // Turning right through 270°: it leaves heading west, the centre lies on the right of the start tangent.
   EXPECT_NEAR(r.state.theta0, 1.5 * kPi, 1e-12);
   EXPECT_NEAR(r.state.xc, 100, 1e-9);
@@ -72,9 +72,9 @@ TEST_F(CircularArcTest, LongerArcAndSemicircle) {
   auto longer = Construct(half);
   ASSERT_TRUE(shorter.ok && longer.ok);
   EXPECT_NEAR(shorter.state.alpha, kPi, 1e-7);
-  EXPECT_EQ(shorter.a1, longer.a1);
-  EXPECT_EQ(shorter.a2, longer.a2);
-  EXPECT_EQ(shorter.a3, longer.a3);
+  EXPECT_EQ(shorter.arcLength, longer.arcLength);
+  EXPECT_EQ(shorter.centreX, longer.centreX);
+  EXPECT_EQ(shorter.centreY, longer.centreY);
 }
 
 TEST_F(CircularArcTest, Rejections) {
@@ -94,7 +94,7 @@ TEST_F(CircularArcTest, Rejections) {
     EXPECT_FALSE(r.ok) << c.message;
     EXPECT_EQ(msgs.Texts(), std::vector<std::string>{c.message});
     EXPECT_EQ(msgs.shown.at(0).title, c.title);
-    EXPECT_EQ(r.a1 + r.a2 + r.a3 + r.a4 + r.a5 + r.a6, "");
+    EXPECT_EQ(r.arcLength + r.centreX + r.centreY + r.pointX + r.pointY + r.pointAzimuth, "");
   }
 }
 
@@ -114,10 +114,10 @@ TEST_F(CircularArcTest, AgreesWithTheCircleThroughBothPoints) {
     // Right turn (R > 0) on the shorter arc: centre to the right of the chord (survey X north, Y east).
     const double side = (c.r > 0) != c.longer ? 1 : -1;
     const double xc = (c.x1 + c.x2) / 2 - side * h * dy / chord, yc = (c.y1 + c.y2) / 2 + side * h * dx / chord;
-    EXPECT_NEAR(TextToNumber(r.a2), xc, 1e-4);
-    EXPECT_NEAR(TextToNumber(r.a3), yc, 1e-4);
+    EXPECT_NEAR(TextToNumber(r.centreX), xc, 1e-4);
+    EXPECT_NEAR(TextToNumber(r.centreY), yc, 1e-4);
     const double half = std::asin(chord / 2 / R);
-    EXPECT_NEAR(TextToNumber(r.a1), R * (c.longer ? 2 * kPi - 2 * half : 2 * half), 1e-4);
+    EXPECT_NEAR(TextToNumber(r.arcLength), R * (c.longer ? 2 * kPi - 2 * half : 2 * half), 1e-4);
   }
 }
 

@@ -99,12 +99,12 @@ class CircularArcScreen : public CalculatorScreen {
   bool Construct() {
     auto r = ConstructArc({S(x1_), S(y1_), S(x2_), S(y2_), S(r_), S(l_), S(d_), longer_->isChecked()}, app_.mxk,
                           app_.messages());
-    const std::string texts[] = {r.a1, r.a2, r.a3, r.a4, r.a5, r.a6};
+    const std::string texts[] = {r.arcLength, r.centreX, r.centreY, r.pointX, r.pointY, r.pointAzimuth};
     for (int i = 0; i < 6; ++i) a_[i]->setText(Q(texts[i]));
     if (r.ok) {
       state_ = r.state;
-      k1Text_ = r.k1;
-      k2Text_ = r.k2;
+      k1Text_ = r.batchFrom;
+      k2Text_ = r.batchTo;
     }
     return r.ok;
   }
