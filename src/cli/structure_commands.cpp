@@ -54,19 +54,26 @@ void CheckRecordStations(Context& c, std::initializer_list<std::pair<const std::
   for (const auto& [text, what] : fields) c.ContinuousStation(*text, what);
 }
 
-int Structure(Context& c) {
-  const int n = TakeRecordNumber(c);
-  const auto format = TakePointFormat(c);
-  StructureFields f;
+// Record n of the structure file computed into `r`: the exit status when it
+// cannot be (its message shown), else 0.
+int ComputeStructureRecord(Context& c, int n, StructureFields& f, StructureComputation& r) {
   ApplyStructureRecord(RecordLine(c, n, kStructureRecordFile, ReadStructureRecords, StructureRecordProblem), f);
   CheckRecordStations(c, {{&f.station, "结构桩号"}});
-  const StructureComputation r = ComputeStructure(c.mxk, c.msgs, f);
+  r = ComputeStructure(c.mxk, c.msgs, f);
   if (r.stop == StructureComputation::Stop::NoSuchStation) return kExitOutOfRange;  // its message is shown
   if (r.stop == StructureComputation::Stop::OutOfRange) {
     std::fprintf(stderr, "错误: 结构桩号 %s 超出平曲线范围\n", FieldStationText(f.station, c.ws.StationPrefix).c_str());
     return kExitOutOfRange;
   }
-  if (!r.points) return kExitError;
+  return r.points ? kExitOk : kExitError;
+}
+
+int Structure(Context& c) {
+  const int n = TakeRecordNumber(c);
+  const auto format = TakePointFormat(c);
+  StructureFields f;
+  StructureComputation r;
+  if (const int status = ComputeStructureRecord(c, n, f, r); status != kExitOk) return status;
   std::filesystem::path file;
   if (!WriteStructureResult(c.ws, f.station, BoxesOf(*r.points), c.msgs, &file)) return kExitError;
   PrintPath(file);
@@ -92,15 +99,8 @@ void PrintPlanIfSaved(const Workspace& ws, std::filesystem::file_time_type befor
 int StructurePlot(Context& c) {
   const int n = TakeRecordNumber(c);
   StructureFields f;
-  ApplyStructureRecord(RecordLine(c, n, kStructureRecordFile, ReadStructureRecords, StructureRecordProblem), f);
-  CheckRecordStations(c, {{&f.station, "结构桩号"}});
-  const StructureComputation r = ComputeStructure(c.mxk, c.msgs, f);
-  if (r.stop == StructureComputation::Stop::NoSuchStation) return kExitOutOfRange;  // its message is shown
-  if (r.stop == StructureComputation::Stop::OutOfRange) {
-    std::fprintf(stderr, "错误: 结构桩号 %s 超出平曲线范围\n", FieldStationText(f.station, c.ws.StationPrefix).c_str());
-    return kExitOutOfRange;
-  }
-  if (!r.points) return kExitError;
+  StructureComputation r;
+  if (const int status = ComputeStructureRecord(c, n, f, r); status != kExitOk) return status;
   DrawingSession session;
   Cad cad(&session, c.msgs);
   const auto before = PlanStamp(c.ws);

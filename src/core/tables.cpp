@@ -592,34 +592,37 @@ std::optional<std::string> FileBytes(const fs::path& path, std::string& name) {
 }
 }  // namespace
 
-std::vector<LineElement> ReadAlignment(const fs::path& path, TableReport* report) {
+namespace {
+// A table file read and checked by `parse` (bytes, file name, report); no rows
+// when the file cannot be read.
+template <class Parse>
+auto ReadRowsOf(const fs::path& path, TableReport* report, Parse parse) {
   std::string name;
   auto bytes = FileBytes(path, name);
   TableReport r;
-  std::vector<LineElement> rows;
-  if (bytes) rows = ParseAlignment(*bytes, name, r);
+  decltype(parse(std::string_view(), name, r)) rows;
+  if (bytes) rows = parse(*bytes, name, r);
   if (report) *report = std::move(r);
   return rows;
+}
+}  // namespace
+
+std::vector<LineElement> ReadAlignment(const fs::path& path, TableReport* report) {
+  return ReadRowsOf(path, report, [](std::string_view b, const std::string& n, TableReport& r) {
+    return ParseAlignment(b, n, r);
+  });
 }
 
 std::vector<ProfilePoint> ReadProfile(const fs::path& path, TableReport* report) {
-  std::string name;
-  auto bytes = FileBytes(path, name);
-  TableReport r;
-  std::vector<ProfilePoint> rows;
-  if (bytes) rows = ParseProfile(*bytes, name, r);
-  if (report) *report = std::move(r);
-  return rows;
+  return ReadRowsOf(path, report, [](std::string_view b, const std::string& n, TableReport& r) {
+    return ParseProfile(b, n, r);
+  });
 }
 
 std::vector<WidthRow> ReadWidthRows(const fs::path& path, TableReport* report) {
-  std::string name;
-  auto bytes = FileBytes(path, name);
-  TableReport r;
-  std::vector<WidthRow> rows;
-  if (bytes) rows = ParseWidthRows(TableKindOfFile(name), *bytes, name, r);
-  if (report) *report = std::move(r);
-  return rows;
+  return ReadRowsOf(path, report, [](std::string_view b, const std::string& n, TableReport& r) {
+    return ParseWidthRows(TableKindOfFile(n), b, n, r);
+  });
 }
 
 }  // namespace rs
